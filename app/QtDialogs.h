@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Dialogs.h"
+
+// The program's Dialogs: QMessageBox, QInputDialog and QApplication::beep.
+class QtDialogs final : public Dialogs {
+public:
+    Button message(const QString &text, Buttons buttons, Icon icon, const QString &title) override;
+    QString input(const QString &prompt, const QString &title, const QString &prefilled, bool masked) override;
+    void beep() override;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <optional>
+
+// The three engines the catalog can live on, chosen by the optional settings key SqlEngine.
+enum class Engine { SqlServer, PostgreSql, Sqlite };
+
+// "sqlserver" (or an absent/empty key), "postgresql", "sqlite", in any letter case; nullopt otherwise.
+std::optional<Engine> EngineFromSetting(const QString &value);
+QString EngineSettingName(Engine engine);
+// The Provider a connection string names: SQLOLEDB.1, PostgreSQL, SQLite.
+QString ProviderOf(Engine engine);
+
+// A value as it goes into an OLE DB style "key=value;" text: unchanged when plain, otherwise in
+// double quotes with inner double quotes doubled, so that ; = { } " or outer blanks keep their place.
+QString QuoteConnectionValue(const QString &value);
+// The key=value pairs of a connection string; keys lower-cased, values unquoted. Throws DbError on a
+// value whose quotes are not closed.
+QMap<QString, QString> ParseConnectionString(const QString &text);
+
+// What a Qt driver needs to open a connection.
+struct ConnectionParams {
+    Engine engine = Engine::Sqlite;
+    QString driver;        // QODBC, QPSQL or QSQLITE
+    QString databaseName;  // the catalog, the SQLite file, or the whole ODBC connection string
+    QString hostName;
+    int port = -1;
+    QString userName;
+    QString password;
+    QString connectOptions;
+};
+
+// Turns a connection string into driver parameters. Throws DbError for an unknown provider.
+ConnectionParams ConnectionParamsFor(const QString &connectString);
+
+// An ODBC connection string for SQL Server; every value in braces, so nothing in a login or
+// password can add a key.
+QString OdbcConnectionString(const QString &odbcDriver, const QString &server, const QString &catalog,
+                             const QString &user, const QString &password);

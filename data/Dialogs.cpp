@@ -1,0 +1,40 @@
+#include "Dialogs.h"
+
+#include <cstdio>
+
+namespace {
+
+class SilentDialogs final : public Dialogs {
+public:
+    Button message(const QString &text, Buttons buttons, Icon, const QString &title) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
+        for (Button b : {Ok, Yes, No, Cancel})
+            if (buttons.testFlag(b))
+                return b;
+        return Ok;
+    }
+    QString input(const QString &, const QString &, const QString &, bool) override { return {}; }
+    void beep() override {}
+};
+
+SilentDialogs silentDialogs;
+Dialogs *installed = nullptr;
+
+} // namespace
+
+Dialogs &Dialogs::current()
+{
+    return installed ? *installed : silentDialogs;
+}
+
+void Dialogs::install(Dialogs *dialogs)
+{
+    installed = dialogs;
+}
+
+Dialogs::Button ShowMessage(const QString &text, Dialogs::Buttons buttons, Dialogs::Icon icon,
+                            const QString &title)
+{
+    return Dialogs::current().message(text, buttons, icon, title);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFlags>
+#include <QString>
+
+inline const QString AppTitle = QStringLiteral("Karvelin");
+
+// How the data layer and the windows report and ask: message boxes, input prompts and the beep.
+// The program installs the QMessageBox/QInputDialog implementation; tests install a scripted one.
+class Dialogs {
+public:
+    enum class Icon { None, Information, Question, Exclamation, Critical };
+    enum Button { NoButton = 0x0, Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8 };
+    Q_DECLARE_FLAGS(Buttons, Button)
+
+    virtual ~Dialogs() = default;
+
+    // A modal message box; returns the button that dismissed it.
+    virtual Button message(const QString &text, Buttons buttons, Icon icon, const QString &title) = 0;
+    // A modal one-line prompt with OK and Cancel; Cancel or closing the box yields empty text.
+    virtual QString input(const QString &prompt, const QString &title, const QString &prefilled,
+                          bool masked) = 0;
+    virtual void beep() = 0;
+
+    // The implementation in force. Before any is installed, a silent one that prints messages to
+    // standard error, answers every box with its first button and every prompt with empty text.
+    static Dialogs &current();
+    // Not owned; pass nullptr to go back to the silent one.
+    static void install(Dialogs *dialogs);
+};
+Q_DECLARE_OPERATORS_FOR_FLAGS(Dialogs::Buttons)
+
+// The common case: an information box with OK, no icon and the application title.
+Dialogs::Button ShowMessage(const QString &text, Dialogs::Buttons buttons = Dialogs::Ok,
+                            Dialogs::Icon icon = Dialogs::Icon::None, const QString &title = AppTitle);

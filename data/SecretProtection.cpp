@@ -1,0 +1,2 @@
+#include "SecretProtection.h"
+// Implemented with libsodium.

@@ -1,0 +1,2 @@
+#include "Settings.h"
+// Implemented with the settings file reader and writer.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The settings file UserDefault.ini: section "UserDefault", key=value lines, code page 936 on disk.
+
+// The folder the settings file lives in, with a trailing separator: the program's folder, or the
+// per-user configuration folder (~/.config/Karvelin/) when the program's folder cannot be written.
+QString AppFolder();
+// Points AppFolder() at another folder (the setup tool's --settings-dir, tests); empty text undoes it.
+void SetAppFolder(const QString &folder);
+// The full path of the settings file.
+QString SettingsFilePath();
+
+// Writes key=value into section "UserDefault"; a failed write is silently lost.
+void WriteIni(const QString &key, const QString &value);
+// The stored value cut to its first 78 bytes, or empty text. With a default and an empty stored
+// value, the default is written to the key first and returned.
+QString ReadIni(const QString &key, const std::optional<QString> &defaultValue = std::nullopt);
+// The whole stored value, without the 78-byte cut: for values in a protected form, which a cut
+// would make unreadable.
+QString ReadIniWhole(const QString &key);

@@ -1,0 +1,37 @@
+#include "ScriptedDialogs.h"
+
+Dialogs::Button ScriptedDialogs::message(const QString &text, Buttons buttons, Icon icon,
+                                         const QString &title)
+{
+    messages.append({text, buttons, icon, title});
+    if (!answers.isEmpty())
+        return answers.dequeue();
+    for (Button b : {Ok, Yes, No, Cancel})
+        if (buttons.testFlag(b))
+            return b;
+    return Ok;
+}
+
+QString ScriptedDialogs::input(const QString &prompt, const QString &title, const QString &prefilled,
+                               bool masked)
+{
+    prompts.append({prompt, title, prefilled, masked});
+    return inputs.isEmpty() ? QString() : inputs.dequeue();
+}
+
+QStringList ScriptedDialogs::messageTexts() const
+{
+    QStringList texts;
+    for (const Message &m : messages)
+        texts << m.text;
+    return texts;
+}
+
+void ScriptedDialogs::clear()
+{
+    messages.clear();
+    prompts.clear();
+    beeps = 0;
+    answers.clear();
+    inputs.clear();
+}
