@@ -1,1 +1,219 @@
 #include "ConnectionString.h"
+
+#include "DbError.h"
+
+#include <QDir>
+
+namespace {
+
+// Seconds a connection attempt may take before the operator is told the server is not there.
+constexpr int ConnectTimeoutSeconds = 5;
+// Milliseconds a SQLite statement waits for another copy of the program to release the file.
+constexpr int SqliteBusyTimeoutMs = 5000;
+
+bool needsQuotes(const QString &value)
+{
+    if (value.isEmpty())
+        return false;
+    if (value.front().isSpace() || value.back().isSpace())
+        return true;
+    for (QChar c : value)
+        if (c == u';' || c == u'=' || c == u'"' || c == u'\'' || c == u'{' || c == u'}')
+            return true;
+    return false;
+}
+
+// The part of a SqlServer setting that names the machine: "(local)" is this machine.
+QString machineName(const QString &server)
+{
+    const QString trimmed = server.trimmed();
+    return trimmed.isEmpty() || trimmed.compare(u"(local)", Qt::CaseInsensitive) == 0 ? QStringLiteral("localhost")
+                                                                                       : trimmed;
+}
+
+// "host", "host:port", "(local)"; an IPv6 address goes in brackets when it carries a port.
+void splitHostPort(const QString &server, QString &host, int &port)
+{
+    QString text = machineName(server);
+    port = -1;
+    const int colon = text.lastIndexOf(u':');
+    const bool bracketed = text.startsWith(u'[');
+    if (colon > 0 && (bracketed || text.indexOf(u':') == colon)) {
+        bool ok = false;
+        const int p = text.mid(colon + 1).toInt(&ok);
+        if (ok && p > 0 && p < 65536) {
+            port = p;
+            text.truncate(colon);
+        }
+    }
+    if (text.startsWith(u'[') && text.endsWith(u']'))
+        text = text.mid(1, text.size() - 2);
+    host = text;
+}
+
+// A value for an ODBC connection string: always in braces, a closing brace doubled.
+QString odbcValue(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(u"}"_qs, u"}}"_qs);
+    return u'{' + escaped + u'}';
+}
+
+} // namespace
+
+std::optional<Engine> EngineFromSetting(const QString &value)
+{
+    const QString name = value.trimmed().toLower();
+    if (name.isEmpty() || name == u"sqlserver")
+        return Engine::SqlServer;
+    if (name == u"postgresql")
+        return Engine::PostgreSql;
+    if (name == u"sqlite")
+        return Engine::Sqlite;
+    return std::nullopt;
+}
+
+QString EngineSettingName(Engine engine)
+{
+    switch (engine) {
+    case Engine::SqlServer:
+        return QStringLiteral("sqlserver");
+    case Engine::PostgreSql:
+        return QStringLiteral("postgresql");
+    case Engine::Sqlite:
+        return QStringLiteral("sqlite");
+    }
+    return {};
+}
+
+QString ProviderOf(Engine engine)
+{
+    switch (engine) {
+    case Engine::SqlServer:
+        return QStringLiteral("SQLOLEDB.1");
+    case Engine::PostgreSql:
+        return QStringLiteral("PostgreSQL");
+    case Engine::Sqlite:
+        return QStringLiteral("SQLite");
+    }
+    return {};
+}
+
+QString QuoteConnectionValue(const QString &value)
+{
+    if (!needsQuotes(value))
+        return value;
+    QString quoted = value;
+    quoted.replace(u"\""_qs, u"\"\""_qs);
+    return u'"' + quoted + u'"';
+}
+
+QMap<QString, QString> ParseConnectionString(const QString &text)
+{
+    QMap<QString, QString> pairs;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const qsizetype eq = text.indexOf(u'=', i);
+        const qsizetype semi = text.indexOf(u';', i);
+        if (eq < 0 || (semi >= 0 && semi < eq)) {
+            // A piece without "=" carries no setting; skip it.
+            i = semi < 0 ? n : semi + 1;
+            continue;
+        }
+        const QString key = text.mid(i, eq - i).trimmed().toLower();
+        i = eq + 1;
+        while (i < n && text.at(i) == u' ')
+            ++i;
+        QString value;
+        if (i < n && (text.at(i) == u'"' || text.at(i) == u'\'')) {
+            const QChar quote = text.at(i++);
+            bool closed = false;
+            while (i < n) {
+                if (text.at(i) == quote) {
+                    if (i + 1 < n && text.at(i + 1) == quote) {
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                value += text.at(i++);
+            }
+            if (!closed)
+                throw DbError(QStringLiteral("连接字符串有误：引号未闭合"));
+            while (i < n && text.at(i) != u';')
+                ++i;
+        } else {
+            const qsizetype end = semi < 0 ? n : semi;
+            value = text.mid(i, end - i);
+            i = end;
+        }
+        if (i < n && text.at(i) == u';')
+            ++i;
+        if (!key.isEmpty())
+            pairs.insert(key, value);
+    }
+    return pairs;
+}
+
+QString OdbcConnectionString(const QString &odbcDriver, const QString &server, const QString &catalog,
+                             const QString &user, const QString &password)
+{
+    QString host;
+    int port = -1;
+    splitHostPort(server, host, port);
+    // FreeTDS honours its login timeout only when the TDS version is named: without it a server
+    // that accepts the socket and then stays silent can hold the window for minutes.
+    return QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;DATABASE=%4;UID=%5;PWD=%6;TDS_Version=7.4;"
+                          "ClientCharset=UTF-8;")
+        .arg(odbcValue(odbcDriver), odbcValue(host), QString::number(port > 0 ? port : 1433),
+             odbcValue(catalog), odbcValue(user), odbcValue(password));
+}
+
+ConnectionParams ConnectionParamsFor(const QString &connectString)
+{
+    const QMap<QString, QString> pairs = ParseConnectionString(connectString);
+    const QString provider = pairs.value(u"provider"_qs);
+    const QString source = pairs.value(u"data source"_qs);
+    const QString catalog = pairs.value(u"initial catalog"_qs, u"db_rlgl"_qs);
+
+    ConnectionParams params;
+    params.userName = pairs.value(u"user id"_qs);
+    params.password = pairs.value(u"password"_qs);
+    if (provider.compare(u"SQLite", Qt::CaseInsensitive) == 0) {
+        params.engine = Engine::Sqlite;
+        params.driver = QStringLiteral("QSQLITE");
+        params.databaseName = source;
+        params.userName.clear();
+        params.password.clear();
+        params.connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyTimeoutMs);
+    } else if (provider.compare(u"PostgreSQL", Qt::CaseInsensitive) == 0) {
+        params.engine = Engine::PostgreSql;
+        params.driver = QStringLiteral("QPSQL");
+        params.databaseName = catalog;
+        splitHostPort(source, params.hostName, params.port);
+        params.connectOptions = QStringLiteral("connect_timeout=%1").arg(ConnectTimeoutSeconds);
+    } else if (provider.startsWith(u"SQLOLEDB", Qt::CaseInsensitive)) {
+        params.engine = Engine::SqlServer;
+        params.driver = QStringLiteral("QODBC");
+        const QString odbcDriver = pairs.value(u"odbc driver"_qs, DefaultSqlServerOdbcDriver());
+        params.databaseName = OdbcConnectionString(odbcDriver, source, catalog, params.userName, params.password);
+        params.connectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
+                                    .arg(ConnectTimeoutSeconds);
+    } else {
+        throw DbError(QStringLiteral("连接字符串有误：未知的数据库提供程序 %1").arg(provider));
+    }
+    return params;
+}
+
+QString DefaultSqlServerOdbcDriver()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("SQL Server");
+#else
+    return QStringLiteral("FreeTDS");
+#endif
+}

@@ -32,6 +32,9 @@ struct ConnectionParams {
     QString connectOptions;
 };
 
+// The ODBC driver used for SQL Server unless the settings name another (key SqlOdbcDriver).
+QString DefaultSqlServerOdbcDriver();
+
 // Turns a connection string into driver parameters. Throws DbError for an unknown provider.
 ConnectionParams ConnectionParamsFor(const QString &connectString);
 

@@ -1,1 +1,268 @@
 #include "Database.h"
+
+#include "DbError.h"
+#include "Dialogs.h"
+#include "SecretProtection.h"
+#include "Settings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace {
+
+// Idle connections kept per connection string; more than this are closed when released.
+constexpr int MaxIdlePerString = 8;
+// A server connection idle for longer than this is checked with a round trip before it is reused,
+// so that a server that went away is reported at the next call rather than as a failed query.
+constexpr int RecheckAfterIdleMs = 2000;
+
+struct IdleConnection {
+    QString name;
+    QElapsedTimer idleSince;
+};
+
+QHash<QString, QList<IdleConnection>> &idlePool()
+{
+    static QHash<QString, QList<IdleConnection>> pool;
+    return pool;
+}
+
+void closeConnection(const QString &name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void closeIdleConnections()
+{
+    for (const QList<IdleConnection> &list : std::as_const(idlePool()))
+        for (const IdleConnection &c : list)
+            closeConnection(c.name);
+    idlePool().clear();
+}
+
+QString nextConnectionName()
+{
+    static quint64 counter = 0;
+    if (counter == 0)
+        qAddPostRoutine(closeIdleConnections); // drivers must go before the application does
+    return QStringLiteral("karvelin-%1").arg(++counter);
+}
+
+bool stillUsable(const QSqlDatabase &db, const ConnectionParams &params, const QElapsedTimer &idleSince)
+{
+    if (!db.isOpen())
+        return false;
+    if (params.engine == Engine::Sqlite)
+        return QFileInfo(params.databaseName).isFile(); // a deleted catalog is reported, not used
+    if (idleSince.elapsed() < RecheckAfterIdleMs)
+        return true;
+    QSqlQuery ping(db);
+    return ping.exec(QStringLiteral("SELECT 1"));
+}
+
+// The SQLite file as a URI that never creates the file: a missing catalog is an error, not a new
+// empty one.
+QString sqliteUri(const QString &path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+           QStringLiteral("?mode=rw");
+}
+
+QString connectionStringFor(Engine engine, const QString &user, const QString &password, const QString &server)
+{
+    QString text = u"Provider="_qs + ProviderOf(engine) + u";Persist Security Info=False;User ID="_qs +
+                   QuoteConnectionValue(user) + u";Password="_qs + QuoteConnectionValue(password) +
+                   u";Initial Catalog=db_rlgl;Data Source="_qs + QuoteConnectionValue(server);
+    if (engine == Engine::SqlServer) {
+        const QString odbcDriver = ReadIni(QStringLiteral("SqlOdbcDriver"));
+        if (!odbcDriver.isEmpty())
+            text += u";ODBC Driver="_qs + QuoteConnectionValue(odbcDriver);
+    }
+    return text;
+}
+
+} // namespace
+
+Connection::Connection(QString connectionName, QString connectString, Engine engine)
+    : m_name(std::move(connectionName)), m_connectString(std::move(connectString)), m_engine(engine)
+{
+}
+
+Connection::~Connection()
+{
+    QList<IdleConnection> &idle = idlePool()[m_connectString];
+    if (m_broken || idle.size() >= MaxIdlePerString || !database().isOpen()) {
+        closeConnection(m_name);
+        return;
+    }
+    QElapsedTimer idleSince;
+    idleSince.start();
+    idle.append({m_name, idleSince});
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QSqlQuery RunQuery(const ConnectionPtr &connection, const QString &statement, const QVariantList &parameters)
+{
+    QSqlDatabase db = connection->database();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(connection->dialect().precision());
+    bool ok = query.prepare(connection->dialect().statement(statement));
+    if (ok) {
+        for (const QVariant &value : parameters)
+            query.addBindValue(value);
+        ok = query.exec();
+    }
+    if (ok)
+        return query;
+    const QSqlError error = query.lastError();
+    if (connection->engine() != Engine::Sqlite) {
+        QSqlQuery ping(db);
+        if (error.type() == QSqlError::ConnectionError || !ping.exec(QStringLiteral("SELECT 1")))
+            connection->markBroken();
+    }
+    throw DbError(ErrorDescription(error));
+}
+
+QString ErrorDescription(const QSqlError &error)
+{
+    const QString database = error.databaseText().trimmed();
+    const QString driver = error.driverText().trimmed();
+    if (database.isEmpty())
+        return driver.isEmpty() ? QStringLiteral("未知的数据库错误") : driver;
+    return database;
+}
+
+QSqlDatabase OpenDatabase(const ConnectionParams &params, const QString &connectionName)
+{
+    QString description;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(params.driver, connectionName);
+        if (params.engine == Engine::Sqlite) {
+            if (!QFileInfo(params.databaseName).isFile()) {
+                description = QStringLiteral("数据库文件不存在：%1").arg(params.databaseName);
+            } else {
+                db.setDatabaseName(sqliteUri(params.databaseName));
+                db.setConnectOptions(params.connectOptions + u";QSQLITE_OPEN_URI"_qs);
+            }
+        } else {
+            db.setDatabaseName(params.databaseName);
+            db.setHostName(params.hostName);
+            db.setPort(params.port);
+            db.setUserName(params.userName);
+            db.setPassword(params.password);
+            db.setConnectOptions(params.connectOptions);
+        }
+        if (description.isEmpty() && !db.open())
+            description = ErrorDescription(db.lastError());
+        if (description.isEmpty() && params.engine == Engine::Sqlite) {
+            // WAL lets another copy of the program read while this one writes; NORMAL keeps many
+            // single-row commits fast and is still safe against a crash of the program.
+            QSqlQuery pragma(db);
+            pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        }
+        if (description.isEmpty())
+            return db;
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    throw DbError(description);
+}
+
+ConnectionPtr OpenConnectionTo(const QString &connectString)
+{
+    const ConnectionParams params = ConnectionParamsFor(connectString);
+    QList<IdleConnection> &idle = idlePool()[connectString];
+    while (!idle.isEmpty()) {
+        const IdleConnection candidate = idle.takeLast();
+        if (stillUsable(QSqlDatabase::database(candidate.name, false), params, candidate.idleSince))
+            return std::make_shared<Connection>(candidate.name, connectString, params.engine);
+        closeConnection(candidate.name);
+    }
+    const QString name = nextConnectionName();
+    OpenDatabase(params, name);
+    return std::make_shared<Connection>(name, connectString, params.engine);
+}
+
+QString BuildConnectString()
+{
+    const std::optional<Engine> engine = EngineFromSetting(ReadIni(QStringLiteral("SqlEngine")));
+    if (!engine)
+        throw DbError(QStringLiteral("设置 SqlEngine 有误：%1").arg(ReadIni(QStringLiteral("SqlEngine"))));
+
+    if (*engine == Engine::Sqlite) {
+        // The catalog's path is read whole: a path cut at the settings reader's limit would name
+        // another file.
+        QString path = ReadIniWhole(QStringLiteral("SqlServer"));
+        if (QDir::isRelativePath(path))
+            path = AppFolder() + path;
+        return u"Provider=SQLite;Data Source="_qs + QuoteConnectionValue(QDir::cleanPath(path));
+    }
+
+    QString user = ReadIni(QStringLiteral("SqlUser"));
+    QString server = ReadIni(QStringLiteral("SqlServer"));
+    QString password;
+    const QString storedPassword = ReadIniWhole(QStringLiteral("SqlPSW"));
+    if (IsProtectedSecret(storedPassword)) {
+        const std::optional<QString> plain = UnprotectSecret(storedPassword);
+        // Another user's or machine's protected password is left as it is: overwriting it would
+        // lose it for the user it belongs to.
+        if (!plain)
+            throw DbError(QStringLiteral("无法解开已保存的数据库密码"));
+        password = *plain;
+    } else if (!storedPassword.isEmpty()) {
+        password = ReadIni(QStringLiteral("SqlPSW"));
+        if (const std::optional<QString> protectedText = ProtectSecret(password))
+            WriteIni(QStringLiteral("SqlPSW"), *protectedText);
+    }
+
+    if (user.isEmpty()) {
+        Dialogs &dialogs = Dialogs::current();
+        user = dialogs.input(QStringLiteral("请输入您的sqlserver登陆的用户名!"), AppTitle, QStringLiteral("sa"), false);
+        password = dialogs.input(QStringLiteral("请输入您的sqlserver登陆的密码!"), AppTitle, QString(), true);
+        server = dialogs.input(QStringLiteral("请输入您的sqlserver所在的机器名!"), AppTitle,
+                               QStringLiteral("(local)"), false);
+        WriteIni(QStringLiteral("SqlUser"), user);
+        // Never in the clear: when no key can be had, the password is not kept at all.
+        WriteIni(QStringLiteral("SqlPSW"), password.isEmpty() ? QString() : ProtectSecret(password).value_or(QString()));
+        WriteIni(QStringLiteral("SqlServer"), server);
+    }
+    return connectionStringFor(*engine, user, password, server);
+}
+
+bool ConnectDatabase(ConnectionPtr &connection)
+{
+    connection.reset();
+    try {
+        connection = OpenConnectionTo(BuildConnectString());
+        return true;
+    } catch (const std::exception &) {
+        // Every failure, a bad setting included, is told the operator in the same words.
+        ShowMessage(QStringLiteral("连接数据库失败！请重新连接！"));
+        return false;
+    }
+}
+
+ConnectionPtr OpenConnection()
+{
+    return OpenConnectionTo(ConnectString());
+}
+
+QString ConnectString()
+{
+    return BuildConnectString();
+}

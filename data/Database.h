@@ -1,8 +1,12 @@
 #pragma once
 
 #include "ConnectionString.h"
+#include "Dialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantList>
 #include <QString>
 #include <memory>
 
@@ -17,6 +21,7 @@ public:
 
     QSqlDatabase database() const;
     Engine engine() const { return m_engine; }
+    Dialect dialect() const { return Dialect(m_engine); }
     // After a failure that may have left the link unusable: close it instead of pooling it.
     void markBroken() { m_broken = true; }
 
@@ -27,6 +32,14 @@ private:
     bool m_broken = false;
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
+
+// Prepares the statement in the engine's dialect, binds the values in order and runs it.
+// Throws DbError with the database's description; a failure that lost the link marks the
+// connection broken, so that the next call opens a fresh one.
+QSqlQuery RunQuery(const ConnectionPtr &connection, const QString &statement, const QVariantList &parameters);
+
+// The text a window shows for a driver's error: the database's own words when it gave any.
+QString ErrorDescription(const QSqlError &error);
 
 // Opens a connection that is not pooled and belongs to the caller (the setup tool, tests).
 // Throws DbError with the driver's description.

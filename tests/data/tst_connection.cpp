@@ -1,0 +1,305 @@
+// Connection strings, the connection prompts, and opening connections on every engine.
+#include "Database.h"
+#include "DbError.h"
+#include "ScriptedDialogs.h"
+#include "SecretProtection.h"
+#include "Settings.h"
+#include "TestCatalog.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstConnection : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        KARVELIN_REQUIRE_ENGINE();
+    }
+    void init()
+    {
+        QVERIFY(m_settings.isValid());
+        QFile::remove(m_settings.filePath(QStringLiteral("UserDefault.ini")));
+        SetAppFolder(m_settings.path());
+        m_dialogs.clear();
+    }
+    void cleanup() { SetAppFolder(QString()); }
+
+    void quotedValuesKeepTheirPlace_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << u"secret"_qs;
+        QTest::newRow("empty") << QString();
+        QTest::newRow("semicolon adds a key") << u"pw;Data Source=evil"_qs;
+        QTest::newRow("equals") << u"a=b"_qs;
+        QTest::newRow("braces") << u"{x}};"_qs;
+        QTest::newRow("double quotes") << u"say \"hi\""_qs;
+        QTest::newRow("single quote first") << u"'abc"_qs;
+        QTest::newRow("outer blanks") << u"  spaced  "_qs;
+        QTest::newRow("chinese") << u"密码；123"_qs;
+    }
+    void quotedValuesKeepTheirPlace()
+    {
+        QFETCH(QString, value);
+        const QString text = u"Provider=PostgreSQL;User ID="_qs + QuoteConnectionValue(value) + u";Password="_qs +
+                             QuoteConnectionValue(value) + u";Initial Catalog=db_rlgl;Data Source=host"_qs;
+        const QMap<QString, QString> pairs = ParseConnectionString(text);
+        QCOMPARE(pairs.value(u"user id"_qs), value);
+        QCOMPARE(pairs.value(u"password"_qs), value);
+        QCOMPARE(pairs.value(u"data source"_qs), u"host"_qs);
+        QCOMPARE(pairs.size(), 5);
+
+        const QString odbc = OdbcConnectionString(u"FreeTDS"_qs, u"host"_qs, u"db_rlgl"_qs, value, value);
+        QVERIFY2(odbc.startsWith(u"DRIVER={FreeTDS};SERVER={host};PORT=1433;DATABASE={db_rlgl};UID={"_qs), qPrintable(odbc));
+        QVERIFY(odbc.contains(u"TDS_Version=7.4;"_qs));
+    }
+
+    void unclosedQuoteIsRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(DbError, ParseConnectionString(u"Password=\"abc;Data Source=x"_qs));
+    }
+
+    void serverAddresses_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::newRow("local") << u"(local)"_qs << u"localhost"_qs << -1;
+        QTest::newRow("empty") << QString() << u"localhost"_qs << -1;
+        QTest::newRow("host") << u"db.example"_qs << u"db.example"_qs << -1;
+        QTest::newRow("host and port") << u"127.0.0.1:5433"_qs << u"127.0.0.1"_qs << 5433;
+        QTest::newRow("ipv6 bracketed") << u"[::1]:5433"_qs << u"::1"_qs << 5433;
+        QTest::newRow("ipv6 bare") << u"::1"_qs << u"::1"_qs << -1;
+        QTest::newRow("bad port kept") << u"host:abc"_qs << u"host:abc"_qs << -1;
+    }
+    void serverAddresses()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        const ConnectionParams params = ConnectionParamsFor(
+            u"Provider=PostgreSQL;User ID=u;Password=p;Initial Catalog=db_rlgl;Data Source="_qs +
+            QuoteConnectionValue(server));
+        QCOMPARE(params.driver, u"QPSQL"_qs);
+        QCOMPARE(params.hostName, host);
+        QCOMPARE(params.port, port);
+        QCOMPARE(params.databaseName, u"db_rlgl"_qs);
+    }
+
+    void sqlServerStringIsTheDocumentedText()
+    {
+        WriteIni(u"SqlUser"_qs, u"sa"_qs);
+        WriteIni(u"SqlPSW"_qs, *ProtectSecret(u"pw"_qs));
+        WriteIni(u"SqlServer"_qs, u"(local)"_qs);
+        QCOMPARE(BuildConnectString(), u"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=pw;"
+                                       "Initial Catalog=db_rlgl;Data Source=(local)"_qs);
+        QCOMPARE(ConnectString(), BuildConnectString());
+        QVERIFY(m_dialogs.prompts.isEmpty());
+    }
+
+    // First start, and a stored server with an empty login: the three prompts with their fixed
+    // pre-filled texts, then all three keys written and no more prompts.
+    void promptsWhenLoginIsEmpty_data()
+    {
+        QTest::addColumn<QString>("storedServer");
+        QTest::newRow("no settings file") << QString();
+        QTest::newRow("server stored, login empty") << u"oldhost"_qs;
+    }
+    void promptsWhenLoginIsEmpty()
+    {
+        QFETCH(QString, storedServer);
+        if (!storedServer.isEmpty()) {
+            WriteIni(u"SqlServer"_qs, storedServer);
+            WriteIni(u"SqlUser"_qs, QString());
+        }
+        m_dialogs.inputs << u"karvelin"_qs << u"p;w "_qs << u"dbhost"_qs;
+        const QString text = BuildConnectString();
+
+        QCOMPARE(m_dialogs.prompts.size(), 3);
+        const QStringList texts = {u"请输入您的sqlserver登陆的用户名!"_qs, u"请输入您的sqlserver登陆的密码!"_qs,
+                                   u"请输入您的sqlserver所在的机器名!"_qs};
+        const QStringList prefilled = {u"sa"_qs, QString(), u"(local)"_qs};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(m_dialogs.prompts[i].prompt, texts[i]);
+            QCOMPARE(m_dialogs.prompts[i].prefilled, prefilled[i]);
+            QCOMPARE(m_dialogs.prompts[i].masked, i == 1);
+            QCOMPARE(m_dialogs.prompts[i].title, u"Karvelin"_qs);
+        }
+        QCOMPARE(ReadIni(u"SqlUser"_qs), u"karvelin"_qs);
+        QCOMPARE(ReadIni(u"SqlServer"_qs), u"dbhost"_qs);
+        const QString stored = ReadIniWhole(u"SqlPSW"_qs);
+        QVERIFY(IsProtectedSecret(stored));
+        QCOMPARE(UnprotectSecret(stored), std::optional<QString>(u"p;w "_qs));
+        const QMap<QString, QString> pairs = ParseConnectionString(text);
+        QCOMPARE(pairs.value(u"password"_qs), u"p;w "_qs);
+        QCOMPARE(pairs.value(u"data source"_qs), u"dbhost"_qs);
+
+        BuildConnectString();
+        QCOMPARE(m_dialogs.prompts.size(), 3);
+    }
+
+    void cancelAtTheFirstPromptAsksAgainNextTime()
+    {
+        BuildConnectString(); // every prompt cancelled: empty texts
+        QCOMPARE(m_dialogs.prompts.size(), 3);
+        QCOMPARE(ReadIni(u"SqlUser"_qs), QString());
+        BuildConnectString();
+        QCOMPARE(m_dialogs.prompts.size(), 6);
+    }
+
+    void plainPasswordIsRewrittenProtected()
+    {
+        WriteIni(u"SqlUser"_qs, u"sa"_qs);
+        WriteIni(u"SqlPSW"_qs, u"plain secret"_qs);
+        const QMap<QString, QString> pairs = ParseConnectionString(BuildConnectString());
+        QCOMPARE(pairs.value(u"password"_qs), u"plain secret"_qs);
+        const QString stored = ReadIniWhole(u"SqlPSW"_qs);
+        QVERIFY(IsProtectedSecret(stored));
+        QCOMPARE(UnprotectSecret(stored), std::optional<QString>(u"plain secret"_qs));
+        QVERIFY(m_dialogs.prompts.isEmpty());
+    }
+
+    // A password protected under another user's key is never overwritten, not even by the prompts.
+    void unreadableProtectedPasswordFailsAndStays()
+    {
+        const QString foreign = *ProtectSecret(u"theirs"_qs);
+        QString tampered = foreign;
+        tampered[tampered.size() - 2] = tampered.at(tampered.size() - 2) == u'A' ? u'B' : u'A';
+        WriteIni(u"SqlPSW"_qs, tampered);
+        ConnectionPtr connection;
+        QVERIFY(!ConnectDatabase(connection));
+        QVERIFY(!connection);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"连接数据库失败！请重新连接！"_qs});
+        QVERIFY(m_dialogs.prompts.isEmpty());
+        QCOMPARE(ReadIniWhole(u"SqlPSW"_qs), tampered);
+    }
+
+    // Each way a connection can fail ends in the same box, quickly, and OpenConnection throws
+    // instead of showing anything.
+    void connectionFailures_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::newRow("unknown engine") << QStringList{u"SqlEngine"_qs, u"oracle"_qs};
+        QTest::newRow("sqlite file missing")
+            << QStringList{u"SqlEngine"_qs, u"sqlite"_qs, u"SqlServer"_qs, u"missing.sqlite"_qs};
+        QTest::newRow("postgresql nobody listening")
+            << QStringList{u"SqlEngine"_qs, u"postgresql"_qs, u"SqlUser"_qs, u"postgres"_qs,
+                           u"SqlServer"_qs, u"127.0.0.1:"_qs + QString::number(unusedPort())};
+        QTest::newRow("sql server nobody listening")
+            << QStringList{u"SqlEngine"_qs, u"sqlserver"_qs, u"SqlUser"_qs, u"sa"_qs,
+                           u"SqlServer"_qs, u"127.0.0.1:"_qs + QString::number(unusedPort())};
+    }
+    void connectionFailures()
+    {
+        QFETCH(QStringList, settings);
+        for (int i = 0; i + 1 < settings.size(); i += 2)
+            WriteIni(settings[i], settings[i + 1]);
+        ConnectionPtr connection;
+        QVERIFY(!ConnectDatabase(connection));
+        QVERIFY(!connection);
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QCOMPARE(m_dialogs.messages[0].text, u"连接数据库失败！请重新连接！"_qs);
+        QCOMPARE(m_dialogs.messages[0].buttons, Dialogs::Buttons(Dialogs::Ok));
+        QCOMPARE(m_dialogs.messages[0].icon, Dialogs::Icon::None);
+        QCOMPARE(m_dialogs.messages[0].title, u"Karvelin"_qs);
+
+        QVERIFY_THROWS_EXCEPTION(DbError, OpenConnection());
+        QCOMPARE(m_dialogs.messages.size(), 1);
+    }
+
+    // A server that takes the connection and then says nothing must not hold the window: the
+    // login timeout ends the attempt.
+    void silentSqlServerTimesOut()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        WriteIni(u"SqlUser"_qs, u"sa"_qs);
+        WriteIni(u"SqlServer"_qs, u"127.0.0.1:"_qs + QString::number(silent.serverPort()));
+        QElapsedTimer timer;
+        timer.start();
+        ConnectionPtr connection;
+        QVERIFY(!ConnectDatabase(connection));
+        qInfo("silent server refused after %lld ms", timer.elapsed());
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"连接数据库失败！请重新连接！"_qs});
+    }
+
+    void connectsToTheCatalogAndPools()
+    {
+        TestCatalog catalog;
+        ConnectionPtr first;
+        QVERIFY(ConnectDatabase(first));
+        QVERIFY(m_dialogs.messages.isEmpty());
+        QSqlQuery q(first->database());
+        QVERIFY(q.exec(u"select count(*) from 工资表"_qs));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        const QString name = first->database().connectionName();
+        q = QSqlQuery();
+        first.reset();
+
+        // Released, the connection is kept and handed out again; one in use is never shared.
+        ConnectionPtr again = OpenConnection();
+        QCOMPARE(again->database().connectionName(), name);
+        ConnectionPtr second = OpenConnection();
+        QVERIFY(second->database().connectionName() != name);
+    }
+
+    void deletedSqliteCatalogIsReportedAtTheNextCall()
+    {
+        if (TestEngine() != Engine::Sqlite)
+            QSKIP("SQLite only");
+        TestCatalog catalog;
+        OpenConnection().reset(); // leaves one connection in the pool
+        catalog.db().close();
+        QVERIFY(QFile::remove(catalog.folder() + u"db_rlgl.sqlite"_qs));
+        QFile::remove(catalog.folder() + u"db_rlgl.sqlite-wal"_qs);
+        QFile::remove(catalog.folder() + u"db_rlgl.sqlite-shm"_qs);
+        ConnectionPtr connection;
+        QVERIFY(!ConnectDatabase(connection));
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"连接数据库失败！请重新连接！"_qs});
+        QVERIFY(!QFile::exists(catalog.folder() + u"db_rlgl.sqlite"_qs)); // and no empty one made
+    }
+
+    // The SQL Server path runs through QODBC; here the SQLite ODBC driver stands in for a server.
+    void odbcPathOpensAndReads()
+    {
+        if (TestEngine() != Engine::Sqlite)
+            QSKIP("SQLite only");
+        TestCatalog catalog;
+        catalog.exec(u"insert into 部门表 (部门编号, 部门名称, 部门主管) values (?, ?, ?)"_qs,
+                     {u"01"_qs, u"财务部"_qs, u"王芳"_qs});
+        ConnectionParams params;
+        params.engine = Engine::SqlServer;
+        params.driver = u"QODBC"_qs;
+        params.databaseName = u"DRIVER={SQLite3};DATABASE="_qs + catalog.folder() + u"db_rlgl.sqlite;"_qs;
+        {
+            QSqlDatabase db = OpenDatabase(params, u"odbc-test"_qs);
+            QSqlQuery q(db);
+            QVERIFY(q.exec(u"select 部门名称 from [部门表] where 部门编号 = '01'"_qs));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), u"财务部"_qs);
+        }
+        QSqlDatabase::removeDatabase(u"odbc-test"_qs);
+    }
+
+private:
+    static quint16 unusedPort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return probe.serverPort(); // closed again when probe goes
+    }
+
+    QTemporaryDir m_settings;
+    ScriptedDialogs m_dialogs;
+};
+
+QTEST_GUILESS_MAIN(TstConnection)
+#include "tst_connection.moc"

@@ -1,0 +1,353 @@
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+// Bytes from a literal that may hold NUL bytes.
+template <std::size_t N> QByteArray Bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+QByteArray Gb18030(const QString &text)
+{
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(text);
+}
+
+// Holds the size of any file this process writes below a limit, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class tst_settings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void appFolderEndsInSlash();
+    void readCutsValueTo78Bytes_data();
+    void readCutsValueTo78Bytes();
+    void readFindsKey_data();
+    void readFindsKey();
+    void writeChangesOneLine_data();
+    void writeChangesOneLine();
+    void defaultIsWrittenOnlyForEmptyValue_data();
+    void defaultIsWrittenOnlyForEmptyValue();
+    void textIsCodePage936OnDisk_data();
+    void textIsCodePage936OnDisk();
+    void writeToUnusableFolderIsSilent_data();
+    void writeToUnusableFolderIsSilent();
+    void fullDiskLeavesOldFileWhole();
+    void oversizedFileIsNeitherReadNorReplaced();
+
+private:
+    QString path() const { return m_dir->path() + "/UserDefault.ini"; }
+    void writeFile(const QByteArray &bytes) const;
+    QByteArray fileBytes() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_settings::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    SetAppFolder(m_dir->path());
+}
+
+void tst_settings::cleanup()
+{
+    SetAppFolder({});
+    m_dir.reset();
+}
+
+void tst_settings::writeFile(const QByteArray &bytes) const
+{
+    QFile file(path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray tst_settings::fileBytes() const
+{
+    QFile file(path());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void tst_settings::appFolderEndsInSlash()
+{
+    SetAppFolder("/opt/karvelin");
+    QCOMPARE(AppFolder(), "/opt/karvelin/");
+    SetAppFolder("/opt/karvelin/");
+    QCOMPARE(AppFolder(), "/opt/karvelin/");
+    QCOMPARE(SettingsFilePath(), "/opt/karvelin/UserDefault.ini");
+
+    // The test's own folder can be written, so the settings live beside the program.
+    SetAppFolder({});
+    QCOMPARE(AppFolder(), QCoreApplication::applicationDirPath() + "/");
+}
+
+void tst_settings::readCutsValueTo78Bytes_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("read");
+
+    const QString a76(76, u'a');
+    QTest::newRow("ascii 100 chars") << QString(100, u'x') << QString(78, u'x');
+    QTest::newRow("double-byte char ends at 78") << a76 + "张" << a76 + "张";
+    QTest::newRow("double-byte char broken by the cut")
+        << "a" + QString(50, u'张') << "a" + QString(38, u'张');
+    QTest::newRow("four-byte char ends at 78") << a76.left(74) + "😀" << a76.left(74) + "😀";
+    QTest::newRow("four-byte char broken by the cut") << a76.left(75) + "😀x" << a76.left(75);
+    QTest::newRow("blanks around the value") << " \tname  "
+                                             << "name";
+}
+
+void tst_settings::readCutsValueTo78Bytes()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, read);
+    writeFile("[UserDefault]\r\nSqlPSW=" + Gb18030(stored) + "\r\n");
+
+    QCOMPARE(ReadIni("SqlPSW"), read);
+    QCOMPARE(ReadIniWhole("SqlPSW"), stored.trimmed());
+}
+
+void tst_settings::readFindsKey_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("read");
+
+    QTest::newRow("no file") << QByteArray() << "UserName"
+                             << "";
+    QTest::newRow("names in any case") << Bytes("[userDEFAULT]\r\nUSERNAME=bob\r\n") << "UserName"
+                                       << "bob";
+    QTest::newRow("blanks around names")
+        << Bytes(" [ UserDefault ] \r\n\t UserName \t= bob\r\n") << "UserName"
+        << "bob";
+    QTest::newRow("line feeds, no final break") << Bytes("[UserDefault]\nUserName=bob") << "UserName"
+                                                << "bob";
+    QTest::newRow("value holding =") << Bytes("[UserDefault]\r\nSqlPSW=a=b=\r\n") << "SqlPSW"
+                                     << "a=b=";
+    QTest::newRow("code page 936 value")
+        << Bytes("[UserDefault]\r\nUserName=\xd5\xc5\xc8\xfd\r\n") << "UserName"
+        << "张三";
+    QTest::newRow("key of another section")
+        << Bytes("[Other]\r\nUserName=no\r\n[UserDefault]\r\nSqlUser=sa\r\n") << "UserName"
+        << "";
+    QTest::newRow("key before any section") << Bytes("UserName=no\r\n[UserDefault]\r\n") << "UserName"
+                                            << "";
+    QTest::newRow("commented out") << Bytes("[UserDefault]\r\n;UserName=no\r\n") << "UserName"
+                                   << "";
+    QTest::newRow("first section and key win")
+        << Bytes("[UserDefault]\r\nUserName=a\r\nusername=b\r\n[UserDefault]\r\nUserName=c\r\n") << "UserName"
+        << "a";
+    QTest::newRow("truncated mid-key") << Bytes("[UserDefault]\r\nSqlUser=sa\r\nUserNa") << "UserName"
+                                       << "";
+    QTest::newRow("binary garbage") << Bytes("\x7f\x45LF\x02\x01\x00\x00\xff\xfe[\x81\x5d=\x81") << "UserName"
+                                    << "";
+    QTest::newRow("NUL bytes before the section")
+        << Bytes("\0\0\0\n[UserDefault]\nUserName=bob\n") << "UserName"
+        << "bob";
+    QTest::newRow("invalid GB18030 lines around the key")
+        << Bytes("\x81\x30\xff=\xff\n[UserDefault]\r\n\xfe\x7f\x81=\x80\r\nSqlUser=sa\r\n\x84\x31")
+        << "SqlUser"
+        << "sa";
+    QTest::newRow("half-megabyte value") << "[UserDefault]\r\nUserName=" + QByteArray(500000, 'x') + "\r\n"
+                                         << "UserName" << QString(78, u'x');
+}
+
+void tst_settings::readFindsKey()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, key);
+    QFETCH(QString, read);
+    if (!file.isNull())
+        writeFile(file);
+
+    QCOMPARE(ReadIni(key), read);
+}
+
+void tst_settings::writeChangesOneLine_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("first write creates file and section")
+        << QByteArray() << "new" << Bytes("[UserDefault]\r\nUserName=new\r\n");
+    QTest::newRow("replaced in place")
+        << Bytes("; shipped\r\n[Other]\r\nUserName=keep\r\n[UserDefault]\r\nSqlUser=sa\r\nUserName=old\r\n"
+                 "SqlServer=(local)\r\n")
+        << "new"
+        << Bytes("; shipped\r\n[Other]\r\nUserName=keep\r\n[UserDefault]\r\nSqlUser=sa\r\nUserName=new\r\n"
+                 "SqlServer=(local)\r\n");
+    QTest::newRow("replaced whatever its case and blanks")
+        << Bytes("[userdefault]\r\n username = old \r\nSqlUser=sa") << "new"
+        << Bytes("[userdefault]\r\nUserName=new\r\nSqlUser=sa");
+    QTest::newRow("appended at the end of the section, not the file")
+        << Bytes("[UserDefault]\r\nSqlUser=sa\r\n\r\n[Other]\r\nk=v\r\n") << "new"
+        << Bytes("[UserDefault]\r\nSqlUser=sa\r\nUserName=new\r\n\r\n[Other]\r\nk=v\r\n");
+    QTest::newRow("appended under a bare header") << Bytes("[UserDefault]\r\n[Other]\r\n") << "new"
+                                                  << Bytes("[UserDefault]\r\nUserName=new\r\n[Other]\r\n");
+    QTest::newRow("section added after a last line without break")
+        << Bytes("[Other]\r\nk=v") << "new" << Bytes("[Other]\r\nk=v\r\n[UserDefault]\r\nUserName=new\r\n");
+    QTest::newRow("line feeds kept") << Bytes("[UserDefault]\nSqlUser=sa\n") << "new"
+                                     << Bytes("[UserDefault]\nSqlUser=sa\nUserName=new\n");
+    QTest::newRow("garbage kept byte for byte")
+        << Bytes("\xff\0\x81\n[UserDefault]\nSqlUser=\x81\n") << "new"
+        << Bytes("\xff\0\x81\n[UserDefault]\nSqlUser=\x81\nUserName=new\n");
+    QTest::newRow("line break in a value adds no line")
+        << Bytes("[UserDefault]\r\n") << "bob\r\nSqlServer=evil"
+        << Bytes("[UserDefault]\r\nUserName=bob\r\n");
+}
+
+void tst_settings::writeChangesOneLine()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    if (!before.isNull())
+        writeFile(before);
+
+    WriteIni("UserName", value);
+    QCOMPARE(fileBytes(), after);
+}
+
+void tst_settings::defaultIsWrittenOnlyForEmptyValue_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("withDefault");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("no file") << QByteArray() << true << "admin"
+                             << Bytes("[UserDefault]\r\nUserName=admin\r\n");
+    QTest::newRow("empty value") << Bytes("[UserDefault]\r\nUserName=  \r\nSqlUser=sa\r\n") << true << "admin"
+                                 << Bytes("[UserDefault]\r\nUserName=admin\r\nSqlUser=sa\r\n");
+    QTest::newRow("stored value") << Bytes("[UserDefault]\r\nUserName=bob\r\n") << true << "bob"
+                                  << Bytes("[UserDefault]\r\nUserName=bob\r\n");
+    QTest::newRow("no default, no file") << QByteArray() << false << "" << QByteArray();
+}
+
+void tst_settings::defaultIsWrittenOnlyForEmptyValue()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, withDefault);
+    QFETCH(QString, read);
+    QFETCH(QByteArray, after);
+    const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    if (!before.isNull()) {
+        writeFile(before);
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+
+    QCOMPARE(ReadIni("UserName", withDefault ? std::optional<QString>("admin") : std::nullopt), read);
+    QCOMPARE(fileBytes(), after);
+    QCOMPARE(QFile::exists(path()), !after.isNull());
+    if (before == after && !before.isNull())
+        QCOMPARE(QFileInfo(path()).lastModified().toUTC(), longAgo);
+}
+
+void tst_settings::textIsCodePage936OnDisk_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("GBK character") << "张三" << Bytes("\xd5\xc5\xc8\xfd");
+    QTest::newRow("character outside GBK") << "😀" << Bytes("\x94\x39\xfc\x36");
+    QTest::newRow("both, and Latin") << "a张😀" << Bytes("a\xd5\xc5\x94\x39\xfc\x36");
+}
+
+void tst_settings::textIsCodePage936OnDisk()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, bytes);
+
+    WriteIni("UserName", value);
+    QCOMPARE(fileBytes(), "[UserDefault]\r\nUserName=" + bytes + "\r\n");
+    QCOMPARE(ReadIni("UserName"), value);
+}
+
+void tst_settings::writeToUnusableFolderIsSilent_data()
+{
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("missing folder") << "missing";
+    // Root may write anywhere; no one can create a folder below a regular file.
+    QTest::newRow("folder below a regular file") << "file/sub";
+}
+
+void tst_settings::writeToUnusableFolderIsSilent()
+{
+    QFETCH(QString, folder);
+    writeFile("not a folder");
+    QVERIFY(QFile::rename(path(), m_dir->filePath("file")));
+    SetAppFolder(m_dir->filePath(folder));
+
+    WriteIni("UserName", "bob");
+    QCOMPARE(ReadIni("UserName", "admin"), "admin");
+    QCOMPARE(ReadIni("UserName"), "");
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"file"});
+}
+
+void tst_settings::fullDiskLeavesOldFileWhole()
+{
+    const QByteArray old = "; " + QByteArray(1000, 'x') + "\r\n[UserDefault]\r\nUserName=bob\r\n";
+    writeFile(old);
+    {
+        const FileSizeLimit diskFull(512);
+        WriteIni("UserName", "new");
+    }
+    QCOMPARE(fileBytes(), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"UserDefault.ini"});
+}
+
+void tst_settings::oversizedFileIsNeitherReadNorReplaced()
+{
+    const QByteArray huge =
+        "[UserDefault]\r\nUserName=bob\r\n; " + QByteArray(10 * 1024 * 1024, 'x') + "\r\n";
+    writeFile(huge);
+
+    QCOMPARE(ReadIni("UserName"), "");
+    QCOMPARE(ReadIni("UserName", "admin"), "admin");
+    QVERIFY(fileBytes() == huge);
+}
+
+QTEST_GUILESS_MAIN(tst_settings)
+#include "tst_settings.moc"
