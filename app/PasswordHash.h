@@ -14,9 +14,11 @@ struct HashLimits {
     static HashLimits cheapForTests();
 };
 
-// A freshly salted hash of the password as typed (possibly empty), in the stored form.
+// A freshly salted hash of the UTF-8 bytes of the password as typed (possibly empty), in the stored
+// form. Throws std::runtime_error when the hash cannot be computed (not enough memory).
 QString HashPassword(const QString &password, const HashLimits &limits = HashLimits::interactive());
-// True exactly for a value in the stored hash form.
+// True exactly for a value in the stored hash form; a clear-text password that merely starts like
+// one is not a hash.
 bool IsPasswordHash(const QString &stored);
 // For a hash: whether the typed password hashes to it. For any other stored text: exact equality
 // (letter case and blanks count). A NULL stored value never matches.

@@ -6,6 +6,7 @@
 class QtDialogs final : public Dialogs {
 public:
     Button message(const QString &text, Buttons buttons, Icon icon, const QString &title) override;
-    QString input(const QString &prompt, const QString &title, const QString &prefilled, bool masked) override;
+    QString input(const QString &prompt, const QString &title, const QString &prefilled,
+                  bool masked) override;
     void beep() override;
 };

@@ -35,7 +35,7 @@ public:
 
     // Rows and position.
     int RecordCount() const { return int(m_rows.size()); }
-    bool isBOF() const { return !m_currentDeleted && m_pos < 0; }
+    bool isBOF() const { return !m_currentDeleted && (m_pos < 0 || RecordCount() == 0); }
     bool isEOF() const { return !m_currentDeleted && m_pos >= RecordCount(); }
     void MoveFirst();
     void MoveLast();

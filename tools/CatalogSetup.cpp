@@ -1,1 +1,186 @@
 #include "CatalogSetup.h"
+
+#include "DbError.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <stdexcept>
+
+// The schema scripts live in a static library, whose resources the linker keeps only when asked.
+static void initSchemaResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(schema);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+
+const QStringList &catalogObjects()
+{
+    static const QStringList names = {u"tblUser"_qs, u"部门表"_qs,     u"员工基本信息表"_qs,
+                                      u"工资表"_qs,  u"员工考勤表"_qs, u"员工奖励表"_qs,
+                                      u"vCf"_qs,     u"vJl"_qs,        u"VIEW1"_qs};
+    return names;
+}
+
+QString scriptResource(Engine engine)
+{
+    switch (engine) {
+    case Engine::SqlServer:
+        return QStringLiteral(":/schema/sqlserver.sql");
+    case Engine::PostgreSql:
+        return QStringLiteral(":/schema/postgresql.sql");
+    case Engine::Sqlite:
+        return QStringLiteral(":/schema/sqlite.sql");
+    }
+    return {};
+}
+
+// A script's statements: each ends with ";" at the end of a line, and lines starting with "--" are
+// comments.
+QStringList statementsOf(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    for (const QString &line : script.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u"--"))
+            continue;
+        current += line + u'\n';
+        if (trimmed.endsWith(u';')) {
+            current = current.trimmed();
+            current.chop(1);
+            statements.append(current);
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        throw DbError(QStringLiteral("The schema script ends inside a statement: %1").arg(current.trimmed()));
+    return statements;
+}
+
+QString firstLineOf(const QString &statement)
+{
+    return statement.section(u'\n', 0, 0);
+}
+
+void execute(QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        throw DbError(QStringLiteral("The database refused \"%1\": %2")
+                          .arg(firstLineOf(statement), query.lastError().text()));
+}
+
+} // namespace
+
+void InsertRows(QSqlDatabase &db, const QString &table, const QStringList &columns,
+                const QList<QVariantList> &rows)
+{
+    const QString statement =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, columns.join(u", "), QStringList(columns.size(), u"?"_qs).join(u", "));
+    QSqlQuery query(db);
+    if (!query.prepare(statement))
+        throw DbError(
+            QStringLiteral("The database refused \"%1\": %2").arg(statement, query.lastError().text()));
+    for (const QVariantList &row : rows) {
+        for (qsizetype i = 0; i < row.size(); ++i)
+            query.bindValue(int(i), row.at(i));
+        if (!query.exec())
+            throw DbError(
+                QStringLiteral("Adding a row to %1 failed: %2").arg(table, query.lastError().text()));
+    }
+}
+
+bool CatalogHasTables(const QSqlDatabase &db)
+{
+    const QStringList present = db.tables(QSql::Tables) + db.tables(QSql::Views);
+    for (const QString &name : catalogObjects())
+        if (present.contains(name, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool CreateCatalogDatabaseIfMissing(QSqlDatabase &server, Engine engine)
+{
+    QString existsQuery;
+    QString createStatement;
+    switch (engine) {
+    case Engine::PostgreSql:
+        existsQuery = QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?");
+        // template0, because template1 may carry another encoding than the Chinese names need.
+        createStatement =
+            QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(CatalogName);
+        break;
+    case Engine::SqlServer:
+        existsQuery = QStringLiteral("SELECT 1 FROM sys.databases WHERE name = ?");
+        // A case-insensitive catalog: tblUser and tbluser, Password and PassWord are the same names.
+        createStatement = QStringLiteral("CREATE DATABASE %1 COLLATE Chinese_PRC_CI_AS").arg(CatalogName);
+        break;
+    case Engine::Sqlite:
+        throw DbError(QStringLiteral("An SQLite catalog is a file; there is no server database to create."));
+    }
+
+    QSqlQuery exists(server);
+    exists.prepare(existsQuery);
+    exists.addBindValue(CatalogName);
+    if (!exists.exec())
+        throw DbError(QStringLiteral("Could not look for the database %1: %2")
+                          .arg(CatalogName, exists.lastError().text()));
+    if (exists.next())
+        return false;
+    execute(server, createStatement);
+    return true;
+}
+
+void CreateCatalogTables(QSqlDatabase &db, Engine engine)
+{
+    initSchemaResources();
+    QFile file(scriptResource(engine));
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(
+            QStringLiteral("The schema script %1 is missing from the program.").arg(file.fileName()));
+    for (const QString &statement : statementsOf(QString::fromUtf8(file.readAll())))
+        execute(db, statement);
+}
+
+void AddSuperAdministrator(QSqlDatabase &db, const QString &password, const HashLimits &limits)
+{
+    QString hash;
+    try {
+        hash = HashPassword(password, limits);
+    } catch (const std::runtime_error &error) {
+        throw DbError(
+            QStringLiteral("The password could not be hashed: %1").arg(QString::fromUtf8(error.what())));
+    }
+    // UserID carries the level, as the user administration writes it.
+    InsertRows(db, QStringLiteral("tblUser"), {u"UserName"_qs, u"Password"_qs, u"UserID"_qs, u"UserLevel"_qs},
+               {{u"admin"_qs, hash, 1, 1}});
+}
+
+void SetUpCatalog(QSqlDatabase &db, Engine engine, const QString &adminPassword, bool withDemoData,
+                  const HashLimits &limits)
+{
+    if (!db.transaction())
+        throw DbError(QStringLiteral("Could not start a transaction: %1").arg(db.lastError().text()));
+    try {
+        CreateCatalogTables(db, engine);
+        AddSuperAdministrator(db, adminPassword, limits);
+        if (withDemoData)
+            LoadDemoData(db);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QString reason = db.lastError().text();
+        db.rollback();
+        throw DbError(QStringLiteral("Could not commit the new catalog: %1").arg(reason));
+    }
+}

@@ -42,6 +42,7 @@ void resetPostgresCatalog()
     {
         QSqlDatabase db = OpenDatabase(postgresParams(QStringLiteral("db_rlgl")), admin);
         QSqlQuery q(db);
+        q.exec(QStringLiteral("SET client_min_messages = warning"));
         if (!q.exec(QStringLiteral("DROP SCHEMA public CASCADE")) || !q.exec(QStringLiteral("CREATE SCHEMA public")))
             throw DbError(q.lastError().text());
     }

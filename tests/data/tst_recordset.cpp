@@ -1,0 +1,310 @@
+// The recordset every window works through, on the engine under test, with a second connection
+// standing for another copy of the program.
+#include "DatabaseOperations.h"
+#include "DbError.h"
+#include "Recordset.h"
+#include "ScriptedDialogs.h"
+#include "TestCatalog.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QString Conflict = u"该记录已被其他用户修改或删除，本次修改未能保存。"_qs;
+
+QStringList departmentNames(const TestCatalog &catalog)
+{
+    QSqlQuery q(catalog.db());
+    q.exec(u"select 部门名称 from 部门表 order by 部门编号"_qs);
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+} // namespace
+
+class TstRecordset : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
+    void init()
+    {
+        m_catalog = std::make_unique<TestCatalog>();
+        for (const auto &[code, name] : {std::pair{u"01"_qs, u"办公室"_qs}, {u"02"_qs, u"财务部"_qs}, {u"03"_qs, u"人事部"_qs}})
+            m_catalog->exec(u"insert into 部门表 (部门编号, 部门名称, 部门主管) values (?, ?, ?)"_qs,
+                            {code, name, u"王芳"_qs});
+    }
+    void cleanup() { m_catalog.reset(); }
+
+    std::unique_ptr<Recordset> departments()
+    {
+        return Recordset::open(OpenConnection(), u"select * from 部门表 order by 部门编号"_qs, {});
+    }
+
+    void countsPositionsAndEnds()
+    {
+        auto rs = departments();
+        QCOMPARE(rs->RecordCount(), 3);
+        QCOMPARE(rs->fieldCount(), 4);
+        QCOMPARE(rs->fieldName(1), u"部门名称"_qs);
+        QCOMPARE(rs->fieldName(3), u"ID"_qs); // PostgreSQL's folded "id" shows as the catalog spells it
+        QCOMPARE(rs->fieldIndex(u"id"_qs), 3);
+        QCOMPARE(rs->AbsolutePosition(), 1);
+        QVERIFY(!rs->isBOF() && !rs->isEOF());
+        rs->MoveLast();
+        QCOMPARE(rs->value(1).toString(), u"人事部"_qs);
+        rs->MoveNext();
+        QVERIFY(rs->isEOF());
+        QCOMPARE(rs->AbsolutePosition(), Recordset::PositionEOF);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->value(0));
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->MoveNext());
+        rs->MoveFirst();
+        rs->MovePrevious();
+        QVERIFY(rs->isBOF());
+        QCOMPARE(rs->AbsolutePosition(), Recordset::PositionBOF);
+
+        auto empty = Recordset::open(OpenConnection(), u"select * from 工资表"_qs, {});
+        QCOMPARE(empty->RecordCount(), 0);
+        QVERIFY(empty->isBOF() && empty->isEOF());
+        QVERIFY_THROWS_EXCEPTION(DbError, empty->MoveFirst());
+        QVERIFY_THROWS_EXCEPTION(DbError, empty->MoveLast());
+    }
+
+    void bookmarksSurviveOtherRowsGoing()
+    {
+        auto rs = departments();
+        rs->MoveLast();
+        const Recordset::Bookmark last = rs->bookmark();
+        rs->MoveFirst();
+        rs->Delete();
+        rs->MoveNext();
+        QCOMPARE(rs->value(1).toString(), u"财务部"_qs);
+        rs->setBookmark(last);
+        QCOMPARE(rs->value(1).toString(), u"人事部"_qs);
+        QCOMPARE(rs->AbsolutePosition(), 2);
+    }
+
+    // Writing a field starts an edit; moving off, Update and UpdateBatch each write it at once.
+    void changesAreWrittenAtOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("move off") << u"move"_qs;
+        QTest::newRow("update") << u"update"_qs;
+        QTest::newRow("update batch") << u"batch"_qs;
+        QTest::newRow("bookmark") << u"bookmark"_qs;
+    }
+    void changesAreWrittenAtOnce()
+    {
+        QFETCH(QString, how);
+        auto rs = departments();
+        rs->MoveLast();
+        const Recordset::Bookmark last = rs->bookmark();
+        rs->MoveFirst();
+        rs->setValue(u"部门名称"_qs, u"总经理办公室"_qs);
+        QVERIFY(rs->isChanged());
+        QCOMPARE(departmentNames(*m_catalog).first(), u"办公室"_qs);
+        if (how == u"move")
+            rs->MoveNext();
+        else if (how == u"update")
+            rs->Update();
+        else if (how == u"batch")
+            rs->UpdateBatch();
+        else
+            rs->setBookmark(last);
+        QCOMPARE(departmentNames(*m_catalog).first(), u"总经理办公室"_qs);
+        QVERIFY(!rs->isChanged());
+        rs->UpdateBatch(); // nothing pending: nothing happens
+    }
+
+    void insertCarriesTheGeneratedKey()
+    {
+        auto rs = departments();
+        rs->AddNew();
+        QVERIFY(rs->isAdding());
+        QCOMPARE(rs->RecordCount(), 4);
+        rs->setValue(0, u"04"_qs);
+        rs->setValue(1, u"技术部"_qs);
+        rs->Update();
+        const QVariant key = rs->value(u"ID"_qs);
+        QVERIFY(!key.isNull());
+        QCOMPARE(m_catalog->scalar(u"select 部门名称 from 部门表 where ID = ?"_qs, {key}).toString(), u"技术部"_qs);
+        QVERIFY(rs->value(2).isNull()); // untouched: the database's default
+
+        rs->setValue(2, u"李强"_qs); // the same row changes and goes again at once
+        rs->Update();
+        QCOMPARE(m_catalog->scalar(u"select 部门主管 from 部门表 where ID = ?"_qs, {key}).toString(), u"李强"_qs);
+        rs->Delete();
+        QCOMPARE(m_catalog->scalar(u"select count(*) from 部门表"_qs).toInt(), 3);
+    }
+
+    void cancelDropsTheChange()
+    {
+        auto rs = departments();
+        rs->MoveNext();
+        rs->setValue(1, u"改名"_qs);
+        rs->CancelUpdate();
+        QCOMPARE(rs->value(1).toString(), u"财务部"_qs);
+        rs->AddNew();
+        rs->setValue(1, u"新部门"_qs);
+        rs->CancelUpdate();
+        QCOMPARE(rs->RecordCount(), 3);
+        QCOMPARE(rs->value(1).toString(), u"财务部"_qs); // back on the row current before the add
+        QCOMPARE(departmentNames(*m_catalog), (QStringList{u"办公室"_qs, u"财务部"_qs, u"人事部"_qs}));
+
+        // A new row nobody typed into is dropped when left, not stored empty.
+        rs->AddNew();
+        rs->MoveFirst();
+        QCOMPARE(rs->RecordCount(), 3);
+        QCOMPARE(m_catalog->scalar(u"select count(*) from 部门表"_qs).toInt(), 3);
+    }
+
+    void deleteLeavesTheRowCurrentUntilAMove()
+    {
+        auto rs = departments();
+        rs->MoveNext();
+        rs->Delete();
+        QCOMPARE(rs->RecordCount(), 2);
+        QVERIFY(!rs->isBOF() && !rs->isEOF());
+        QVERIFY(!rs->hasCurrentRow());
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->value(0));
+        rs->MoveNext();
+        QCOMPARE(rs->value(1).toString(), u"人事部"_qs);
+        QCOMPARE(departmentNames(*m_catalog), (QStringList{u"办公室"_qs, u"人事部"_qs}));
+
+        // The only row: deleted, then MoveNext reaches the end of an empty recordset.
+        auto one = Recordset::open(OpenConnection(), u"select * from 部门表 where 部门编号 = ?"_qs, {u"01"_qs});
+        one->Delete();
+        one->MoveNext();
+        QVERIFY(one->isEOF() && one->isBOF());
+        QVERIFY_THROWS_EXCEPTION(DbError, one->MoveLast());
+    }
+
+    // Two copies of the program hold the same row; the second save must not overwrite the first.
+    void conflictsKeepWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("changed elsewhere") << u"update 部门表 set 部门名称 = '别人改的' where 部门编号 = '01'"_qs;
+        QTest::newRow("deleted elsewhere") << u"delete from 部门表 where 部门编号 = '01'"_qs;
+    }
+    void conflictsKeepWhatWasTyped()
+    {
+        QFETCH(QString, elsewhere);
+        auto mine = departments();
+        m_catalog->exec(elsewhere);
+        mine->setValue(1, u"我改的"_qs);
+        try {
+            mine->Update();
+            QFAIL("the conflict went unnoticed");
+        } catch (const DbError &error) {
+            QCOMPARE(error.description(), Conflict);
+        }
+        QVERIFY(mine->isChanged());
+        QCOMPARE(mine->value(1).toString(), u"我改的"_qs);
+        QVERIFY(!departmentNames(*m_catalog).contains(u"我改的"_qs));
+        QVERIFY_THROWS_EXCEPTION(DbError, mine->MoveNext()); // leaving the row tries to save it again
+        QCOMPARE(mine->AbsolutePosition(), 1);
+    }
+
+    void changesToOtherColumnsDoNotConflict()
+    {
+        auto mine = departments();
+        m_catalog->exec(u"update 部门表 set 部门主管 = '赵六' where 部门编号 = '01'"_qs);
+        mine->setValue(1, u"我改的"_qs);
+        mine->Update();
+        QCOMPARE(mine->value(2).toString(), u"赵六"_qs); // the row now shows what the table holds
+        QCOMPARE(departmentNames(*m_catalog).first(), u"我改的"_qs);
+    }
+
+    void deleteOfARowGoneElsewhereIsRefused()
+    {
+        auto mine = departments();
+        m_catalog->exec(u"delete from 部门表 where 部门编号 = '01'"_qs);
+        QVERIFY_THROWS_EXCEPTION(DbError, mine->Delete());
+        QCOMPARE(mine->RecordCount(), 3);
+    }
+
+    void amountsAndDatesComeBackExact()
+    {
+        auto rs = Recordset::open(OpenConnection(), u"select * from 员工考勤表 "_qs, {});
+        rs->AddNew();
+        rs->setValue(u"惩罚金额"_qs, u"1234.5678"_qs);
+        rs->setValue(u"日期"_qs, QDate(2026, 2, 28));
+        rs->setValue(u"所属工资月份"_qs, u"2026-02"_qs);
+        rs->Update();
+        rs->setValue(u"备注"_qs, u"迟到"_qs); // the originals of an amount and a date match the table
+        rs->Update();
+        QCOMPARE(FieldText(rs->value(u"惩罚金额"_qs), ColumnKind::Amount), u"1234.5678"_qs);
+        QCOMPARE(FieldText(rs->value(u"日期"_qs), ColumnKind::Date), u"2026-02-28"_qs);
+        QCOMPARE(rs->fieldKind(rs->fieldIndex(u"日期"_qs)), std::optional(ColumnKind::Date));
+    }
+
+    void viewsAndJoinsAreReadOnly_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("view") << u"select * from VIEW1 "_qs;
+        QTest::newRow("join") << u"select * from 工资表 g left join 员工基本信息表 e on g.员工编号 = e.员工ID"_qs;
+        QTest::newRow("column list") << u"select 部门名称 from 部门表"_qs;
+    }
+    void viewsAndJoinsAreReadOnly()
+    {
+        QFETCH(QString, statement);
+        m_catalog->exec(u"insert into 工资表 (员工编号, 所属工资月份) values ('10001', '2026-01')"_qs);
+        auto rs = Recordset::open(OpenConnection(), statement, {});
+        QVERIFY(!rs->isUpdatable());
+        QVERIFY(rs->RecordCount() > 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->setValue(0, u"x"_qs));
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->AddNew());
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->Delete());
+    }
+
+    void cloneStartsAtTheFirstRow()
+    {
+        auto rs = departments();
+        rs->MoveLast();
+        auto clone = rs->Clone();
+        QCOMPARE(clone->RecordCount(), 3);
+        QCOMPARE(clone->AbsolutePosition(), 1);
+        clone->MoveLast();
+        QCOMPARE(clone->bookmark(), rs->bookmark());
+    }
+
+    // The events, in the order the windows rely on: WillChangeRecord inside the operation, before
+    // the table changes; MoveComplete after each completed move.
+    void eventsAndTheirOrder()
+    {
+        auto rs = departments();
+        QStringList log;
+        connect(rs.get(), &Recordset::MoveComplete, this, [&] { log << u"move %1"_qs.arg(rs->AbsolutePosition()); });
+        connect(rs.get(), &Recordset::WillChangeRecord, this, [&](Recordset::ChangeReason reason) {
+            log << u"will %1 stored=%2"_qs.arg(QVariant::fromValue(reason).toString(), departmentNames(*m_catalog).first());
+        });
+        rs->setValue(1, u"一"_qs);
+        rs->setValue(2, u"二"_qs);
+        rs->MoveNext();
+        rs->AddNew();
+        rs->CancelUpdate();
+        rs->Delete();
+        QCOMPARE(log, (QStringList{u"will FirstChange stored=办公室"_qs, u"will Update stored=办公室"_qs, u"move 2"_qs,
+                                   u"will AddNew stored=一"_qs, u"move 4"_qs, u"will UndoUpdate stored=一"_qs,
+                                   u"move 2"_qs, u"will Delete stored=一"_qs}));
+    }
+
+    void closedRecordsetRefusesWork()
+    {
+        auto rs = departments();
+        rs->Close();
+        QVERIFY(!rs->isOpen());
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->MoveFirst());
+        rs->Close();
+    }
+
+private:
+    std::unique_ptr<TestCatalog> m_catalog;
+    ScriptedDialogs m_dialogs;
+};
+
+QTEST_GUILESS_MAIN(TstRecordset)
+#include "tst_recordset.moc"
