@@ -183,9 +183,22 @@ QSqlDatabase OpenDatabase(const ConnectionParams &params, const QString &connect
     throw DbError(description);
 }
 
+// The parameters of a connection string never change; every database call asks for them again.
+static const ConnectionParams &ParamsOf(const QString &connectString)
+{
+    static QHash<QString, ConnectionParams> known;
+    auto it = known.constFind(connectString);
+    if (it == known.constEnd()) {
+        if (known.size() > 64)
+            known.clear();
+        it = known.insert(connectString, ConnectionParamsFor(connectString));
+    }
+    return *it;
+}
+
 ConnectionPtr OpenConnectionTo(const QString &connectString)
 {
-    const ConnectionParams params = ConnectionParamsFor(connectString);
+    const ConnectionParams &params = ParamsOf(connectString);
     QList<IdleConnection> &idle = idlePool()[connectString];
     while (!idle.isEmpty()) {
         const IdleConnection candidate = idle.takeLast();

@@ -1,5 +1,7 @@
 #include "DatabaseOperations.h"
 
+#include "Amount.h"
+#include "DateText.h"
 #include "DbError.h"
 
 namespace {
@@ -99,6 +101,18 @@ QString FieldText(const QVariant &value, std::optional<ColumnKind> kind)
 {
     if (value.isNull())
         return {};
-    Q_UNUSED(kind);
+    if (kind == ColumnKind::Amount) {
+        if (const std::optional<Amount> amount = Amount::fromVariant(value))
+            return amount->toString();
+    } else if (kind == ColumnKind::Date) {
+        if (const std::optional<QDate> date = DateFromVariant(value))
+            return DateText(*date);
+    } else if (!kind) {
+        if (value.metaType().id() == QMetaType::QDate)
+            return DateText(value.toDate());
+        if (value.metaType().id() == QMetaType::QDateTime)
+            return DateTimeText(value.toDateTime());
+    }
+    // A value the column's kind does not explain (a driver's odd form) is shown as it came.
     return value.toString();
 }

@@ -11,6 +11,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString SettingsFileName = QStringLiteral("UserDefault.ini");
@@ -23,15 +25,19 @@ constexpr qsizetype MaxFileBytes = 1024 * 1024;
 
 // Code page 936 as GB18030: every GBK character keeps its GBK bytes, and any other character its
 // four-byte form, so nothing typed turns into "?".
+// Opening a converter costs more than a whole small settings file; one of each is kept. Both see
+// complete texts only, so no state carries over between calls.
 QByteArray ToCodePage(const QString &text)
 {
-    QStringEncoder encoder("GB18030");
+    static QStringEncoder encoder("GB18030");
+    encoder.resetState();
     return encoder.encode(text);
 }
 
 QString FromCodePage(QByteArrayView bytes)
 {
-    QStringDecoder decoder("GB18030");
+    static QStringDecoder decoder("GB18030");
+    decoder.resetState();
     return decoder.decode(bytes);
 }
 
@@ -81,18 +87,64 @@ struct SettingsBytes {
     QByteArray bytes;
 };
 
+// What tells one version of a file from the next: a write replaces the file (a new inode), and an
+// edit in place changes its size or modification time, to the nanosecond.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool regular = false;
+
+    bool operator==(const FileStamp &o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec && regular == o.regular;
+    }
+};
+
+std::optional<FileStamp> StampOf(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, S_ISREG(st.st_mode)};
+}
+
+// Every database call reads the settings afresh, so the last file read is kept and read again only
+// when it changed on disk.
+struct CachedFile {
+    QString path;
+    FileStamp stamp;
+    QByteArray bytes;
+};
+
+CachedFile &LastRead()
+{
+    static CachedFile cached;
+    return cached;
+}
+
 SettingsBytes ReadSettingsFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (!stamp)
         return {};
     // Only a regular file is opened: a pipe of that name would wait for a writer.
+    if (!stamp->regular)
+        return {Presence::Unusable, {}};
+    CachedFile &cached = LastRead();
+    if (cached.path == path && cached.stamp == *stamp)
+        return {Presence::Read, cached.bytes};
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return {Presence::Unusable, {}};
     QByteArray bytes = file.read(MaxFileBytes + 1);
     if (bytes.size() > MaxFileBytes || file.error() != QFileDevice::NoError)
         return {Presence::Unusable, {}};
+    cached = {path, *stamp, bytes};
     return {Presence::Read, std::move(bytes)};
 }
 

@@ -1,0 +1,235 @@
+#include "Amount.h"
+
+#include <QByteArray>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// Products and sums are worked out in 128 bits, where they cannot overflow, and checked once.
+using Wide = __int128;
+
+constexpr qint64 MaxUnits = std::numeric_limits<qint64>::max();
+constexpr qint64 MinUnits = std::numeric_limits<qint64>::min();
+constexpr qint64 MaxWhole = MaxUnits / Amount::UnitsPerWhole;
+
+bool inRange(Wide units)
+{
+    return units >= MinUnits && units <= MaxUnits;
+}
+
+qint64 checked(Wide units)
+{
+    if (!inRange(units))
+        throw std::overflow_error("amount out of range");
+    return qint64(units);
+}
+
+enum class HalfRule { ToEven, AwayFromZero };
+
+// value / divisor rounded to a whole number; divisor > 0.
+Wide dividedRounded(Wide value, Wide divisor, HalfRule rule)
+{
+    Wide quotient = value / divisor;
+    const Wide remainder = value % divisor;
+    const Wide twiceRemainder = 2 * (remainder < 0 ? -remainder : remainder);
+    const bool half = twiceRemainder == divisor;
+    if (twiceRemainder > divisor || (half && (rule == HalfRule::AwayFromZero || quotient % 2 != 0)))
+        quotient += value < 0 ? -1 : 1;
+    return quotient;
+}
+
+qint64 rounded(qint64 units, int places, HalfRule rule)
+{
+    Q_ASSERT(places >= 0 && places <= Amount::Places);
+    places = std::clamp(places, 0, Amount::Places);
+    Wide step = 1;
+    for (int i = places; i < Amount::Places; ++i)
+        step *= 10;
+    return checked(dividedRounded(units, step, rule) * step);
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// "123.4500" with all four places, or the shortest form without trailing zeros.
+QString format(qint64 units, bool allPlaces)
+{
+    const quint64 magnitude = units < 0 ? 0 - quint64(units) : quint64(units);
+    QString text = QString::number(magnitude / Amount::UnitsPerWhole);
+    QString fraction =
+        QString::number(magnitude % Amount::UnitsPerWhole).rightJustified(Amount::Places, u'0');
+    if (!allPlaces) {
+        while (fraction.endsWith(u'0'))
+            fraction.chop(1);
+    }
+    if (!fraction.isEmpty())
+        text += u'.' + fraction;
+    if (units < 0)
+        text.prepend(u'-');
+    return text;
+}
+
+std::optional<Amount> fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    // The shortest decimal that reads back as this double is the one the engine was given (or
+    // the sum it computed, give or take the binary noise), so that text is rounded like typed text:
+    // 0.1 + 0.2 gives 0.3, and a stored 1.00005 still rounds up.
+    return Amount::parse(QString::number(value, 'f', QLocale::FloatingPointShortest));
+}
+
+} // namespace
+
+Amount Amount::fromInt(qint64 whole)
+{
+    return Amount(checked(Wide(whole) * UnitsPerWhole));
+}
+
+std::optional<Amount> Amount::parse(QStringView text)
+{
+    text = text.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text = text.sliced(1);
+    }
+
+    Wide whole = 0;
+    Wide fraction = 0; // the first four places
+    int fractionDigits = 0;
+    bool roundAway = false; // the fifth place is 5 or more
+    bool seenDigit = false;
+    bool seenPoint = false;
+    for (QChar c : text) {
+        if (c == u'.') {
+            if (seenPoint)
+                return std::nullopt;
+            seenPoint = true;
+            continue;
+        }
+        if (!isAsciiDigit(c))
+            return std::nullopt;
+        seenDigit = true;
+        const int digit = c.unicode() - u'0';
+        if (!seenPoint) {
+            // Leading zeros cost nothing; a whole part past the range ends the reading at once.
+            if (whole > MaxWhole)
+                return std::nullopt;
+            whole = whole * 10 + digit;
+        } else if (fractionDigits < Places) {
+            fraction = fraction * 10 + digit;
+            ++fractionDigits;
+        } else if (fractionDigits == Places) {
+            roundAway = digit >= 5;
+            ++fractionDigits;
+        }
+    }
+    if (!seenDigit)
+        return std::nullopt;
+
+    for (int i = fractionDigits; i < Places; ++i)
+        fraction *= 10;
+    Wide units = whole * UnitsPerWhole + fraction + (roundAway ? 1 : 0);
+    if (negative)
+        units = -units;
+    if (!inRange(units))
+        return std::nullopt;
+    return Amount(qint64(units));
+}
+
+std::optional<Amount> Amount::fromVariant(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    switch (value.metaType().id()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong: {
+        const qint64 whole = value.toLongLong();
+        if (whole < -MaxWhole || whole > MaxWhole)
+            return std::nullopt;
+        return fromInt(whole);
+    }
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const quint64 whole = value.toULongLong();
+        if (whole > quint64(MaxWhole))
+            return std::nullopt;
+        return fromInt(qint64(whole));
+    }
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return fromDouble(value.toDouble());
+    case QMetaType::QString:
+        return parse(value.toString());
+    case QMetaType::QByteArray:
+        return parse(QString::fromLatin1(value.toByteArray()));
+    default:
+        return std::nullopt;
+    }
+}
+
+QVariant Amount::toVariant() const
+{
+    return format(m_units, true);
+}
+
+QVariant Amount::toVariant(const std::optional<Amount> &amount)
+{
+    // A NULL of the same type as a value, for drivers that bind by the variant's type.
+    return amount ? amount->toVariant() : QVariant(QMetaType::fromType<QString>());
+}
+
+QString Amount::toString() const
+{
+    return format(m_units, false);
+}
+
+Amount Amount::roundedHalfToEven(int places) const
+{
+    return Amount(rounded(m_units, places, HalfRule::ToEven));
+}
+
+Amount Amount::roundedHalfAwayFromZero(int places) const
+{
+    return Amount(rounded(m_units, places, HalfRule::AwayFromZero));
+}
+
+Amount Amount::operator-() const
+{
+    return Amount(checked(-Wide(m_units)));
+}
+
+Amount &Amount::operator+=(Amount other)
+{
+    m_units = checked(Wide(m_units) + other.m_units);
+    return *this;
+}
+
+Amount &Amount::operator-=(Amount other)
+{
+    m_units = checked(Wide(m_units) - other.m_units);
+    return *this;
+}
+
+Amount operator*(Amount a, Amount b)
+{
+    const Wide product = Wide(a.m_units) * b.m_units;
+    return Amount(checked(dividedRounded(product, Amount::UnitsPerWhole, HalfRule::AwayFromZero)));
+}
+
+Amount operator*(Amount a, qint64 factor)
+{
+    return Amount(checked(Wide(a.m_units) * factor));
+}
