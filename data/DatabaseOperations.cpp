@@ -73,10 +73,12 @@ QString SelectScalar(const QString &statement, const QVariantList &parameters)
 QString LookupField(const QString &field, const QString &table, const QString &condition,
                     const QVariantList &parameters)
 {
-    return SelectScalar(u"Select "_qs + field + u" From ["_qs + table + u"] Where "_qs + condition, parameters);
+    return SelectScalar(u"Select "_qs + field + u" From ["_qs + table + u"] Where "_qs + condition,
+                        parameters);
 }
 
-std::unique_ptr<Recordset> ExecuteSQL(const QString &statement, const QVariantList &parameters, QString &message)
+std::unique_ptr<Recordset> ExecuteSQL(const QString &statement, const QVariantList &parameters,
+                                      QString &message)
 {
     try {
         const std::optional<QString> word = firstWord(statement);

@@ -1,0 +1,94 @@
+#include "RecordsetGrid.h"
+
+#include "DbError.h"
+#include "Dialogs.h"
+#include "Recordset.h"
+#include "RecordsetModel.h"
+
+#include <QHeaderView>
+
+RecordsetGrid::RecordsetGrid(QWidget *parent) : QTableView(parent), m_model(new RecordsetModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    // A press on a row's header picks that row.
+    connect(verticalHeader(), &QHeaderView::sectionPressed, this, &RecordsetGrid::followUser);
+    connect(verticalHeader(), &QHeaderView::sectionEntered, this, &RecordsetGrid::followUser);
+}
+
+void RecordsetGrid::setDataSource(Recordset *rs)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    // The model hears the recordset first, so the grid's rows are in place when it follows a move.
+    m_model->setRecordset(rs);
+    if (rs)
+        m_connections << connect(rs, &Recordset::MoveComplete, this, &RecordsetGrid::showCurrentRow)
+                      << connect(rs, &Recordset::rowsInserted, this, &RecordsetGrid::showCurrentRow)
+                      << connect(rs, &Recordset::rowsRemoved, this, &RecordsetGrid::showCurrentRow);
+    showCurrentRow();
+}
+
+Recordset *RecordsetGrid::dataSource() const
+{
+    return m_model->recordset();
+}
+
+void RecordsetGrid::showCurrentRow()
+{
+    const Recordset *rs = dataSource();
+    const int row = rs ? rs->currentRow() : -1;
+    const QModelIndex index = m_model->index(row, std::max(currentIndex().column(), 0));
+    if (!index.isValid()) {
+        selectionModel()->clear();
+        return;
+    }
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+// After the user's own input has set the grid's current row: the recordset follows.
+void RecordsetGrid::followUser()
+{
+    Recordset *rs = dataSource();
+    const QModelIndex current = currentIndex();
+    if (!rs || !current.isValid() || current.row() == rs->currentRow())
+        return;
+    try {
+        rs->moveToRow(current.row());
+    } catch (const DbError &error) {
+        ShowMessage(error.description());
+    }
+    showCurrentRow();
+}
+
+bool RecordsetGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // The view offers every click and key to edit(); only one that would open an editor is asked.
+    const bool opensEditor = state() != EditingState && index.isValid() &&
+                             (m_model->flags(index) & Qt::ItemIsEditable) &&
+                             (trigger == AllEditTriggers || (editTriggers() & trigger));
+    if (opensEditor && beforeEdit && !beforeEdit(index.column()))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void RecordsetGrid::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    followUser();
+}
+
+void RecordsetGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    QTableView::mouseMoveEvent(event);
+    followUser();
+}
+
+void RecordsetGrid::keyPressEvent(QKeyEvent *event)
+{
+    QTableView::keyPressEvent(event);
+    followUser();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QTableView>
+#include <functional>
+
+class Recordset;
+class RecordsetModel;
+
+// A grid over a recordset whose current row is the recordset's current row: every move of the
+// recordset selects and shows its row, and a row the user picks moves the recordset, which saves the
+// row it leaves. A save that is refused is shown, and the grid goes back to the recordset's row.
+class RecordsetGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit RecordsetGrid(QWidget *parent = nullptr);
+
+    // Not owned; setting it again redisplays, nullptr empties the grid.
+    void setDataSource(Recordset *rs);
+    Recordset *dataSource() const;
+    RecordsetModel *recordsetModel() const { return m_model; }
+    // Asked with the model column before an editor opens on a cell; false refuses the edit. Code's
+    // own edit(index) is asked too.
+    std::function<bool(int column)> beforeEdit;
+    using QTableView::edit;
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showCurrentRow();
+    void followUser();
+
+    RecordsetModel *m_model;
+    QList<QMetaObject::Connection> m_connections;
+};

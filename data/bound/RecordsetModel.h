@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Recordset.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+// Every row and column of a recordset as a table, headed by the column names. Cells are formatted
+// when a view asks for them, so a table of any length costs nothing per row. Rows added, removed and
+// changed in the recordset show at once; a recordset that closes empties the model.
+class RecordsetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RecordsetModel(QObject *parent = nullptr);
+
+    // Not owned; setting it again redisplays, nullptr empties the model.
+    void setRecordset(Recordset *rs);
+    Recordset *recordset() const { return m_rs; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Writes a cell of the recordset's current row as a bound box would, refusing what its column
+    // cannot take with a message. A cell of another row is refused: writing it would need a move.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+private:
+    QPointer<Recordset> m_rs;
+    QList<QMetaObject::Connection> m_connections;
+};
