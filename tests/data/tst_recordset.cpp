@@ -292,6 +292,30 @@ private slots:
                                    u"move 2"_qs, u"will Delete stored=一"_qs}));
     }
 
+    // The SQL Server path goes through QODBC, whose drivers may garble the Chinese names of a result;
+    // the SQLite ODBC driver does, and stands in for a server here.
+    void odbcNamesComeFromTheTable()
+    {
+        if (TestEngine() != Engine::Sqlite)
+            QSKIP("SQLite only");
+        ConnectionParams params;
+        params.engine = Engine::SqlServer;
+        params.driver = u"QODBC"_qs;
+        params.databaseName = u"DRIVER={SQLite3};DATABASE="_qs + m_catalog->folder() + u"db_rlgl.sqlite;"_qs;
+        OpenDatabase(params, u"odbc-recordset"_qs);
+        auto connection = std::make_shared<Connection>(u"odbc-recordset"_qs, u"odbc test"_qs, Engine::SqlServer);
+        connection->markBroken(); // closed, not pooled, when the test lets it go
+        auto rs = Recordset::open(connection, u"select * from 部门表 "_qs, {});
+        QCOMPARE(rs->fieldName(1), u"部门名称"_qs);
+        QVERIFY(rs->isUpdatable());
+        rs->setValue(u"部门主管"_qs, u"陈静"_qs);
+        rs->Update();
+        QCOMPARE(m_catalog->scalar(u"select 部门主管 from 部门表 where 部门编号 = '01'"_qs).toString(), u"陈静"_qs);
+        m_catalog->exec(u"update 部门表 set 部门主管 = '别人' where 部门编号 = '01'"_qs);
+        rs->setValue(u"部门主管"_qs, u"又改"_qs);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->Update());
+    }
+
     void closedRecordsetRefusesWork()
     {
         auto rs = departments();
