@@ -78,16 +78,14 @@ QString sqliteUri(const QString &path)
            QStringLiteral("?mode=rw");
 }
 
-QString connectionStringFor(Engine engine, const QString &user, const QString &password, const QString &server)
+QString connectionStringFor(Engine engine, const QString &user, const QString &password, const QString &server,
+                            const QString &odbcDriver)
 {
     QString text = u"Provider="_qs + ProviderOf(engine) + u";Persist Security Info=False;User ID="_qs +
                    QuoteConnectionValue(user) + u";Password="_qs + QuoteConnectionValue(password) +
                    u";Initial Catalog=db_rlgl;Data Source="_qs + QuoteConnectionValue(server);
-    if (engine == Engine::SqlServer) {
-        const QString odbcDriver = ReadIni(QStringLiteral("SqlOdbcDriver"));
-        if (!odbcDriver.isEmpty())
-            text += u";ODBC Driver="_qs + QuoteConnectionValue(odbcDriver);
-    }
+    if (engine == Engine::SqlServer && !odbcDriver.isEmpty())
+        text += u";ODBC Driver="_qs + QuoteConnectionValue(odbcDriver);
     return text;
 }
 
@@ -213,23 +211,24 @@ ConnectionPtr OpenConnectionTo(const QString &connectString)
 
 QString BuildConnectString()
 {
-    const std::optional<Engine> engine = EngineFromSetting(ReadIni(QStringLiteral("SqlEngine")));
+    const SettingsSnapshot settings;
+    const std::optional<Engine> engine = EngineFromSetting(settings.value(QStringLiteral("SqlEngine")));
     if (!engine)
-        throw DbError(QStringLiteral("设置 SqlEngine 有误：%1").arg(ReadIni(QStringLiteral("SqlEngine"))));
+        throw DbError(QStringLiteral("设置 SqlEngine 有误：%1").arg(settings.value(QStringLiteral("SqlEngine"))));
 
     if (*engine == Engine::Sqlite) {
         // The catalog's path is read whole: a path cut at the settings reader's limit would name
         // another file.
-        QString path = ReadIniWhole(QStringLiteral("SqlServer"));
+        QString path = settings.whole(QStringLiteral("SqlServer"));
         if (QDir::isRelativePath(path))
             path = AppFolder() + path;
         return u"Provider=SQLite;Data Source="_qs + QuoteConnectionValue(QDir::cleanPath(path));
     }
 
-    QString user = ReadIni(QStringLiteral("SqlUser"));
-    QString server = ReadIni(QStringLiteral("SqlServer"));
+    QString user = settings.value(QStringLiteral("SqlUser"));
+    QString server = settings.value(QStringLiteral("SqlServer"));
     QString password;
-    const QString storedPassword = ReadIniWhole(QStringLiteral("SqlPSW"));
+    const QString storedPassword = settings.whole(QStringLiteral("SqlPSW"));
     if (IsProtectedSecret(storedPassword)) {
         const std::optional<QString> plain = UnprotectSecret(storedPassword);
         // Another user's or machine's protected password is left as it is: overwriting it would
@@ -238,7 +237,7 @@ QString BuildConnectString()
             throw DbError(QStringLiteral("无法解开已保存的数据库密码"));
         password = *plain;
     } else if (!storedPassword.isEmpty()) {
-        password = ReadIni(QStringLiteral("SqlPSW"));
+        password = settings.value(QStringLiteral("SqlPSW"));
         if (const std::optional<QString> protectedText = ProtectSecret(password))
             WriteIni(QStringLiteral("SqlPSW"), *protectedText);
     }
@@ -254,7 +253,7 @@ QString BuildConnectString()
         WriteIni(QStringLiteral("SqlPSW"), password.isEmpty() ? QString() : ProtectSecret(password).value_or(QString()));
         WriteIni(QStringLiteral("SqlServer"), server);
     }
-    return connectionStringFor(*engine, user, password, server);
+    return connectionStringFor(*engine, user, password, server, settings.value(QStringLiteral("SqlOdbcDriver")));
 }
 
 bool ConnectDatabase(ConnectionPtr &connection)

@@ -159,13 +159,6 @@ SettingsBytes ReadSettings(const Location &location)
     return settings;
 }
 
-// The key's value as it stands in the file, in the file's code page; empty when it is missing.
-QByteArray StoredValue(const QString &key)
-{
-    const IniDocument document(ReadSettings(CurrentLocation()).bytes);
-    return document.value(Section, ToCodePage(key)).value_or(QByteArray());
-}
-
 } // namespace
 
 QString AppFolder()
@@ -206,8 +199,7 @@ void WriteIni(const QString &key, const QString &value)
 
 QString ReadIni(const QString &key, const std::optional<QString> &defaultValue)
 {
-    const QByteArray stored = StoredValue(key);
-    const QString value = FromCodePage(WholeCharactersPrefix(stored, ReadValueBytes));
+    const QString value = SettingsSnapshot().value(key);
     if (value.isEmpty() && defaultValue) {
         WriteIni(key, *defaultValue);
         return *defaultValue;
@@ -217,5 +209,23 @@ QString ReadIni(const QString &key, const std::optional<QString> &defaultValue)
 
 QString ReadIniWhole(const QString &key)
 {
-    return FromCodePage(StoredValue(key));
+    return SettingsSnapshot().whole(key);
+}
+
+SettingsSnapshot::SettingsSnapshot() : m_bytes(ReadSettings(CurrentLocation()).bytes) {}
+
+// The key's value as it stands in the file, in the file's code page; empty when it is missing.
+QByteArray SettingsSnapshot::stored(const QString &key) const
+{
+    return IniDocument(m_bytes).value(Section, ToCodePage(key)).value_or(QByteArray());
+}
+
+QString SettingsSnapshot::value(const QString &key) const
+{
+    return FromCodePage(WholeCharactersPrefix(stored(key), ReadValueBytes));
+}
+
+QString SettingsSnapshot::whole(const QString &key) const
+{
+    return FromCodePage(stored(key));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -21,3 +22,17 @@ QString ReadIni(const QString &key, const std::optional<QString> &defaultValue =
 // The whole stored value, without the 78-byte cut: for values in a protected form, which a cut
 // would make unreadable.
 QString ReadIniWhole(const QString &key);
+
+// The settings file as it stood when the snapshot was taken, for reading several keys at one go.
+class SettingsSnapshot {
+public:
+    SettingsSnapshot();
+    // As ReadIni without a default: the stored value cut to its first 78 bytes, or empty text.
+    QString value(const QString &key) const;
+    // As ReadIniWhole.
+    QString whole(const QString &key) const;
+
+private:
+    QByteArray stored(const QString &key) const;
+    QByteArray m_bytes;
+};
