@@ -119,11 +119,16 @@ QSqlQuery RunQuery(const ConnectionPtr &connection, const QString &statement, co
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(connection->dialect().precision());
-    bool ok = query.prepare(connection->dialect().statement(statement));
-    if (ok) {
+    // A statement without values runs as it is: nothing to bind, and PostgreSQL's driver could
+    // not prepare every kind of statement.
+    bool ok;
+    if (parameters.isEmpty()) {
+        ok = query.exec(connection->dialect().statement(statement));
+    } else {
+        ok = query.prepare(connection->dialect().statement(statement));
         for (const QVariant &value : parameters)
             query.addBindValue(value);
-        ok = query.exec();
+        ok = ok && query.exec();
     }
     if (ok)
         return query;

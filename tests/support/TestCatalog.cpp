@@ -100,23 +100,28 @@ QSqlDatabase TestCatalog::db() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-void TestCatalog::exec(const QString &sql, const QVariantList &values) const
+// PostgreSQL's driver cannot prepare a statement such as DROP VIEW: one without values runs as it is.
+static bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(db());
+    if (values.isEmpty())
+        return q.exec(sql);
     q.prepare(sql);
     for (const QVariant &v : values)
         q.addBindValue(v);
-    if (!q.exec())
+    return q.exec();
+}
+
+void TestCatalog::exec(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q(db());
+    if (!run(q, sql, values))
         throw DbError(sql + u": "_qs + q.lastError().text());
 }
 
 QVariant TestCatalog::scalar(const QString &sql, const QVariantList &values) const
 {
     QSqlQuery q(db());
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
+    if (!run(q, sql, values))
         throw DbError(sql + u": "_qs + q.lastError().text());
     return q.next() ? q.value(0) : QVariant();
 }

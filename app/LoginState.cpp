@@ -1,0 +1,6 @@
+#include "LoginState.h"
+
+namespace LoginState {
+QString CurrentUser;
+bool LoggedIn = false;
+} // namespace LoginState

@@ -1,0 +1,10 @@
+#include "Program.h"
+
+#include "WindowRegistry.h"
+
+// The one list of the windows the menus open: each window adds its line here, as
+// RegisterWindow(u"menu entry"_qs, [] { return new TheWindow; }); and "部门管理" (m1(0)) gets the
+// department window. An entry without a line opens nothing.
+void RegisterProgramWindows()
+{
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Recordset;
+
+// The login window: the user name and password typed, and the failed attempts since it opened.
+class frmLogin : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmLogin(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void layOutControls();
+    void placeOnScreen();
+    void logIn();
+    void upgradeClearTextPassword(Recordset &user);
+    void countFailure();
+    void cancel();
+    // Closes the window; after a successful login it saves the user name and shows the main window.
+    void closeWindow();
+
+    QLabel *imgKey;
+    QLabel *lblUser[2];
+    QLineEdit *TxtUser;
+    QLineEdit *txtPws;
+    QPushButton *IsBOK;
+    QPushButton *IsBCancel;
+
+    int FailedAttempts = 0;
+    bool m_placed = false;
+    bool m_closing = false;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QLabel;
+class QMdiArea;
+
+// The frame window: its menus, the child windows open in it (one per menu entry) and the status bar.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+
+    // Shows the entry's window as a child, creating it only when it is not open, and brings it to
+    // the front. Returns the window; nullptr when the entry opens no window.
+    QWidget *openWindow(const QString &menuEntry);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createMenus();
+    void createStatusBar();
+    void showDateAndTime();
+    void reLogin();
+    bool closeChildWindows();
+    void savePosition();
+
+    QMdiArea *m_workspace;
+    QLabel *m_date;
+    QLabel *m_time;
+};

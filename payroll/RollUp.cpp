@@ -1,0 +1,113 @@
+#include "RollUp.h"
+
+#include "Amount.h"
+#include "Database.h"
+#include "DbError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Every salary record whose pair the view delivers, with its stored total and the exact sum of
+// its pair's amounts, in one query: the sums come from the index on (所属工资月份, 员工编号) of the
+// detail table, and pairs without a salary record never show up.
+QString totalsStatement(const RollUpTables &t)
+{
+    return QStringLiteral("SELECT g.ID, g.%4, (SELECT SUM(d.%3) FROM [%2] d WHERE d.所属工资月份 = g.所属工资月份 "
+                          "AND d.员工编号 = g.员工编号) FROM [工资表] g JOIN [%1] v "
+                          "ON v.所属工资月份 = g.所属工资月份 AND v.员工编号 = g.员工编号")
+        .arg(t.view, t.detailTable, t.amountColumn, t.totalColumn);
+}
+
+struct NewTotal {
+    QVariant id;
+    Amount total;
+};
+
+// Writes the first `count` totals in one transaction. Returns how many were written before an
+// update failed (all of them when none did); a failure is kept in `error` and nothing is committed.
+qsizetype writeTotals(const ConnectionPtr &connection, const RollUpTables &tables, const QList<NewTotal> &changes,
+                      qsizetype count, std::optional<DbError> &error)
+{
+    if (count == 0)
+        return 0;
+    QSqlDatabase db = connection->database();
+    if (!db.transaction())
+        throw DbError(ErrorDescription(db.lastError()));
+    QSqlQuery update(db);
+    update.prepare(connection->dialect().statement(
+        QStringLiteral("UPDATE [工资表] SET %1 = ? WHERE ID = ?").arg(tables.totalColumn)));
+    for (qsizetype i = 0; i < count; ++i) {
+        update.addBindValue(changes[i].total.toVariant());
+        update.addBindValue(changes[i].id);
+        if (!update.exec()) {
+            error = DbError(ErrorDescription(update.lastError()));
+            update.finish();
+            db.rollback();
+            return i;
+        }
+    }
+    update.finish();
+    if (!db.commit()) {
+        const DbError failure(ErrorDescription(db.lastError()));
+        db.rollback();
+        throw failure;
+    }
+    return count;
+}
+
+} // namespace
+
+const RollUpTables &PenaltyRollUp()
+{
+    static const RollUpTables tables{u"vCf"_qs, u"员工考勤表"_qs, u"惩罚金额"_qs, u"惩罚总额"_qs};
+    return tables;
+}
+
+const RollUpTables &RewardRollUp()
+{
+    static const RollUpTables tables{u"vJl"_qs, u"员工奖励表"_qs, u"奖励金额"_qs, u"奖励总额"_qs};
+    return tables;
+}
+
+int RunRollUp(const RollUpTables &tables)
+{
+    ConnectionPtr connection;
+    if (!ConnectDatabase(connection))
+        return 0;
+
+    // Read everything first; then write only the totals that change, so that the common case (the
+    // reward window's second and third roll-up of one edit) writes nothing at all.
+    QList<NewTotal> changes;
+    std::optional<DbError> stop;
+    {
+        QSqlQuery rows = RunQuery(connection, totalsStatement(tables), {});
+        while (rows.next()) {
+            const std::optional<Amount> sum = Amount::fromVariant(rows.value(2));
+            if (!sum) {
+                stop = DbError(QStringLiteral("所属工资月份与员工编号相同的%1全部为空，无法汇总%2。")
+                                   .arg(tables.amountColumn, tables.totalColumn));
+                break;
+            }
+            const Amount total = sum->roundedHalfToEven(0);
+            const std::optional<Amount> stored = Amount::fromVariant(rows.value(1));
+            if (stored != total)
+                changes.append({rows.value(0), total});
+        }
+    }
+
+    std::optional<DbError> refused;
+    const qsizetype written = writeTotals(connection, tables, changes, changes.size(), refused);
+    if (written < changes.size()) {
+        // A refused update spoils the whole transaction on some engines: the totals before it are
+        // written again on their own, so that they stay written as they would statement by statement.
+        std::optional<DbError> again;
+        writeTotals(connection, tables, changes, written, again);
+    }
+    if (refused)
+        throw *refused;
+    if (stop)
+        throw *stop;
+    return int(written);
+}

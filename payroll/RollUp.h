@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The roll-up of the attendance and reward windows: for every (salary month, employee number) pair
+// that the window's view delivers, the sum of the pair's detail amounts, rounded to a whole number
+// (an exact half to the even neighbour), written into the matching total of every salary record of
+// the pair. Pairs without a salary record are skipped; salary records of pairs the view no longer
+// delivers are not touched.
+struct RollUpTables {
+    QString view;         // vCf / vJl
+    QString detailTable;  // 员工考勤表 / 员工奖励表
+    QString amountColumn; // 惩罚金额 / 奖励金额
+    QString totalColumn;  // 惩罚总额 / 奖励总额
+};
+
+const RollUpTables &PenaltyRollUp();
+const RollUpTables &RewardRollUp();
+
+// Runs the roll-up. A failed connection has shown its message and writes nothing. Any other error
+// (an unreadable view, a pair whose amounts are all NULL, a refused update) throws DbError; the
+// totals written before it stay written, and no salary record is left half-way. Returns the number
+// of salary records whose total changed.
+int RunRollUp(const RollUpTables &tables);

@@ -1,0 +1,420 @@
+// The login window on the engine under test, driven through its named controls, with scripted boxes
+// and the program's end replaced by a recorder.
+#include "LoginState.h"
+#include "OpenWindows.h"
+#include "PasswordHash.h"
+#include "ProgramEnd.h"
+#include "ScriptedDialogs.h"
+#include "Settings.h"
+#include "TestCatalog.h"
+#include "TypeText.h"
+#include "frmLogin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString ConnectionFailed = u"连接数据库失败！请重新连接！"_qs;
+const QString LastChance =
+    u"连续10没输入正确的用户名或密码,请重新开启程序运行,若在次无法成功登入,请与管理员联系!"_qs;
+
+QString remainingChances(int remaining)
+{
+    return u"您输入的用户或密码不正确,请重新输入!\r\n还有%1机会!"_qs.arg(remaining);
+}
+
+QByteArray settingsFileBytes()
+{
+    QFile file(SettingsFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The controls of an open login window.
+struct Login {
+    QWidget *window = nullptr;
+    QLineEdit *user = nullptr;
+    QLineEdit *password = nullptr;
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+
+    static Login of(QWidget *window)
+    {
+        return {window, ControlOf<QLineEdit>(window, u"TxtUser"_qs),
+                ControlOf<QLineEdit>(window, u"txtPws"_qs), ControlOf<QPushButton>(window, u"IsBOK"_qs),
+                ControlOf<QPushButton>(window, u"IsBCancel"_qs)};
+    }
+    void type(const QString &name, const QString &pass) const
+    {
+        user->clear();
+        TypeText(user, name);
+        password->clear();
+        TypeText(password, pass);
+    }
+    void attempt(const QString &name, const QString &pass) const
+    {
+        type(name, pass);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+};
+
+// What was true when the main window first showed.
+class MainWindowShowProbe : public QObject {
+public:
+    MainWindowShowProbe() { qApp->installEventFilter(this); }
+    bool seen = false;
+    bool loginVisible = true;
+    bool loggedIn = false;
+    QString savedName;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!seen && event->type() == QEvent::Show && watched->objectName() == u"frmMain") {
+            seen = true;
+            loginVisible = ShownWindow(u"frmLogin"_qs) != nullptr;
+            loggedIn = LoginState::LoggedIn;
+            savedName = ReadIni(u"UserName"_qs);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TstLogin : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestCatalog> m_catalog;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    QTemporaryDir m_userSettings;
+    int m_programEnds = 0;
+
+    void addUser(const QString &name, const QString &storedPassword)
+    {
+        m_catalog->exec(u"insert into tblUser (UserName, Password, UserID, UserLevel) values (?, ?, 1, 1)"_qs,
+                        {name, storedPassword});
+    }
+    QVariant storedPassword(const QString &name) const
+    {
+        return m_catalog->scalar(u"select Password from tblUser where UserName = ?"_qs, {name});
+    }
+    Login openLogin()
+    {
+        auto *window = new frmLogin;
+        window->show();
+        if (!QTest::qWaitForWindowActive(window))
+            qFatal("the login window did not become active");
+        return Login::of(window);
+    }
+    // Logs in as admin and opens the login window again from the main window.
+    Login relogin(const Login &first)
+    {
+        first.attempt(u"admin"_qs, u"Secret-1"_qs);
+        QWidget *main = ShownWindow(u"frmMain"_qs);
+        ControlOf<QAction>(main, u"menuLogin"_qs)->trigger();
+        QWidget *again = ShownWindow(u"frmLogin"_qs);
+        if (!again || !QTest::qWaitForWindowActive(again))
+            qFatal("no login window after the re-login");
+        return Login::of(again);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KARVELIN_REQUIRE_ENGINE();
+        // The main window that a login opens saves its position here when it closes.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userSettings.path());
+        // The program ends when its last window closes; here that must not end the test.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    void init()
+    {
+        m_catalog = std::make_unique<TestCatalog>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_programEnds = 0;
+        SetProgramEnd([this] { ++m_programEnds; });
+        LoginState::CurrentUser.clear();
+        LoginState::LoggedIn = false;
+        const HashLimits cheap = HashLimits::cheapForTests();
+        addUser(u"admin"_qs, HashPassword(u"Secret-1"_qs, cheap));
+        addUser(u"张三"_qs, HashPassword(u"pass 3"_qs, cheap));
+        addUser(u"plain"_qs, u"Abc d"_qs); // left in clear text by an earlier version
+        addUser(u"dup"_qs, HashPassword(u"Dup-1"_qs, cheap));
+        addUser(u"dup"_qs, HashPassword(u"Dup-1"_qs, cheap));
+    }
+    void cleanup()
+    {
+        DeleteAllWindows();
+        SetProgramEnd({});
+        m_dialogs.reset();
+        m_catalog.reset();
+    }
+
+    void opening_data()
+    {
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("no settings file") << QString() << u"admin"_qs;
+        QTest::newRow("a stored name") << u"张三"_qs << u"张三"_qs;
+    }
+    void opening()
+    {
+        QFETCH(QString, storedName);
+        QFETCH(QString, offered);
+        QFile::remove(SettingsFilePath());
+        if (!storedName.isEmpty())
+            WriteIni(u"UserName"_qs, storedName);
+
+        const Login login = openLogin();
+        QCOMPARE(login.window->windowTitle(), u"用户登陆"_qs);
+        QCOMPARE(ControlOf<QLabel>(login.window, u"lblUser(0)"_qs)->text(), u"用户名:"_qs);
+        QCOMPARE(ControlOf<QLabel>(login.window, u"lblUser(1)"_qs)->text(), u"密码:"_qs);
+        QCOMPARE(login.ok->text(), u"登陆"_qs);
+        QCOMPARE(login.cancel->text(), u"取消"_qs);
+        QVERIFY(!ControlOf<QLabel>(login.window, u"imgKey"_qs)->pixmap().isNull());
+        QCOMPARE(login.user->text(), offered);
+        QCOMPARE(login.password->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), login.password);
+        // Only the settings file is touched before the first click: no prompt, no connection.
+        QCOMPARE(ReadIni(u"UserName"_qs), offered);
+        QVERIFY(m_dialogs->prompts.isEmpty());
+        QVERIFY(m_dialogs->messages.isEmpty());
+
+        QVERIFY(login.window->minimumSize() == login.window->maximumSize());
+        const Qt::WindowFlags flags = login.window->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+        for (Qt::WindowType unwanted : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+                                        Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+            QVERIFY(!flags.testFlag(unwanted));
+        login.window->close(); // no close box: only the buttons close it
+        QVERIFY(login.window->isVisible());
+
+        TypeText(login.password, u"ab c"_qs);
+        QCOMPARE(login.password->displayText(), u"****"_qs);
+    }
+
+    // Centred across and a quarter of the free height from the top, within the half pixel that
+    // rounding in twips may add.
+    void placement()
+    {
+        const Login login = openLogin();
+        const QRect screen = login.window->screen()->geometry();
+        const QRect outer = login.window->frameGeometry();
+        QVERIFY(qAbs(outer.x() - (screen.width() - outer.width()) / 2.0) <= 0.5);
+        QVERIFY(qAbs(outer.y() - (screen.height() - outer.height()) / 4.0) <= 0.5);
+    }
+
+    void passwordBoxSelectsAllOnFocus()
+    {
+        const Login login = openLogin();
+        TypeText(login.password, u"secret"_qs);
+        login.user->setFocus(Qt::OtherFocusReason);
+        login.password->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(login.password->selectedText(), u"secret"_qs);
+    }
+
+    void acceptedLogin_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("button") << u"admin"_qs << u"Secret-1"_qs << false;
+        QTest::newRow("Enter in the password box") << u"admin"_qs << u"Secret-1"_qs << true;
+        QTest::newRow("name in another letter case") << u"ADMIN"_qs << u"Secret-1"_qs << false;
+        QTest::newRow("Chinese name, blank in the password") << u"张三"_qs << u"pass 3"_qs << false;
+        QTest::newRow("clear text, upgraded") << u"plain"_qs << u"Abc d"_qs << true;
+    }
+    void acceptedLogin()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, byEnter);
+        const QVariant storedBefore = storedPassword(name);
+        const Login login = openLogin();
+        MainWindowShowProbe probe;
+
+        login.type(name, password);
+        if (byEnter)
+            QTest::keyClick(login.password, Qt::Key_Return);
+        else
+            QTest::mouseClick(login.ok, Qt::LeftButton);
+
+        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(LoginState::LoggedIn);
+        QCOMPARE(LoginState::CurrentUser, name);
+        QCOMPARE(ReadIni(u"UserName"_qs), name);
+        QVERIFY(!ShownWindow(u"frmLogin"_qs));
+        QWidget *main = ShownWindow(u"frmMain"_qs);
+        QVERIFY(main);
+        QVERIFY(main->isMaximized());
+        // State set, window closed, name saved, then the main window shown.
+        QVERIFY(probe.seen);
+        QVERIFY(probe.loggedIn);
+        QVERIFY(!probe.loginVisible);
+        QCOMPARE(probe.savedName, name);
+
+        const QVariant storedAfter = storedPassword(name);
+        QVERIFY(IsPasswordHash(storedAfter.toString()));
+        QVERIFY(VerifyPassword(password, storedAfter));
+        if (IsPasswordHash(storedBefore.toString()))
+            QCOMPARE(storedAfter, storedBefore);
+    }
+
+    void rejectedLogin_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong password") << u"admin"_qs << u"Secret-2"_qs;
+        QTest::newRow("password in another letter case") << u"admin"_qs << u"secret-1"_qs;
+        QTest::newRow("clear text in another letter case") << u"plain"_qs << u"abc d"_qs;
+        QTest::newRow("clear text with a blank more") << u"plain"_qs << u"Abc d "_qs;
+        QTest::newRow("empty password") << u"plain"_qs << QString();
+        QTest::newRow("unknown name") << u"nobody"_qs << u"Secret-1"_qs;
+        QTest::newRow("name in two rows") << u"dup"_qs << u"Dup-1"_qs;
+    }
+    void rejectedLogin()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        const Login login = openLogin();
+        const QByteArray settingsBefore = settingsFileBytes();
+
+        login.attempt(name, password);
+
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{remainingChances(9)});
+        const ScriptedDialogs::Message &box = m_dialogs->messages.first();
+        QCOMPARE(box.buttons, Dialogs::Buttons(Dialogs::Ok));
+        QCOMPARE(box.icon, Dialogs::Icon::None);
+        QCOMPARE(box.title, u"Karvelin"_qs);
+        QVERIFY(!LoginState::LoggedIn);
+        QVERIFY(ShownWindow(u"frmLogin"_qs));
+        QVERIFY(!ShownWindow(u"frmMain"_qs));
+        QCOMPARE(QApplication::focusWidget(), login.password);
+        QCOMPARE(login.password->selectedText(), password);
+        QCOMPARE(storedPassword(u"plain"_qs), QVariant(u"Abc d"_qs));
+        QCOMPARE(settingsFileBytes(), settingsBefore);
+        QCOMPARE(m_programEnds, 0);
+    }
+
+    void tenthFailureEndsProgram()
+    {
+        const Login login = openLogin();
+        const QByteArray settingsBefore = settingsFileBytes();
+        QStringList expected;
+        for (int remaining = 9; remaining >= 1; --remaining) {
+            login.attempt(u"admin"_qs, u"wrong"_qs);
+            expected << remainingChances(remaining);
+        }
+        QCOMPARE(m_dialogs->messageTexts(), expected);
+        QCOMPARE(m_programEnds, 0);
+
+        login.attempt(u"admin"_qs, u"wrong"_qs);
+        QCOMPARE(m_dialogs->messageTexts(), expected << LastChance);
+        QCOMPARE(m_dialogs->messages.last().buttons, Dialogs::Buttons(Dialogs::Ok));
+        QCOMPARE(m_dialogs->messages.last().icon, Dialogs::Icon::None);
+        QCOMPARE(m_programEnds, 1);
+        QCOMPARE(settingsFileBytes(), settingsBefore);
+        QVERIFY(!LoginState::LoggedIn);
+    }
+
+    // Neither a connection that fails nor a query that fails counts as an attempt: ten of them in a
+    // row do not end the program.
+    void noRecordsetCountsNothing_data()
+    {
+        QTest::addColumn<bool>("firstStartOnServer");
+        QTest::newRow("first start on a server that is not there") << true;
+        QTest::newRow("query error") << false;
+    }
+    void noRecordsetCountsNothing()
+    {
+        QFETCH(bool, firstStartOnServer);
+        if (firstStartOnServer) {
+            QFile::remove(SettingsFilePath());
+            WriteIni(u"SqlEngine"_qs, u"postgresql"_qs);
+            m_dialogs->inputs << u"karvelin"_qs << u"pw"_qs << u"127.0.0.1:1"_qs;
+        } else {
+            QVERIFY(QSqlQuery(m_catalog->db()).exec(u"drop table tblUser"_qs)); // DDL runs unprepared
+        }
+        const Login login = openLogin();
+        QVERIFY(m_dialogs->prompts.isEmpty());
+
+        for (int click = 0; click < 10; ++click)
+            login.attempt(u"admin"_qs, u"Secret-1"_qs);
+
+        if (firstStartOnServer) {
+            QCOMPARE(m_dialogs->prompts.size(), 3);
+            const std::tuple<QString, QString, bool> prompts[] = {
+                {u"请输入您的sqlserver登陆的用户名!"_qs, u"sa"_qs, false},
+                {u"请输入您的sqlserver登陆的密码!"_qs, QString(), true},
+                {u"请输入您的sqlserver所在的机器名!"_qs, u"(local)"_qs, false}};
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(m_dialogs->prompts[i].prompt, std::get<0>(prompts[i]));
+                QCOMPARE(m_dialogs->prompts[i].prefilled, std::get<1>(prompts[i]));
+                QCOMPARE(m_dialogs->prompts[i].masked, std::get<2>(prompts[i]));
+                QCOMPARE(m_dialogs->prompts[i].title, u"Karvelin"_qs);
+            }
+            QCOMPARE(ReadIni(u"SqlServer"_qs), u"127.0.0.1:1"_qs);
+            QCOMPARE(m_dialogs->messageTexts(), QStringList(10, ConnectionFailed));
+        } else {
+            QVERIFY(m_dialogs->prompts.isEmpty());
+            QVERIFY(m_dialogs->messages.isEmpty());
+        }
+        QCOMPARE(m_programEnds, 0);
+        QVERIFY(ShownWindow(u"frmLogin"_qs));
+        QVERIFY(!LoginState::LoggedIn);
+    }
+
+    void cancelEndsProgram_data()
+    {
+        QTest::addColumn<bool>("atRelogin");
+        QTest::newRow("at start") << false;
+        QTest::newRow("at a re-login") << true;
+    }
+    void cancelEndsProgram()
+    {
+        QFETCH(bool, atRelogin);
+        Login login = openLogin();
+        if (atRelogin)
+            login = relogin(login);
+        const QByteArray settingsBefore = settingsFileBytes();
+
+        QTest::mouseClick(login.cancel, Qt::LeftButton);
+
+        QCOMPARE(m_programEnds, 1);
+        QVERIFY(!ShownWindow(u"frmLogin"_qs));
+        QVERIFY(!ShownWindow(u"frmMain"_qs));
+        QCOMPARE(settingsFileBytes(), settingsBefore);
+        QVERIFY(!LoginState::LoggedIn);
+    }
+
+    void reloginStartsAfresh()
+    {
+        const Login first = openLogin();
+        for (int i = 0; i < 3; ++i)
+            first.attempt(u"admin"_qs, u"wrong"_qs);
+        m_dialogs->clear();
+
+        const Login again = relogin(first);
+        QVERIFY(!LoginState::LoggedIn);
+        QCOMPARE(LoginState::CurrentUser, u"admin"_qs);
+        QCOMPARE(again.user->text(), u"admin"_qs);
+        QCOMPARE(again.password->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), again.password);
+
+        again.attempt(u"admin"_qs, u"wrong"_qs);
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{remainingChances(9)});
+    }
+};
+
+QTEST_MAIN(TstLogin)
+#include "tst_login.moc"

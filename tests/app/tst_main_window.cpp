@@ -1,0 +1,257 @@
+// The main window offscreen: its menus and status bar, child windows registered by the test, the
+// closing steps of re-login and exit, and the position it leaves in the per-user settings store.
+#include "OpenWindows.h"
+#include "ProgramEnd.h"
+#include "Settings.h"
+#include "WindowRegistry.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QStringList PositionKeys = {u"MainLeft"_qs, u"MainTop"_qs, u"MainWidth"_qs, u"MainHeight"_qs};
+
+// The values of the position keys present in the per-user settings store, in their order.
+QStringList storedPosition()
+{
+    QSettings store(u"Karvelin"_qs, u"Karvelin"_qs);
+    store.beginGroup(u"Settings"_qs);
+    QStringList values;
+    for (const QString &key : PositionKeys)
+        if (store.contains(key))
+            values << store.value(key).toString();
+    return values;
+}
+
+// A child window that tells when its closing steps ran, and whether the main window had saved its
+// position by then. It may refuse to close.
+class ProbeWindow : public QWidget {
+public:
+    explicit ProbeWindow(bool refuseClose = false) : m_refuseClose(refuseClose) {}
+    static inline int created = 0;
+    static inline QStringList closed;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_refuseClose) {
+            event->ignore();
+            return;
+        }
+        closed << objectName() + (!storedPosition().isEmpty() ? u" after save"_qs : QString());
+    }
+
+private:
+    bool m_refuseClose;
+};
+
+void registerProbe(const QString &entry, bool refuseClose = false)
+{
+    RegisterWindow(entry, [entry, refuseClose] {
+        auto *window = new ProbeWindow(refuseClose);
+        window->setObjectName(entry);
+        ++ProbeWindow::created;
+        return window;
+    });
+}
+
+} // namespace
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_programEnds = 0;
+
+    frmMain *openMain()
+    {
+        auto *main = new frmMain;
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main))
+            qFatal("the main window did not show");
+        return main;
+    }
+    static QMdiArea *workspace(const frmMain *main) { return ControlOf<QMdiArea>(main, QString()); }
+    static void choose(const frmMain *main, const QString &entry)
+    {
+        ControlOf<QAction>(main, entry)->trigger();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+        SetAppFolder(m_dir.path()); // the login window of a re-login reads its user name here
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    void init()
+    {
+        QSettings(u"Karvelin"_qs, u"Karvelin"_qs).clear();
+        ProbeWindow::created = 0;
+        ProbeWindow::closed.clear();
+        m_programEnds = 0;
+        SetProgramEnd([this] { ++m_programEnds; });
+    }
+    void cleanup()
+    {
+        DeleteAllWindows();
+        ClearWindowRegistry();
+        SetProgramEnd({});
+    }
+
+    void windowMenusAndStatusBar()
+    {
+        const frmMain *main = openMain();
+        QCOMPARE(main->windowTitle(), u"Karvelin"_qs);
+        QVERIFY(main->isMaximized());
+        QCOMPARE(workspace(main)->background().color(), main->palette().color(QPalette::Dark));
+
+        QStringList menus;
+        for (QAction *bar : main->menuBar()->actions()) {
+            menus << bar->menu()->objectName() + u' ' + bar->text();
+            for (QAction *entry : bar->menu()->actions())
+                menus << u"  "_qs + entry->objectName() + u' ' + entry->text();
+        }
+        const QStringList expected = {
+            u"menuSystem 系统管理"_qs,       u"  menuLogin 重新登陆"_qs,
+            u"  menu_modify 修改密码"_qs,    u"  menu_jia 添加用户"_qs,
+            u"  menuExit 退出系统"_qs,       u"m(1) 职能管理"_qs,
+            u"  m1(0) 部门管理"_qs,          u"menuManrecord 员工信息管理"_qs,
+            u"  menu_info 员工基本信息"_qs,  u"menuPay 员工工资管理"_qs,
+            u"  menuAddpay 员工工资信息"_qs, u"  menu_jl 员工奖励信息"_qs,
+            u"  menu_cf 员工考勤信息"_qs,    u"  menuInquirepay 员工工资信息查询"_qs,
+        };
+        QCOMPARE(menus, expected);
+
+        const QStatusBar *bar = ControlOf<QStatusBar>(main, u"sbStatusBar"_qs);
+        QCOMPARE(ControlOf<QLabel>(bar, u"Panels(1)"_qs)->text(), u"Status"_qs);
+        QTRY_COMPARE(ControlOf<QLabel>(bar, u"Panels(2)"_qs)->text(),
+                     QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+        QTRY_COMPARE(ControlOf<QLabel>(bar, u"Panels(3)"_qs)->text(),
+                     QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+    }
+
+    void childWindowExistsOnce()
+    {
+        registerProbe(u"menuAddpay"_qs);
+        registerProbe(u"menu_jl"_qs);
+        frmMain *main = openMain();
+        QMdiArea *area = workspace(main);
+
+        choose(main, u"menuAddpay"_qs);
+        choose(main, u"menu_jl"_qs);
+        choose(main, u"menuAddpay"_qs);
+        QCOMPARE(ProbeWindow::created, 2);
+        QCOMPARE(area->subWindowList().size(), 2);
+        QCOMPARE(area->activeSubWindow()->widget()->objectName(), u"menuAddpay"_qs);
+
+        area->activeSubWindow()->close();
+        choose(main, u"menuAddpay"_qs);
+        QCOMPARE(ProbeWindow::created, 3);
+        QCOMPARE(area->subWindowList().size(), 2);
+
+        choose(main, u"m1(0)"_qs); // no window registered: nothing happens
+        QCOMPARE(area->subWindowList().size(), 2);
+        QVERIFY(main->isVisible());
+    }
+
+    // Every child runs its own closing steps first, then the main window saves its position and goes.
+    void closingClosesChildrenFirst_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("loginShown");
+        QTest::newRow("re-login") << u"menuLogin"_qs << true;
+        QTest::newRow("exit") << u"menuExit"_qs << false;
+        QTest::newRow("close box") << QString() << false;
+    }
+    void closingClosesChildrenFirst()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, loginShown);
+        registerProbe(u"menuAddpay"_qs);
+        registerProbe(u"menu_cf"_qs);
+        frmMain *main = openMain();
+        choose(main, u"menuAddpay"_qs);
+        choose(main, u"menu_cf"_qs);
+
+        if (how.isEmpty())
+            main->close();
+        else
+            choose(main, how);
+
+        ProbeWindow::closed.sort();
+        QCOMPARE(ProbeWindow::closed, (QStringList{u"menuAddpay"_qs, u"menu_cf"_qs}));
+        QCOMPARE(storedPosition().size(), 4);
+        QVERIFY(!ShownWindow(u"frmMain"_qs));
+        QCOMPARE(ShownWindow(u"frmLogin"_qs) != nullptr, loginShown);
+        QCOMPARE(m_programEnds, 0);
+    }
+
+    void childRefusingToCloseKeepsMainOpen()
+    {
+        registerProbe(u"menu_jl"_qs, true);
+        frmMain *main = openMain();
+        choose(main, u"menu_jl"_qs);
+
+        choose(main, u"menuLogin"_qs);
+
+        QVERIFY(ShownWindow(u"frmMain"_qs));
+        QVERIFY(!ShownWindow(u"frmLogin"_qs));
+        QVERIFY(storedPosition().isEmpty());
+    }
+
+    // At 96 logical dots per inch a pixel is 15 twips.
+    void positionWrittenUnlessMinimized_data()
+    {
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("normal") << Qt::WindowNoState << QRect(100, 50, 640, 480)
+                                << QStringList{u"1500"_qs, u"750"_qs, u"9600"_qs, u"7200"_qs};
+        QTest::newRow("partly off the screen") << Qt::WindowNoState << QRect(-4, -7, 301, 203)
+                                               << QStringList{u"-60"_qs, u"-105"_qs, u"4515"_qs, u"3045"_qs};
+        QTest::newRow("minimized") << Qt::WindowMinimized << QRect(100, 50, 640, 480) << QStringList();
+    }
+    void positionWrittenUnlessMinimized()
+    {
+        QFETCH(Qt::WindowState, state);
+        QFETCH(QRect, frame);
+        QFETCH(QStringList, written);
+        frmMain *main = openMain();
+        QCOMPARE(main->screen()->logicalDotsPerInchX(), 96.0);
+        QCOMPARE(main->screen()->logicalDotsPerInchY(), 96.0);
+        main->setWindowState(Qt::WindowNoState);
+        main->move(frame.topLeft());
+        main->resize(frame.size() - (main->frameGeometry().size() - main->size()));
+        QTRY_COMPARE(main->frameGeometry(), frame);
+        main->setWindowState(state);
+
+        main->close();
+
+        QCOMPARE(storedPosition(), written);
+    }
+
+    void maximizedPositionIsTheFrame()
+    {
+        frmMain *main = openMain();
+        const QRect frame = main->frameGeometry();
+        main->close();
+        QCOMPARE(storedPosition(),
+                 (QStringList{QString::number(frame.x() * 15), QString::number(frame.y() * 15),
+                              QString::number(frame.width() * 15), QString::number(frame.height() * 15)}));
+    }
+};
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_main_window.moc"

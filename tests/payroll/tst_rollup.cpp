@@ -1,0 +1,123 @@
+// The roll-up of detail amounts into the salary records' totals, on the engine under test.
+#include "Settings.h"
+#include "DbError.h"
+#include "RollUp.h"
+#include "ScriptedDialogs.h"
+#include "TestCatalog.h"
+
+#include <QtTest>
+
+class TstRollUp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
+    void init() { m_catalog = std::make_unique<TestCatalog>(); }
+    void cleanup() { m_catalog.reset(); }
+
+    void salary(const QString &month, const QString &employee, const QVariant &total = {})
+    {
+        m_catalog->exec(u"insert into 工资表 (所属工资月份, 员工编号, 奖励总额) values (?, ?, ?)"_qs,
+                        {month, employee, total.isValid() ? total : QVariant(QMetaType::fromType<QString>())});
+    }
+    void reward(const QString &month, const QString &employee, const QVariant &amount)
+    {
+        m_catalog->exec(u"insert into 员工奖励表 (所属工资月份, 员工编号, 奖励金额) values (?, ?, ?)"_qs,
+                        {month, employee, amount});
+    }
+    QString total(const QString &month, const QString &employee)
+    {
+        const QVariant v = m_catalog->scalar(
+            u"select 奖励总额 from 工资表 where 所属工资月份 = ? and 员工编号 = ?"_qs, {month, employee});
+        return v.isNull() ? u"NULL"_qs : QString::number(v.toDouble());
+    }
+
+    void sumsAreRoundedHalfToEven_data()
+    {
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("10.5 + 20.0") << QStringList{u"10.5"_qs, u"20.0"_qs} << u"30"_qs;
+        QTest::newRow("31.5") << QStringList{u"31.5"_qs} << u"32"_qs;
+        QTest::newRow("100.5 + 50") << QStringList{u"100.5"_qs, u"50"_qs} << u"150"_qs;
+        QTest::newRow("151.5") << QStringList{u"100"_qs, u"51.5"_qs} << u"152"_qs;
+        QTest::newRow("beyond 16 bits") << QStringList{u"40000"_qs} << u"40000"_qs;
+        QTest::newRow("negative half") << QStringList{u"-2.5"_qs} << u"-2"_qs;
+        QTest::newRow("a NULL among amounts") << QStringList{u"7"_qs, QString()} << u"7"_qs;
+    }
+    void sumsAreRoundedHalfToEven()
+    {
+        QFETCH(QStringList, amounts);
+        QFETCH(QString, total);
+        salary(u"2026-01"_qs, u"10001"_qs);
+        for (const QString &a : amounts)
+            reward(u"2026-01"_qs, u"10001"_qs, a.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(a));
+        QCOMPARE(RunRollUp(RewardRollUp()), 1);
+        QCOMPARE(this->total(u"2026-01"_qs, u"10001"_qs), total);
+        QCOMPARE(RunRollUp(RewardRollUp()), 0); // nothing changed: nothing written
+    }
+
+    // Which salary records a roll-up reaches: every record of a pair the view delivers, and no other.
+    void whichRecordsAreWritten()
+    {
+        salary(u"2026-01"_qs, u"10001"_qs);
+        salary(u"2026-01"_qs, u"10001"_qs);             // two records of one pair: both get it
+        salary(u" 2026-01"_qs, u"10002"_qs, u"99"_qs);  // written differently: never meets
+        salary(u"2026-02"_qs, u"10003"_qs, u"500"_qs);  // typed total, overwritten
+        salary(u"2026-03"_qs, u"10004"_qs, u"77"_qs);   // no details: untouched
+        reward(u"2026-01"_qs, u"10001"_qs, u"100"_qs);
+        reward(u"2026-01"_qs, u"10002"_qs, u"5"_qs);
+        reward(u"2026-02"_qs, u"10003"_qs, u"8"_qs);
+        reward(u"2026-04"_qs, u"10005"_qs, u"9"_qs); // no salary record yet: skipped
+        QCOMPARE(RunRollUp(RewardRollUp()), 3);
+        QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表 where 奖励总额 = 100"_qs).toInt(), 2);
+        QCOMPARE(total(u" 2026-01"_qs, u"10002"_qs), u"99"_qs);
+        QCOMPARE(total(u"2026-02"_qs, u"10003"_qs), u"8"_qs);
+        QCOMPARE(total(u"2026-03"_qs, u"10004"_qs), u"77"_qs);
+
+        salary(u"2026-04"_qs, u"10005"_qs); // the record arrives: the next roll-up fills it
+        QCOMPARE(RunRollUp(RewardRollUp()), 1);
+        QCOMPARE(total(u"2026-04"_qs, u"10005"_qs), u"9"_qs);
+
+        // Penalties go to their own total and leave the rewards alone.
+        m_catalog->exec(u"insert into 员工考勤表 (所属工资月份, 员工编号, 惩罚金额) values ('2026-01', '10001', 12.5)"_qs);
+        QCOMPARE(RunRollUp(PenaltyRollUp()), 2);
+        QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表 where 惩罚总额 = 12 and 奖励总额 = 100"_qs).toInt(), 2);
+    }
+
+    // A pair whose amounts are all NULL stops the roll-up with an error; nothing is left half-way
+    // and the totals written before it stay.
+    void anEmptySumIsAnError()
+    {
+        salary(u"2026-01"_qs, u"10001"_qs);
+        salary(u"2026-01"_qs, u"10002"_qs);
+        reward(u"2026-01"_qs, u"10001"_qs, u"10"_qs);
+        reward(u"2026-01"_qs, u"10002"_qs, QVariant(QMetaType::fromType<QString>()));
+        QVERIFY_THROWS_EXCEPTION(DbError, RunRollUp(RewardRollUp()));
+        QCOMPARE(total(u"2026-01"_qs, u"10001"_qs), u"10"_qs);
+        QCOMPARE(total(u"2026-01"_qs, u"10002"_qs), u"NULL"_qs);
+    }
+
+    void unreadableViewIsAnError()
+    {
+        m_catalog->exec(u"drop view vJl"_qs);
+        salary(u"2026-01"_qs, u"10001"_qs);
+        QVERIFY_THROWS_EXCEPTION(DbError, RunRollUp(RewardRollUp()));
+        QVERIFY(m_dialogs.messages.isEmpty());
+    }
+
+    void failedConnectionShowsItsMessageOnce()
+    {
+        m_catalog->exec(u"drop view vJl"_qs); // would throw if the roll-up got that far
+        WriteIni(u"SqlServer"_qs, u"missing.sqlite"_qs);
+        WriteIni(u"SqlEngine"_qs, u"sqlite"_qs);
+        QCOMPARE(RunRollUp(RewardRollUp()), 0);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"连接数据库失败！请重新连接！"_qs});
+    }
+
+private:
+    std::unique_ptr<TestCatalog> m_catalog;
+    ScriptedDialogs m_dialogs;
+};
+
+QTEST_GUILESS_MAIN(TstRollUp)
+#include "tst_rollup.moc"
