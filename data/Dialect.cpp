@@ -77,3 +77,26 @@ QString Dialect::insertStatement(const QString &table, const QStringList &column
         return sql + u" OUTPUT INSERTED."_qs + quoteIdentifier(generatedKey) + values;
     return sql + values + u" RETURNING "_qs + quoteIdentifier(generatedKey);
 }
+
+QString Dialect::updateAmountsByKey(const QString &table, const QString &key, const QString &column,
+                                    qsizetype rows) const
+{
+    // PostgreSQL types a list of values from its first row, and a bare parameter would be text.
+    const QString row = m_engine == Engine::PostgreSql ? QStringLiteral("(CAST(? AS INTEGER), CAST(? AS NUMERIC(19,4)))")
+                                                       : QStringLiteral("(?, ?)");
+    QStringList list(rows, row);
+    const QString values = u"(VALUES "_qs + list.join(u", "_qs) + u')';
+    const QString t = u'[' + table + u']';
+    switch (m_engine) {
+    case Engine::Sqlite: // a list of values names its columns column1, column2
+        return QStringLiteral("UPDATE %1 SET %3 = v.column2 FROM %4 AS v WHERE %1.%2 = v.column1")
+            .arg(t, key, column, values);
+    case Engine::PostgreSql:
+        return QStringLiteral("UPDATE %1 SET %3 = v.amount FROM %4 AS v(k, amount) WHERE %1.%2 = v.k")
+            .arg(t, key, column, values);
+    case Engine::SqlServer:
+        return QStringLiteral("UPDATE %1 SET %3 = v.amount FROM %1 JOIN %4 AS v(k, amount) ON %1.%2 = v.k")
+            .arg(t, key, column, values);
+    }
+    return {};
+}

@@ -25,8 +25,14 @@ struct NewTotal {
     Amount total;
 };
 
-// Writes the first `count` totals in one transaction. Returns how many were written before an
-// update failed (all of them when none did); a failure is kept in `error` and nothing is committed.
+// Totals written by one statement: a round trip per salary record would cost more than the
+// whole roll-up on a server; the parameters stay well below every engine's limit (SQL Server: 2100,
+// and 1000 rows in a list of values).
+constexpr qsizetype TotalsPerStatement = 500;
+
+// Writes the first `count` totals in one transaction. Returns how many were written before a
+// statement failed (all of them when none did); a failure is kept in `error` and nothing is
+// committed.
 qsizetype writeTotals(const ConnectionPtr &connection, const RollUpTables &tables, const QList<NewTotal> &changes,
                       qsizetype count, std::optional<DbError> &error)
 {
@@ -36,16 +42,24 @@ qsizetype writeTotals(const ConnectionPtr &connection, const RollUpTables &table
     if (!db.transaction())
         throw DbError(ErrorDescription(db.lastError()));
     QSqlQuery update(db);
-    update.prepare(connection->dialect().statement(
-        QStringLiteral("UPDATE [工资表] SET %1 = ? WHERE ID = ?").arg(tables.totalColumn)));
-    for (qsizetype i = 0; i < count; ++i) {
-        update.addBindValue(changes[i].total.toVariant());
-        update.addBindValue(changes[i].id);
+    qsizetype prepared = 0;
+    for (qsizetype first = 0; first < count; first += TotalsPerStatement) {
+        const qsizetype rows = std::min(TotalsPerStatement, count - first);
+        if (rows != prepared) {
+            const Dialect dialect = connection->dialect();
+            update.prepare(dialect.statement(
+                dialect.updateAmountsByKey(u"工资表"_qs, u"ID"_qs, tables.totalColumn, rows)));
+            prepared = rows;
+        }
+        for (qsizetype i = first; i < first + rows; ++i) {
+            update.addBindValue(changes[i].id);
+            update.addBindValue(changes[i].total.toVariant());
+        }
         if (!update.exec()) {
             error = DbError(ErrorDescription(update.lastError()));
             update.finish();
             db.rollback();
-            return i;
+            return first;
         }
     }
     update.finish();
