@@ -1,10 +1,14 @@
 #include "Program.h"
 
 #include "WindowRegistry.h"
+#include "ygxx.h"
+#include "zngl_bm.h"
 
 // The one list of the windows the menus open: each window adds its line here, as
 // RegisterWindow(u"menu entry"_qs, [] { return new TheWindow; }); and "部门管理" (m1(0)) gets the
 // department window. An entry without a line opens nothing.
 void RegisterProgramWindows()
 {
+    RegisterWindow(u"m1(0)"_qs, [] { return new zngl_bm; });
+    RegisterWindow(u"menu_info"_qs, [] { return new ygxx; });
 }

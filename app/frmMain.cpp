@@ -138,6 +138,8 @@ QWidget *frmMain::openWindow(const QString &menuEntry)
     QWidget *child = create();
     QMdiSubWindow *window = m_workspace->addSubWindow(child);
     window->setProperty(MenuEntryProperty, menuEntry);
+    // A child that closes itself takes its frame along; an empty frame would stand in for it.
+    connect(child, &QObject::destroyed, window, &QMdiSubWindow::close);
     window->show();
     return child;
 }

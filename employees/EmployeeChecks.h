@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// What the employee editor checks before it stores a row: the entries that must be there.
+struct EmployeeEntries {
+    QString id;
+    QString name;
+    QString sex;
+    QString idCard;
+    QString department;
+};
+
+// The message of the first check the entries fail, in the order the operator is told them; empty
+// when they pass. Blanks around an entry do not count, and lengths count characters.
+QString FirstEntryProblem(const EmployeeEntries &entries);

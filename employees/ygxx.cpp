@@ -1,0 +1,166 @@
+#include "ygxx.h"
+
+#include "ChildWindow.h"
+#include "DatabaseOperations.h"
+#include "DbError.h"
+#include "Dialogs.h"
+#include "RecordsetGrid.h"
+#include "ygxx_tj.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The columns the list can be searched by; the first is the one it opens with.
+const QStringList SearchColumns = {u"所属部门ID"_qs, u"员工ID"_qs, u"姓名"_qs};
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+ygxx::ygxx(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"ygxx"_qs);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+
+    Frame1 = new QGroupBox(u"员工基本信息"_qs, this);
+    Frame1->setObjectName(u"Frame1"_qs);
+    DataGrid1 = new RecordsetGrid(Frame1);
+    DataGrid1->setObjectName(u"DataGrid1"_qs);
+    DataGrid1->setMinimumSize(720, 320);
+    // Every change goes through the editor, where the entries are checked.
+    DataGrid1->beforeEdit = [](int) { return false; };
+    Label8 = new QLabel(u"请选择条件："_qs, Frame1);
+    Label8->setObjectName(u"Label8"_qs);
+    CboQuery = new QComboBox(Frame1);
+    CboQuery->setObjectName(u"CboQuery"_qs);
+    CboQuery->setEditable(true);
+    CboQuery->setMinimumWidth(140);
+    txtQuery = new QLineEdit(Frame1);
+    txtQuery->setObjectName(u"txtQuery"_qs);
+    CmdQuery = button(u"CmdQuery"_qs, u"查询"_qs, Frame1);
+
+    auto *search = new QHBoxLayout;
+    search->addWidget(Label8);
+    search->addWidget(CboQuery);
+    search->addWidget(txtQuery, 1);
+    search->addWidget(CmdQuery);
+    auto *list = new QVBoxLayout(Frame1);
+    list->addWidget(DataGrid1, 1);
+    list->addLayout(search);
+
+    Frame2 = new QGroupBox(u"基本信息管理"_qs, this);
+    Frame2->setObjectName(u"Frame2"_qs);
+    CmdAdd = button(u"CmdAdd"_qs, u"新近员工"_qs, Frame2);
+    CmdModify = button(u"CmdModify"_qs, u"修改信息"_qs, Frame2);
+    CmdDelete = button(u"CmdDelete"_qs, u"删除信息"_qs, Frame2);
+    CmdExit = button(u"CmdExit"_qs, u"退出"_qs, Frame2);
+    auto *buttons = new QHBoxLayout(Frame2);
+    for (QPushButton *b : {CmdAdd, CmdModify, CmdDelete, CmdExit})
+        buttons->addWidget(b);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1, 1);
+    layout->addWidget(Frame2);
+
+    connect(CmdQuery, &QPushButton::clicked, this, &ygxx::QueryEmployees);
+    connect(CmdAdd, &QPushButton::clicked, this, [this] { openEditor(u"Add"_qs); });
+    connect(CmdModify, &QPushButton::clicked, this, &ygxx::modifyEmployee);
+    connect(CmdDelete, &QPushButton::clicked, this, &ygxx::deleteEmployee);
+    connect(CmdExit, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
+
+    CboQuery->addItems(SearchColumns);
+    CboQuery->setCurrentIndex(0);
+    QueryEmployees();
+}
+
+void ygxx::ReLoad()
+{
+    CboQuery->setCurrentIndex(0);
+    QueryEmployees();
+}
+
+void ygxx::QueryEmployees()
+{
+    const QString column = CboQuery->currentText().trimmed();
+    if (!SearchColumns.contains(column))
+        return;
+    const QString pattern = u'%' + txtQuery->text().trimmed() + u'%';
+    std::unique_ptr<Recordset> rs;
+    ConnectionPtr connection;
+    if (ConnectDatabase(connection)) {
+        // The column is one of the fixed names above; the search text goes in as a parameter, and
+        // its wildcards keep their meaning.
+        const QString statement = u"select * from 员工基本信息表 where "_qs + column + u' ' +
+                                  connection->dialect().likeOperator() + u" ? order by 员工ID"_qs;
+        try {
+            rs = Recordset::open(std::move(connection), statement, {pattern});
+        } catch (const DbError &) {
+            // The list has no message of its own for a failed search: it shows no rows.
+        }
+    }
+    showResult(std::move(rs));
+}
+
+void ygxx::showResult(std::unique_ptr<Recordset> rs)
+{
+    DataGrid1->setDataSource(rs.get());
+    m_rs = std::move(rs);
+    const bool found = m_rs && m_rs->RecordCount() != 0;
+    CmdAdd->setEnabled(true);
+    CmdModify->setEnabled(found);
+    CmdDelete->setEnabled(found);
+}
+
+void ygxx::openEditor(const QString &flag)
+{
+    auto *editor = new ygxx_tj(this);
+    editor->flag = flag;
+    ShowBeside(editor, this);
+    SetChildWindowEnabled(this, false);
+}
+
+void ygxx::modifyEmployee()
+{
+    if (!m_rs || !m_rs->hasCurrentRow())
+        return;
+    GYID = FieldText(m_rs->value(0)).trimmed();
+    openEditor(u"Modify"_qs);
+}
+
+void ygxx::deleteEmployee()
+{
+    if (!m_rs || m_rs->RecordCount() <= 0) {
+        ShowMessage(u"没有可删除的数据!"_qs);
+        return;
+    }
+    if (ShowMessage(u"删除该条记录吗?"_qs, Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    try {
+        m_rs->Delete();
+        QueryEmployees();
+        ShowMessage(u"成功删除的数据!"_qs);
+    } catch (const DbError &error) {
+        ShowMessage(error.description(), Dialogs::Ok, Dialogs::Icon::Exclamation, u"出错"_qs);
+    }
+}
+
+void ygxx::closeEvent(QCloseEvent *event)
+{
+    DataGrid1->setDataSource(nullptr);
+    m_rs.reset();
+    event->accept();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Recordset.h"
+
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RecordsetGrid;
+
+// The employees found by the last search, in id order, with the employee the operator picked;
+// from here the editor adds or modifies an employee, and the current one is deleted.
+class ygxx : public QWidget {
+    Q_OBJECT
+public:
+    explicit ygxx(QWidget *parent = nullptr);
+
+    // Searches the department column again with the search text as it stands: the editor calls
+    // this after every save.
+    void ReLoad();
+
+    // The id of the employee the editor opens in its modify mode.
+    QString GYID;
+
+    QGroupBox *Frame1;
+    RecordsetGrid *DataGrid1;
+    QLabel *Label8;
+    QComboBox *CboQuery;
+    QLineEdit *txtQuery;
+    QPushButton *CmdQuery;
+    QGroupBox *Frame2;
+    QPushButton *CmdAdd;
+    QPushButton *CmdModify;
+    QPushButton *CmdDelete;
+    QPushButton *CmdExit;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void QueryEmployees();
+    void showResult(std::unique_ptr<Recordset> rs);
+    void openEditor(const QString &flag);
+    void modifyEmployee();
+    void deleteEmployee();
+
+    std::unique_ptr<Recordset> m_rs;
+};

@@ -1,0 +1,375 @@
+#include "ygxx_tj.h"
+
+#include "ChildWindow.h"
+#include "DatabaseOperations.h"
+#include "DateText.h"
+#include "DbError.h"
+#include "Dialogs.h"
+#include "EmployeeChecks.h"
+#include "ygxx.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+const QDate FirstShownDate(2008, 3, 26);
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+ygxx_tj::ygxx_tj(ygxx *list, QWidget *parent) : QWidget(parent), m_list(list)
+{
+    setObjectName(u"ygxx_tj"_qs);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(u"员工基本信息"_qs);
+    buildEntries();
+    buildButtons();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(FramePerson);
+    layout->addWidget(Frame1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QLineEdit *ygxx_tj::textBox(const QString &name, int limit, const QString &initialText)
+{
+    auto *box = new QLineEdit(initialText, FramePerson);
+    box->setObjectName(name);
+    if (limit > 0)
+        box->setMaxLength(limit);
+    m_limits.insert(box, box->maxLength());
+    return box;
+}
+
+QDateEdit *ygxx_tj::datePicker(const QString &name)
+{
+    auto *picker = new QDateEdit(FirstShownDate, FramePerson);
+    picker->setObjectName(name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(u"yyyy-MM-dd"_qs);
+    // Code shows dates with the signals blocked, so this hears the operator only.
+    connect(picker, &QDateEdit::dateChanged, this, [this, picker] { m_keepsStoredDate[picker] = false; });
+    return picker;
+}
+
+void ygxx_tj::buildEntries()
+{
+    FramePerson = new QGroupBox(u"员工基本信息"_qs, this);
+    FramePerson->setObjectName(u"FramePerson"_qs);
+    CboBMID = new QComboBox(FramePerson);
+    CboBMID->setObjectName(u"CboBMID"_qs);
+    CboBMID->setEditable(true);
+    txtYGID = textBox(u"txtYGID"_qs, 8, u"12345678"_qs);
+    txtName = textBox(u"txtName"_qs, 12, u"111"_qs);
+    CboSex = new QComboBox(FramePerson);
+    CboSex->setObjectName(u"CboSex"_qs);
+    CboSex->setEditable(true);
+    DTPicker1 = datePicker(u"DTPicker1"_qs);
+    txtJG = textBox(u"txtJG"_qs, 18, u"11"_qs);
+    DTPicker2 = datePicker(u"DTPicker2"_qs);
+    txtID = textBox(u"txtID"_qs, 18, u"012345678901234567"_qs);
+    txtZhZMM = textBox(u"txtZhZMM"_qs, 18, u"1111"_qs);
+    txtXL = textBox(u"txtXL"_qs, 12, u"1111"_qs);
+    txtPhone = textBox(u"txtPhone"_qs, 0, u"1111"_qs);
+    Text1 = textBox(u"Text1"_qs, 18, u"1111"_qs);
+
+    // Four rows of three labelled entries.
+    const QList<std::pair<QString, QWidget *>> entries = {
+        {u"所属部门："_qs, CboBMID},       {u"员工ID："_qs, txtYGID},
+        {u"姓名："_qs, txtName},           {u"性别："_qs, CboSex},
+        {u"出生日期："_qs, DTPicker1},     {u"籍贯："_qs, txtJG},
+        {u"进入部门日期："_qs, DTPicker2}, {u"身份证号："_qs, txtID},
+        {u"政治面貌："_qs, txtZhZMM},      {u"学  历："_qs, txtXL},
+        {u"电   话："_qs, txtPhone},       {u"地址："_qs, Text1},
+    };
+    auto *grid = new QGridLayout(FramePerson);
+    grid->setHorizontalSpacing(8);
+    for (int i = 0; i < entries.size(); ++i) {
+        const auto &[caption, control] = entries[i];
+        auto *label = new QLabel(caption, FramePerson);
+        label->setBuddy(control);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        control->setMinimumWidth(control == txtID ? 170 : 130);
+        grid->addWidget(label, i / 3, 2 * (i % 3));
+        grid->addWidget(control, i / 3, 2 * (i % 3) + 1);
+    }
+}
+
+void ygxx_tj::buildButtons()
+{
+    Frame1 = new QGroupBox(u"员工基本信息维护"_qs, this);
+    Frame1->setObjectName(u"Frame1"_qs);
+    CmdAdd = button(u"CmdAdd"_qs, u"添加"_qs, Frame1);
+    CmdSave = button(u"CmdSave"_qs, u"保存"_qs, Frame1);
+    CmdCancel = button(u"CmdCancel"_qs, u"取消"_qs, Frame1);
+    CmdExit = button(u"CmdExit"_qs, u"退出"_qs, Frame1);
+    auto *row = new QHBoxLayout(Frame1);
+    for (QPushButton *b : {CmdAdd, CmdSave, CmdCancel, CmdExit})
+        row->addWidget(b);
+
+    connect(CmdAdd, &QPushButton::clicked, this, &ygxx_tj::clearForNewEmployee);
+    connect(CmdSave, &QPushButton::clicked, this, &ygxx_tj::save);
+    connect(CmdCancel, &QPushButton::clicked, this, &ygxx_tj::cancel);
+    connect(CmdExit, &QPushButton::clicked, this, [this] {
+        enableList();
+        CloseChildWindow(this);
+    });
+}
+
+// The mode is known only once the list has set `flag`, just before showing the editor.
+void ygxx_tj::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        Load();
+    }
+}
+
+void ygxx_tj::Load()
+{
+    CboSex->addItems({u"男"_qs, u"女"_qs});
+    CboSex->setCurrentIndex(0);
+    if (!loadDepartments())
+        return;
+    if (flag != u"Add") {
+        setWindowTitle(u"员工基本信息首页修改"_qs);
+        FramePerson->setTitle(u"员工基本信息首页修改"_qs);
+        CmdAdd->hide();
+        // Who the employee is and where he is filed are not changed here.
+        for (QWidget *fixed : {static_cast<QWidget *>(txtYGID), static_cast<QWidget *>(txtName),
+                               static_cast<QWidget *>(CboBMID)})
+            fixed->setEnabled(false);
+        LoadEmployee();
+        return;
+    }
+    setWindowTitle(u"员工基本信息首页添加"_qs);
+    FramePerson->setTitle(u"员工基本信息首页添加"_qs);
+    QString message;
+    m_rs = SelectRecordset(u" select * from 员工基本信息表 "_qs, {}, message);
+    CmdAdd->show();
+    CmdAdd->setEnabled(m_rs != nullptr);
+    CmdSave->setEnabled(false);
+    CmdCancel->setEnabled(false);
+    FramePerson->setEnabled(false);
+}
+
+// Fills the department list in code order; without a department nothing can be saved.
+bool ygxx_tj::loadDepartments()
+{
+    QString message;
+    std::unique_ptr<Recordset> departments =
+        SelectRecordset(u" select * from 部门表 order by 部门编号"_qs, {}, message);
+    if (!departments || departments->RecordCount() == 0) {
+        // A failed query has its own words; a failed connection has already been told.
+        const QString why = departments ? u"请先建立部门类型！"_qs : message;
+        if (!why.isEmpty())
+            ShowMessage(why);
+        refuseSaving();
+        return false;
+    }
+    const int name = departments->fieldIndex(u"部门名称"_qs);
+    for (int row = 0; row < departments->RecordCount(); ++row)
+        CboBMID->addItem(FieldText(departments->valueAt(row, name)));
+    m_departmentCount = CboBMID->count();
+    CboBMID->setCurrentIndex(0);
+    departments->Close();
+    return true;
+}
+
+void ygxx_tj::refuseSaving()
+{
+    for (QPushButton *b : {CmdAdd, CmdSave, CmdCancel})
+        b->setEnabled(false);
+}
+
+void ygxx_tj::LoadEmployee()
+{
+    const QString id = m_list ? m_list->GYID.trimmed() : QString();
+    QString message;
+    m_rs = SelectRecordset(u"select * from 员工基本信息表 where 员工ID = ?"_qs, {id}, message);
+    if (!m_rs || m_rs->RecordCount() != 1) {
+        // Nothing is loaded, so there is no row to save into.
+        m_rs.reset();
+        CmdSave->setEnabled(false);
+        ShowMessage(u"员工信息检索出错！"_qs);
+        return;
+    }
+    CmdSave->setEnabled(true);
+    showStoredText(txtYGID, u"员工ID"_qs);
+    showStoredText(txtName, u"姓名"_qs);
+    CboSex->setCurrentText(FieldText(m_rs->value(u"性别"_qs)));
+    showStoredDate(DTPicker1, u"出生日期"_qs);
+    showStoredText(txtJG, u"籍贯"_qs);
+    showStoredText(txtID, u"身份证号"_qs);
+    showStoredText(txtZhZMM, u"政治面貌"_qs);
+    selectStoredDepartment();
+    showStoredDate(DTPicker2, u"进入部门日期"_qs);
+    showStoredText(txtXL, u"学历"_qs);
+    showStoredText(txtPhone, u"电话"_qs);
+    showStoredText(Text1, u"地址"_qs);
+}
+
+// The limits hold for typing: a longer stored value is shown whole, so that a save keeps it.
+void ygxx_tj::showStoredText(QLineEdit *box, const QString &column)
+{
+    const QString text = FieldText(m_rs->value(column));
+    box->setMaxLength(std::max(m_limits.value(box), int(text.size())));
+    box->setText(text);
+}
+
+void ygxx_tj::showStoredDate(QDateEdit *picker, const QString &column)
+{
+    const std::optional<QDate> date = DateFromVariant(m_rs->value(column));
+    const QSignalBlocker quiet(picker);
+    if (date)
+        picker->setDate(*date);
+    m_keepsStoredDate[picker] = !date;
+}
+
+// A stored department that is no longer a department name stays selectable as an extra entry, so
+// that a save writes it back unchanged.
+void ygxx_tj::selectStoredDepartment()
+{
+    const QString stored = FieldText(m_rs->value(u"所属部门ID"_qs));
+    while (CboBMID->count() > m_departmentCount)
+        CboBMID->removeItem(CboBMID->count() - 1);
+    int index = CboBMID->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        CboBMID->addItem(stored);
+        index = CboBMID->count() - 1;
+    }
+    CboBMID->setCurrentIndex(index);
+}
+
+bool ygxx_tj::ValidateEmployee()
+{
+    const QString problem = FirstEntryProblem(
+        {txtYGID->text(), txtName->text(), CboSex->currentText(), txtID->text(), CboBMID->currentText()});
+    if (!problem.isEmpty()) {
+        ShowMessage(problem);
+        return false;
+    }
+    if (flag != u"Add")
+        return true;
+    QString message;
+    const std::unique_ptr<Recordset> same = SelectRecordset(
+        u"select * from 员工基本信息表 where 员工ID = ?"_qs, {txtYGID->text().trimmed()}, message);
+    if (!same) {
+        // Unknown whether the id is taken: the add waits for a lookup that works.
+        if (!message.isEmpty())
+            ShowMessage(message);
+        return false;
+    }
+    if (same->RecordCount() > 0) {
+        ShowMessage(u"该员工信息已经存在，重复添加!"_qs);
+        return false;
+    }
+    return true;
+}
+
+void ygxx_tj::WriteEmployeeFields()
+{
+    // The id goes in as it was checked: blanks around it would make a second id that looks the same.
+    m_rs->setValue(u"员工ID"_qs, txtYGID->text().trimmed());
+    m_rs->setValue(u"姓名"_qs, txtName->text());
+    m_rs->setValue(u"性别"_qs, CboSex->currentText().trimmed());
+    writeDate(DTPicker1, u"出生日期"_qs);
+    m_rs->setValue(u"籍贯"_qs, txtJG->text());
+    m_rs->setValue(u"身份证号"_qs, txtID->text());
+    m_rs->setValue(u"政治面貌"_qs, txtZhZMM->text());
+    m_rs->setValue(u"所属部门ID"_qs, CboBMID->currentText());
+    writeDate(DTPicker2, u"进入部门日期"_qs);
+    m_rs->setValue(u"学历"_qs, txtXL->text());
+    m_rs->setValue(u"电话"_qs, txtPhone->text());
+    m_rs->setValue(u"地址"_qs, Text1->text());
+}
+
+void ygxx_tj::writeDate(QDateEdit *picker, const QString &column)
+{
+    if (!m_keepsStoredDate.value(picker))
+        m_rs->setValue(column, picker->date());
+}
+
+void ygxx_tj::clearForNewEmployee()
+{
+    if (m_departmentCount > 0)
+        CboBMID->setCurrentIndex(0);
+    txtName->clear();
+    CboSex->setCurrentIndex(0);
+    for (QLineEdit *box : {txtJG, txtID, txtZhZMM, txtXL, Text1, txtPhone})
+        box->clear();
+    CmdAdd->setEnabled(false);
+    CmdSave->setEnabled(true);
+    CmdCancel->setEnabled(true);
+    FramePerson->setEnabled(true);
+}
+
+void ygxx_tj::save()
+{
+    const bool adding = flag == u"Add";
+    if (!m_rs || (!adding && flag != u"Modify") || !ValidateEmployee())
+        return;
+    if (!adding && ShowMessage(u"您确实要修改这条数据吗?"_qs, Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    try {
+        if (adding)
+            m_rs->AddNew();
+        WriteEmployeeFields();
+        m_rs->Update();
+    } catch (const DbError &error) {
+        // The entries stay in the boxes for another try; the row keeps what is stored.
+        m_rs->CancelUpdate();
+        ShowMessage(error.description());
+        return;
+    }
+    if (adding) {
+        ShowMessage(u"成功添加数据!"_qs);
+        CmdAdd->setEnabled(true);
+        CmdSave->setEnabled(false);
+        CmdCancel->setEnabled(false);
+    } else {
+        ShowMessage(u"成功更新数据!"_qs);
+    }
+    if (m_list)
+        m_list->ReLoad();
+}
+
+void ygxx_tj::cancel()
+{
+    if (flag != u"Add") {
+        LoadEmployee();
+        return;
+    }
+    clearForNewEmployee();
+    CmdAdd->setEnabled(true);
+}
+
+void ygxx_tj::enableList()
+{
+    if (m_list)
+        SetChildWindowEnabled(m_list, true);
+}
+
+void ygxx_tj::closeEvent(QCloseEvent *event)
+{
+    enableList();
+    if (m_rs)
+        m_rs->Close();
+    event->accept();
+}
