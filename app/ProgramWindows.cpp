@@ -1,6 +1,8 @@
 #include "Program.h"
 
 #include "WindowRegistry.h"
+#include "frmUser.h"
+#include "xgmm.h"
 #include "ygxx.h"
 #include "zngl_bm.h"
 
@@ -11,4 +13,6 @@ void RegisterProgramWindows()
 {
     RegisterWindow(u"m1(0)"_qs, [] { return new zngl_bm; });
     RegisterWindow(u"menu_info"_qs, [] { return new ygxx; });
+    RegisterWindow(u"menu_jia"_qs, [] { return new frmUser; });
+    RegisterWindow(u"menu_modify"_qs, [] { return new xgmm; });
 }

@@ -1,0 +1,34 @@
+#include "UserLevels.h"
+
+#include "DatabaseOperations.h"
+#include "LoginState.h"
+
+int LevelOfName(const QString &name)
+{
+    if (name == u"超级管理员")
+        return UserLevel::SuperAdministrator;
+    if (name == u"管理员")
+        return UserLevel::Administrator;
+    if (name == u"普通用户")
+        return UserLevel::OrdinaryUser;
+    return UserLevel::None;
+}
+
+std::optional<int> LevelOfCurrentUser(QString &message)
+{
+    if (!LoginState::LoggedIn)
+        return UserLevel::None;
+    std::unique_ptr<Recordset> user =
+        SelectRecordset(u"select * from tblUser where UserName = ?"_qs, {LoginState::CurrentUser}, message);
+    if (!user)
+        return std::nullopt;
+    if (user->RecordCount() != 1)
+        return UserLevel::None;
+    return user->value(u"UserLevel"_qs).toInt();
+}
+
+bool IsCurrentUser(const QVariant &userName)
+{
+    return LoginState::LoggedIn && !userName.isNull() &&
+           QString::compare(userName.toString(), LoginState::CurrentUser, Qt::CaseInsensitive) == 0;
+}

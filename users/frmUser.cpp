@@ -1,0 +1,450 @@
+#include "frmUser.h"
+
+#include "ChildWindowFrame.h"
+#include "DatabaseOperations.h"
+#include "DbError.h"
+#include "Dialogs.h"
+#include "PasswordHash.h"
+#include "Recordset.h"
+#include "RecordsetGrid.h"
+#include "RecordsetModel.h"
+#include "UserGrid.h"
+#include "UserLevels.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString UserNameField = QStringLiteral("UserName");
+const QString PasswordField = QStringLiteral("PassWord");
+const QString UserLevelField = QStringLiteral("UserLevel");
+const QString UserIdField = QStringLiteral("UserID");
+
+const QString OnlySuperAdministrators =
+    QStringLiteral("只有超级管理员才能添加、删除用户或修改其他用户的密码！");
+
+QString TextOf(const std::exception &error)
+{
+    if (const auto *dbError = dynamic_cast<const DbError *>(&error))
+        return dbError->description();
+    return QString::fromLocal8Bit(error.what());
+}
+
+// An empty box stands for the empty name, which the table keeps as text, not as NULL.
+QString TypedText(const QLineEdit *box)
+{
+    const QString text = box->text();
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// A failed lookup tells why; a failed connection has shown its own box already.
+void ShowLookupFailure(const QString &message)
+{
+    if (!message.isEmpty())
+        ShowMessage(message);
+}
+
+} // namespace
+
+frmUser::frmUser(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"frmUser"_qs);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(u"系统用户设置"_qs);
+    UseFixedDialogFrame(this);
+    createControls();
+    layOutControls();
+
+    // A failed load leaves the grid empty; a failed connection has shown its box.
+    QString message;
+    m_users = SelectRecordset(u"Select * from tblUser"_qs, {}, message);
+    if (m_users) {
+        auto *passwords = new MaskedPasswordDelegate(dgUser);
+        passwords->passwordTyped = [this](const QModelIndex &index, const QString &typed) {
+            storeTypedPassword(index, typed);
+        };
+        dgUser->setItemDelegateForColumn(m_users->fieldIndex(PasswordField), passwords);
+    }
+    bindGrid();
+}
+
+frmUser::~frmUser() = default;
+
+void frmUser::createControls()
+{
+    frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Sunken);
+
+    const QString captions[] = {u"用户名:"_qs, u"用户密码:"_qs, u"在输入一次:"_qs, u"用户级别:"_qs,
+                                u"您可以直接修改表格中的密码来更改对应用户的密码!"_qs};
+    for (int i = 0; i < 5; ++i) {
+        lbl[i] = new QLabel(captions[i], frame);
+        lbl[i]->setObjectName(u"lbl(%1)"_qs.arg(i));
+    }
+    UsrUserName = new QLineEdit(frame);
+    UsrUserName->setObjectName(u"UsrUserName"_qs);
+    for (int i = 0; i < 2; ++i) {
+        txtPws1[i] = new QLineEdit(frame);
+        txtPws1[i]->setObjectName(u"txtPws1(%1)"_qs.arg(i));
+        txtPws1[i]->setEchoMode(QLineEdit::Password);
+        // Every character shows as "*", whatever mask the style would draw.
+        txtPws1[i]->setStyleSheet(u"lineedit-password-character: 42"_qs);
+    }
+    ComUserLevel = new QComboBox(frame);
+    ComUserLevel->setObjectName(u"ComUserLevel"_qs);
+    ComUserLevel->setEditable(true);
+    // The typed text is checked against the level names, never added to the list.
+    ComUserLevel->setInsertPolicy(QComboBox::NoInsert);
+    ComUserLevel->addItems({u"普通用户"_qs, u"超级管理员"_qs});
+    ComUserLevel->setCurrentIndex(0);
+
+    IsBAddUser = new QPushButton(u"新增"_qs, frame);
+    IsBAddUser->setObjectName(u"IsBAddUser"_qs);
+    IsBDel = new QPushButton(u"删除"_qs, frame);
+    IsBDel->setObjectName(u"IsBDel"_qs);
+    IsBCancel = new QPushButton(u"取消"_qs, frame);
+    IsBCancel->setObjectName(u"IsBCancel"_qs);
+    // A click on Cancel leaves the focus where it is, so no leave-check stands in its way.
+    IsBCancel->setFocusPolicy(Qt::TabFocus);
+    for (QPushButton *button : {IsBAddUser, IsBDel, IsBCancel})
+        button->setAutoDefault(false);
+
+    dgUser = new RecordsetGrid(frame);
+    dgUser->setObjectName(u"dgUser"_qs);
+    dgUser->setWindowTitle(u"系统用户信息设置"_qs);
+    dgUser->beforeEdit = [this](int column) { return mayEditCell(column); };
+    m_gridCaption = new QLabel(dgUser->windowTitle(), frame);
+    m_gridCaption->setAlignment(Qt::AlignCenter);
+    m_gridCaption->setFrameShape(QFrame::StyledPanel);
+    m_gridCaption->setAutoFillBackground(true);
+    m_gridCaption->setBackgroundRole(QPalette::Button);
+
+    auto *columnCaptions = new ColumnCaptions(dgUser);
+    columnCaptions->setSourceModel(dgUser->recordsetModel());
+    columnCaptions->setCaption(UserNameField, u"用户名"_qs);
+    columnCaptions->setCaption(PasswordField, u"密码"_qs);
+    columnCaptions->setCaption(UserLevelField, u"用户级别"_qs);
+    dgUser->horizontalHeader()->setModel(columnCaptions);
+    dgUser->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    connect(IsBAddUser, &QPushButton::clicked, this, &frmUser::addUser);
+    connect(IsBDel, &QPushButton::clicked, this, &frmUser::deleteUser);
+    connect(IsBCancel, &QPushButton::clicked, this, &frmUser::cancel);
+    for (QWidget *box : std::initializer_list<QWidget *>{UsrUserName, txtPws1[0], txtPws1[1], ComUserLevel})
+        box->installEventFilter(this);
+}
+
+void frmUser::layOutControls()
+{
+    auto *boxes = new QGridLayout;
+    const std::pair<QLabel *, QWidget *> rows[] = {
+        {lbl[0], UsrUserName}, {lbl[1], txtPws1[0]}, {lbl[2], txtPws1[1]}, {lbl[3], ComUserLevel}};
+    for (int row = 0; row < 4; ++row) {
+        boxes->addWidget(rows[row].first, row, 0);
+        boxes->addWidget(rows[row].second, row, 1);
+    }
+    boxes->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(u'M') * 16);
+
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *button : {IsBAddUser, IsBDel, IsBCancel})
+        buttons->addWidget(button);
+    buttons->addStretch();
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(boxes, 1);
+    top->addSpacing(fontMetrics().horizontalAdvance(u'M') * 2);
+    top->addLayout(buttons);
+
+    auto *grid = new QVBoxLayout;
+    grid->setSpacing(0);
+    grid->addWidget(m_gridCaption);
+    grid->addWidget(dgUser);
+    dgUser->setMinimumHeight(dgUser->verticalHeader()->defaultSectionSize() * 8);
+
+    auto *inFrame = new QVBoxLayout(frame);
+    inFrame->addLayout(top);
+    inFrame->addWidget(lbl[4]);
+    inFrame->addLayout(grid);
+
+    auto *window = new QVBoxLayout(this);
+    window->setSizeConstraint(QLayout::SetFixedSize);
+    window->addWidget(frame);
+
+    setTabOrder(UsrUserName, txtPws1[0]);
+    setTabOrder(txtPws1[0], txtPws1[1]);
+    setTabOrder(txtPws1[1], ComUserLevel);
+    setTabOrder(ComUserLevel, IsBAddUser);
+    setTabOrder(IsBAddUser, IsBDel);
+    setTabOrder(IsBDel, IsBCancel);
+    setTabOrder(IsBCancel, dgUser);
+}
+
+// The grid shows the three columns of the user list; the others stay hidden, also after a rebind,
+// which forgets what the header hid.
+void frmUser::bindGrid()
+{
+    dgUser->setDataSource(m_users.get());
+    if (!m_users)
+        return;
+    for (int column = 0; column < m_users->fieldCount(); ++column) {
+        const QString name = m_users->fieldName(column);
+        const bool shown = !name.compare(UserNameField, Qt::CaseInsensitive) ||
+                           !name.compare(PasswordField, Qt::CaseInsensitive) ||
+                           !name.compare(UserLevelField, Qt::CaseInsensitive);
+        dgUser->setColumnHidden(column, !shown);
+    }
+}
+
+bool frmUser::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched != UsrUserName) {
+            focusNextChild();
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        if (watched == txtPws1[0] || watched == txtPws1[1])
+            static_cast<QLineEdit *>(watched)->selectAll();
+        break;
+    case QEvent::FocusOut:
+        checkWhenLeft(watched, *static_cast<QFocusEvent *>(event));
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The user left the box for another control of this window: the check runs at once, before that
+// control acts on the click or key that moved the focus; a refusal waits until the focus has
+// settled, so that its box and its move of the focus do not cut into the focus change. Moves made by
+// code, to a popup or to another window run no check.
+void frmUser::checkWhenLeft(QObject *box, const QFocusEvent &event)
+{
+    const Qt::FocusReason reason = event.reason();
+    const bool byUser = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                        reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+    const QWidget *next = QApplication::focusWidget();
+    if (!byUser || !next || !isAncestorOf(next))
+        return;
+    if (box == ComUserLevel)
+        checkLevel(Refusal::Queued);
+    else if (box == UsrUserName)
+        checkName(Refusal::Queued);
+}
+
+void frmUser::refuse(const QString &message, QWidget *box, Refusal refusal)
+{
+    if (refusal == Refusal::Queued) {
+        QTimer::singleShot(0, this, [this, message, box] {
+            if (!Cancelling)
+                refuse(message, box, Refusal::Now);
+        });
+        return;
+    }
+    ShowMessage(message);
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+void frmUser::checkLevel(Refusal refusal)
+{
+    if (Cancelling)
+        return;
+    NewUserLevel = LevelOfName(ComUserLevel->currentText());
+    if (NewUserLevel == UserLevel::None)
+        refuse(u"请选择合法的职位!"_qs, ComUserLevel, refusal);
+}
+
+// Among the loaded rows, users added here included; the name is compared as a value, letter case
+// aside as the login's lookup does, and never built into a filter.
+void frmUser::checkName(Refusal refusal)
+{
+    if (Cancelling)
+        return;
+    NameIsFree = true;
+    if (!m_users)
+        return;
+    const QString typed = UsrUserName->text();
+    const std::unique_ptr<Recordset> rows = m_users->Clone();
+    const int name = rows->fieldIndex(UserNameField);
+    for (int row = 0; row < rows->RecordCount() && NameIsFree; ++row) {
+        const QVariant stored = rows->valueAt(row, name);
+        NameIsFree = stored.isNull() || QString::compare(stored.toString(), typed, Qt::CaseInsensitive) != 0;
+    }
+    if (!NameIsFree)
+        refuse(u"库里已经有改用名,请输入新的用户名称!"_qs, UsrUserName, refusal);
+    try {
+        if (m_users->RecordCount() > 0)
+            m_users->MoveFirst();
+    } catch (const DbError &error) {
+        ShowMessage(error.description());
+    }
+    bindGrid();
+}
+
+bool frmUser::mayManageUsers()
+{
+    QString message;
+    const std::optional<int> level = LevelOfCurrentUser(message);
+    if (!level) {
+        ShowLookupFailure(message);
+        return false;
+    }
+    if (*level == UserLevel::SuperAdministrator)
+        return true;
+    ShowMessage(OnlySuperAdministrators);
+    return false;
+}
+
+void frmUser::addUser()
+{
+    if (!mayManageUsers())
+        return;
+    if (txtPws1[0]->text() != txtPws1[1]->text()) {
+        ShowMessage(u"输入的密码二次不一致,请确认!"_qs);
+        txtPws1[0]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    checkLevel();
+    if (NewUserLevel == UserLevel::None)
+        return;
+    checkName();
+    if (!NameIsFree || !m_users)
+        return;
+    // The new row is written at once; one the table refuses is dropped again and the boxes keep
+    // what was typed.
+    try {
+        const QString password = HashPassword(txtPws1[0]->text());
+        m_users->AddNew();
+        m_users->setValue(UserNameField, TypedText(UsrUserName));
+        m_users->setValue(PasswordField, password);
+        m_users->setValue(UserIdField, NewUserLevel);
+        m_users->setValue(UserLevelField, NewUserLevel);
+        m_users->Update();
+    } catch (const std::exception &error) {
+        m_users->CancelUpdate();
+        ShowMessage(TextOf(error));
+        return;
+    }
+    UsrUserName->clear();
+    txtPws1[0]->clear();
+    txtPws1[1]->clear();
+    bindGrid();
+}
+
+void frmUser::deleteUser()
+{
+    if (!m_users || !m_users->hasCurrentRow() || !mayManageUsers())
+        return;
+    const QVariant stored = m_users->value(UserNameField);
+    const QString name = stored.isNull() ? QString() : stored.toString();
+    const std::optional<bool> last = isLastSuperAdministrator(name);
+    if (!last)
+        return;
+    if (*last) {
+        ShowMessage(u"不能删除唯一一个超级管理员!"_qs);
+        return;
+    }
+    if (ShowMessage(u"您确认要删除 用户:"_qs + name + u"的相关信息?"_qs, Dialogs::Ok | Dialogs::Cancel,
+                    Dialogs::Icon::Question) == Dialogs::Cancel)
+        return;
+    try {
+        m_users->Delete();
+    } catch (const DbError &error) {
+        ShowMessage(error.description());
+    }
+}
+
+// Asks the table, not the loaded rows, so that a super administrator added or removed elsewhere
+// counts. A failed lookup stops the delete rather than skip the protection.
+std::optional<bool> frmUser::isLastSuperAdministrator(const QString &name)
+{
+    QString message;
+    const std::unique_ptr<Recordset> user =
+        SelectRecordset(u"Select * from tblUser Where UserName=?"_qs, {name}, message);
+    if (!user) {
+        ShowLookupFailure(message);
+        return std::nullopt;
+    }
+    if (user->RecordCount() == 0 || user->value(UserLevelField).toInt() != UserLevel::SuperAdministrator)
+        return false;
+    const std::unique_ptr<Recordset> superAdministrators =
+        SelectRecordset(u"Select * from tblUser Where UserLevel=1"_qs, {}, message);
+    if (!superAdministrators) {
+        ShowLookupFailure(message);
+        return std::nullopt;
+    }
+    return superAdministrators->RecordCount() == 1;
+}
+
+void frmUser::cancel()
+{
+    Cancelling = true;
+    FrameOf(this)->close();
+}
+
+// Only the password column can be edited: a user his own password, a super administrator anyone's.
+bool frmUser::mayEditCell(int column)
+{
+    if (!m_users || !m_users->hasCurrentRow() || column != m_users->fieldIndex(PasswordField))
+        return false;
+    return IsCurrentUser(m_users->value(UserNameField)) || mayManageUsers();
+}
+
+// The grid commits a password edit at once: the row gets the hash of the typed text and is
+// written. A row the table refuses keeps its stored password.
+void frmUser::storeTypedPassword(const QModelIndex &index, const QString &typed)
+{
+    if (!m_users || !m_users->isOpen() || index.row() != m_users->currentRow())
+        return;
+    try {
+        m_users->setValue(PasswordField, HashPassword(typed));
+        m_users->Update();
+    } catch (const std::exception &error) {
+        m_users->CancelUpdate();
+        ShowMessage(TextOf(error));
+    }
+}
+
+// A password still being typed in the grid is stored, not lost, when the window closes; the editor
+// goes before the grid lets its rows go.
+void frmUser::finishPasswordEdit()
+{
+    if (!m_users || !m_users->hasCurrentRow())
+        return;
+    const int password = m_users->fieldIndex(PasswordField);
+    QWidget *editor = dgUser->indexWidget(dgUser->model()->index(m_users->currentRow(), password));
+    if (!editor)
+        return;
+    QAbstractItemDelegate *delegate = dgUser->itemDelegateForColumn(password);
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor);
+}
+
+void frmUser::closeEvent(QCloseEvent *event)
+{
+    finishPasswordEdit();
+    // The focus leaving the boxes as the window goes runs no check.
+    Cancelling = true;
+    dgUser->setDataSource(nullptr);
+    if (m_users)
+        m_users->Close();
+    m_users.reset();
+    event->accept();
+}
