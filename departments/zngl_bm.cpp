@@ -1,5 +1,7 @@
 #include "zngl_bm.h"
 
+#include "ChildWindow.h"
+
 #include "DatabaseOperations.h"
 #include "DbError.h"
 #include "Dialogs.h"
@@ -9,7 +11,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QSet>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -41,6 +42,8 @@ zngl_bm::zngl_bm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"zngl_bm"_qs);
     setAttribute(Qt::WA_DeleteOnClose);
+    // A child window of the main window sits in a fixed dialog frame without minimize and maximize.
+    UseFixedDialogFrame(this);
 
     buildToolbar();
     TreeView1 = new QTreeWidget(this);
@@ -97,16 +100,6 @@ void zngl_bm::buildToolbar()
             [this](QAction *button) { buttonClick(button->property("key").toString()); });
 }
 
-// A child window of the main window sits in a fixed dialog frame without minimize and maximize.
-bool zngl_bm::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange)
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    return QWidget::event(event);
-}
-
 void zngl_bm::tree_change()
 {
     TreeView1->clear();
@@ -156,7 +149,7 @@ void zngl_bm::buttonClick(const QString &key)
     else if (key == u"nexpand")
         setExpanded(false);
     else if (key == u"exit")
-        closeWindow();
+        CloseChildWindow(this);
     // "child" has nothing to do: departments have no parent.
 }
 
@@ -239,14 +232,6 @@ void zngl_bm::setExpanded(bool expanded)
 }
 
 // Closing the frame runs this window's own closing steps and removes the frame with it.
-void zngl_bm::closeWindow()
-{
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->close();
-    else
-        close();
-}
-
 void zngl_bm::openRecordset(const QString &statement, const QVariantList &parameters)
 {
     closeRecordset();

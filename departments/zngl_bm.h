@@ -35,9 +35,6 @@ public:
     QLineEdit *Text1[3];
     QLabel *Label1[3]; // Label1(0), Label1(2), Label1(3)
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void buildToolbar();
     void buttonClick(const QString &key);
@@ -46,7 +43,6 @@ private:
     void deleteDepartment();
     void startEditing(bool adding);
     void setExpanded(bool expanded);
-    void closeWindow();
     void openRecordset(const QString &statement, const QVariantList &parameters);
     void closeRecordset();
 

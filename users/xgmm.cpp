@@ -1,6 +1,6 @@
 #include "xgmm.h"
 
-#include "ChildWindowFrame.h"
+#include "ChildWindow.h"
 #include "DatabaseOperations.h"
 #include "DbError.h"
 #include "Dialogs.h"

@@ -1,7 +1,8 @@
-#include "ChildWindowFrame.h"
+#include "ChildWindow.h"
 
 #include <QEvent>
 #include <QLayout>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {
@@ -38,6 +39,33 @@ QWidget *FrameOf(QWidget *window)
     if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
         return frame;
     return window;
+}
+
+void CloseChildWindow(QWidget *window)
+{
+    FrameOf(window)->close();
+}
+
+void ShowBeside(QWidget *window, QWidget *sibling)
+{
+    auto *siblingFrame = qobject_cast<QMdiSubWindow *>(sibling->parentWidget());
+    QMdiArea *area = siblingFrame ? siblingFrame->mdiArea() : nullptr;
+    if (!area) {
+        window->show();
+        return;
+    }
+    QMdiSubWindow *frame = area->addSubWindow(window);
+    // As for the windows the menus open: a window that closes itself takes its frame along.
+    QObject::connect(window, &QObject::destroyed, frame, &QMdiSubWindow::close);
+    frame->show();
+    area->setActiveSubWindow(frame);
+}
+
+void SetChildWindowEnabled(QWidget *window, bool enabled)
+{
+    QWidget *frame = FrameOf(window);
+    frame->setEnabled(enabled);
+    window->setEnabled(enabled);
 }
 
 void UseFixedDialogFrame(QWidget *window)
