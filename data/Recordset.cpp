@@ -145,8 +145,10 @@ int Recordset::keyColumn() const
 
 int Recordset::fieldIndex(const QString &name) const
 {
-    return int(m_names.indexOf(QRegularExpression(u'^' + QRegularExpression::escape(name) + u'$',
-                                                  QRegularExpression::CaseInsensitiveOption)));
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
 }
 
 std::optional<ColumnKind> Recordset::fieldKind(int column) const
