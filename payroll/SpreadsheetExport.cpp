@@ -1,0 +1,162 @@
+#include "SpreadsheetExport.h"
+
+#include "Amount.h"
+#include "DateText.h"
+#include "Recordset.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+#include <memory>
+#include <xlsxwriter.h>
+
+namespace {
+
+// Often enough for a progress bar to move smoothly, rarely enough to cost nothing.
+constexpr int ProgressStep = 1000;
+
+const QString Midnight = QStringLiteral(" 00:00:00");
+
+bool isNumberType(int type)
+{
+    switch (type) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A plain date gets its midnight as text, without a trip through local time, where a midnight can
+// fall into a daylight-saving gap.
+std::optional<QString> dateTimeTextOf(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDate:
+        if (!value.toDate().isValid())
+            return std::nullopt;
+        return DateText(value.toDate()) + Midnight;
+    case QMetaType::QDateTime:
+        if (!value.toDateTime().isValid())
+            return std::nullopt;
+        return DateTimeText(value.toDateTime());
+    default: {
+        const QString text = value.toString();
+        if (const std::optional<QDate> date = ParseDateText(text))
+            return DateText(*date) + Midnight;
+        if (const std::optional<QDateTime> dateTime = ParseDateTimeText(text))
+            return DateTimeText(*dateTime);
+        return std::nullopt;
+    }
+    }
+}
+
+std::optional<double> numberOf(const QVariant &value, ColumnKind kind)
+{
+    if (kind == ColumnKind::Amount) {
+        if (const std::optional<Amount> amount = Amount::fromVariant(value))
+            return double(amount->units()) / Amount::UnitsPerWhole;
+    } else if (kind == ColumnKind::Integer) {
+        bool ok = false;
+        const qlonglong whole = value.toLongLong(&ok);
+        if (ok)
+            return double(whole);
+    }
+    return std::nullopt;
+}
+
+struct WorkbookFree {
+    void operator()(lxw_workbook *workbook) const { lxw_workbook_free(workbook); }
+};
+
+lxw_error writeCell(lxw_worksheet *sheet, int row, int column, const SheetCell &cell)
+{
+    if (const double *number = std::get_if<double>(&cell))
+        return worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), *number, nullptr);
+    if (const QString *text = std::get_if<QString>(&cell))
+        return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text->toUtf8().constData(),
+                                      nullptr);
+    return LXW_NO_ERROR;
+}
+
+WorkbookResult failed(const QString &error)
+{
+    return {WorkbookResult::Failed, error};
+}
+
+} // namespace
+
+SheetCell SheetCellOf(const QVariant &value, std::optional<ColumnKind> kind)
+{
+    if (value.isNull())
+        return {};
+    const int type = value.metaType().id();
+    if (isNumberType(type)) {
+        const double number = value.toDouble();
+        if (std::isfinite(number))
+            return number;
+    } else if (type == QMetaType::QDate || type == QMetaType::QDateTime || kind == ColumnKind::Date) {
+        if (const std::optional<QString> text = dateTimeTextOf(value))
+            return *text;
+    } else if (kind) {
+        // PostgreSQL and SQL Server hand exact numbers over as text.
+        if (const std::optional<double> number = numberOf(value, *kind))
+            return *number;
+    }
+    return value.toString();
+}
+
+WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, const ExportProgress &progress)
+{
+    const int columns = records.fieldCount();
+    const int count = records.RecordCount();
+    if (columns > LXW_COL_MAX || count > SheetRecordLimit)
+        return failed(QStringLiteral("一张工作表放不下 %1 行、%2 列。").arg(count + 1).arg(columns));
+
+    // libxlsxwriter puts the file together only when the workbook closes; until it is complete it
+    // carries another name, so that nobody opens half a workbook.
+    const QString partial = path + u".part"_qs;
+    QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmpdir.data();
+    std::unique_ptr<lxw_workbook, WorkbookFree> workbook(
+        workbook_new_opt(QFile::encodeName(partial).constData(), &options));
+    lxw_worksheet *sheet = workbook ? workbook_add_worksheet(workbook.get(), nullptr) : nullptr;
+    if (!sheet)
+        return failed(
+            QStringLiteral("无法在 %1 建立工作簿。").arg(QDir::toNativeSeparators(QDir::tempPath())));
+
+    std::vector<std::optional<ColumnKind>> kinds;
+    lxw_error error = LXW_NO_ERROR;
+    for (int c = 0; c < columns && !error; ++c) {
+        kinds.push_back(records.fieldKind(c));
+        error = writeCell(sheet, 0, c, records.fieldName(c));
+    }
+    for (int r = 0; r < count && !error; ++r) {
+        if (progress && r % ProgressStep == 0 && !progress(r))
+            return {WorkbookResult::Cancelled, {}};
+        for (int c = 0; c < columns && !error; ++c)
+            error = writeCell(sheet, r + 1, c, SheetCellOf(records.valueAt(r, c), kinds[c]));
+    }
+    if (error)
+        return failed(QString::fromUtf8(lxw_strerror(error)));
+    if (progress && !progress(count))
+        return {WorkbookResult::Cancelled, {}};
+
+    error = workbook_close(workbook.release());
+    if (error == LXW_NO_ERROR && QFile::rename(partial, path))
+        return {WorkbookResult::Written, {}};
+    QFile::remove(partial);
+    return failed(error ? QString::fromUtf8(lxw_strerror(error))
+                        : QStringLiteral("无法保存 %1。").arg(QDir::toNativeSeparators(path)));
+}

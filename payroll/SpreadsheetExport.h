@@ -1,0 +1,40 @@
+#pragma once
+
+#include "CatalogTables.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <variant>
+
+class Recordset;
+
+// Records written into an .xlsx workbook: row 1 the column names in the records' order, then one
+// row per record.
+
+// The most records a sheet takes below its header row.
+inline constexpr int SheetRecordLimit = 1048575;
+
+// A cell as the sheet holds it: empty, a number, or text.
+using SheetCell = std::variant<std::monostate, double, QString>;
+
+// NULL is an empty cell; numbers (amounts, whole numbers, also when a driver hands them over as
+// text) are numbers; dates and times are the text "yyyy-MM-dd hh:mm:ss", a plain date at 00:00:00;
+// anything else is its text.
+SheetCell SheetCellOf(const QVariant &value, std::optional<ColumnKind> kind);
+
+// Told the number of records written so far, now and then and once after the last; returning false
+// stops the export.
+using ExportProgress = std::function<bool(int recordsWritten)>;
+
+struct WorkbookResult {
+    enum Status { Written, Cancelled, Failed };
+    Status status;
+    QString error; // for Failed
+};
+
+// Writes every record of the recordset, without moving it, into a new workbook at `path`. The file
+// appears there only when complete: a cancelled or failed export leaves nothing behind.
+WorkbookResult WriteWorkbook(const Recordset &records, const QString &path,
+                             const ExportProgress &progress = {});

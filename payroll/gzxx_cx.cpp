@@ -1,0 +1,141 @@
+#include "gzxx_cx.h"
+
+#include "ChildWindow.h"
+#include "DatabaseOperations.h"
+#include "DesktopExport.h"
+#include "Recordset.h"
+#include "RecordsetGrid.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString AllSalaries = QStringLiteral("select * from VIEW1 ");
+const QRectF DesignSize(0, 0, 11400, 7100);
+
+// Every control is a child of the window itself, at its place in twips; the frames are only drawn
+// around the controls in their area, so they are made first and stay beneath them.
+template <typename Control> Control *place(Control *control, const QString &name, const QRectF &twips)
+{
+    control->setObjectName(name);
+    control->setGeometry(TwipsToPixels(twips));
+    return control;
+}
+
+// The engine's LIKE with SQL Server's case rule, or nullopt when the catalog cannot be reached (the
+// data layer has said so). The search's own query gets the same connection back from the pool.
+std::optional<QString> likeOperator()
+{
+    ConnectionPtr connection;
+    if (!ConnectDatabase(connection))
+        return std::nullopt;
+    return connection->dialect().likeOperator();
+}
+
+} // namespace
+
+gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"gzxx_cx"_qs);
+    setWindowTitle(u"工资查找"_qs);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(sizeHint());
+
+    Frame1 = place(new QGroupBox(u"工资查找方式"_qs, this), u"Frame1"_qs, {120, 60, 5400, 840});
+    Frame2 = place(new QGroupBox(u"查找内容"_qs, this), u"Frame2"_qs, {120, 1020, 11160, 840});
+    Option3 = place(new QRadioButton(u"员工编号"_qs, this), u"Option3"_qs, {360, 380, 1500, 360});
+    Option4 = place(new QRadioButton(u"员工姓名"_qs, this), u"Option4"_qs, {2040, 380, 1500, 360});
+    // The old caption ended in a line break, which only lifted the text off the line of the others.
+    Option1 = place(new QRadioButton(u"所属部门"_qs, this), u"Option1"_qs, {3720, 380, 1500, 360});
+    Command3 = place(new QPushButton(u"打印工资"_qs, this), u"Command3"_qs, {9600, 330, 1320, 450});
+    Label1 = place(new QLabel(u"输入查找内容："_qs, this), u"Label1"_qs, {360, 1370, 1800, 360});
+    Text1 = place(new QLineEdit(this), u"Text1"_qs, {2160, 1340, 4560, 390});
+    Command1 = place(new QPushButton(u"查找"_qs, this), u"Command1"_qs, {6960, 1310, 1200, 450});
+    Command2 = place(new QPushButton(u"清空"_qs, this), u"Command2"_qs, {8280, 1310, 1200, 450});
+    Command4 = place(new QPushButton(u"关闭"_qs, this), u"Command4"_qs, {9600, 1310, 1320, 450});
+    DataGrid1 = place(new RecordsetGrid(this), u"DataGrid1"_qs, {120, 2040, 11160, 4920});
+    DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DataGrid1->setTabKeyNavigation(false); // Tab goes on to the next control, not the next cell
+    m_options = {{Option3, u"员工编号"_qs}, {Option4, u"员工姓名"_qs}, {Option1, u"所属部门"_qs}};
+
+    // The frames and the label take no focus; the rest follow in their designed order, which
+    // starts at Option3: the window opens with it chosen, searching by 员工编号.
+    const QList<QWidget *> tabOrder = {Option3, DataGrid1, Option4, Command1, Command2,
+                                       Text1,   Command4,  Option1, Command3};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    Option3->setChecked(true);
+    Option3->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, &gzxx_cx::search);
+    connect(Command2, &QPushButton::clicked, this, &gzxx_cx::showAll);
+    connect(Command3, &QPushButton::clicked, this, [this] { PrintInExcel(m_result.get()); });
+    connect(Command4, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
+
+    showAll();
+}
+
+gzxx_cx::~gzxx_cx() = default;
+
+// The controls keep their design places, so the window has no layout to size it: a frame of the
+// main window's takes this size.
+QSize gzxx_cx::sizeHint() const
+{
+    return TwipsToPixels(DesignSize).size();
+}
+
+void gzxx_cx::showAll()
+{
+    QString message; // a failed query shows an empty grid and nothing more
+    showResult(SelectRecordset(AllSalaries, {}, message));
+}
+
+void gzxx_cx::search()
+{
+    const QString column = chosenColumn();
+    const std::optional<QString> like = column.isEmpty() ? std::nullopt : likeOperator();
+    if (!like) {
+        showResult(nullptr);
+        return;
+    }
+    // The text goes in as typed, blanks and wildcards included.
+    QString message; // a failed query shows an empty grid and nothing more
+    showResult(SelectRecordset(u"select * from VIEW1 where [%1] %2 ?"_qs.arg(column, *like),
+                               {u'%' + Text1->text() + u'%'}, message));
+}
+
+QString gzxx_cx::chosenColumn() const
+{
+    for (const SearchOption &option : m_options)
+        if (option.button->isChecked())
+            return option.column;
+    return {};
+}
+
+void gzxx_cx::showResult(std::unique_ptr<Recordset> result)
+{
+    DataGrid1->setDataSource(result.get());
+    m_result = std::move(result);
+}
+
+void gzxx_cx::PrintInExcel(Recordset *records)
+{
+    const ExportOutcome outcome = ExportToDesktop(records, objectName(), this);
+    // As after a walk through every record, the recordset stands past its last one.
+    if (outcome == ExportOutcome::Opened || outcome == ExportOutcome::NotOpened) {
+        records->MoveLast();
+        records->MoveNext();
+    }
+}
+
+void gzxx_cx::closeEvent(QCloseEvent *event)
+{
+    showResult(nullptr);
+    QWidget::closeEvent(event);
+}

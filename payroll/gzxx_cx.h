@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class Recordset;
+class RecordsetGrid;
+
+// The salary search: keeps the salary records found by a text in one chosen column, shown in a
+// grid, and hands them to a spreadsheet.
+class gzxx_cx : public QWidget {
+    Q_OBJECT
+public:
+    explicit gzxx_cx(QWidget *parent = nullptr);
+    ~gzxx_cx() override;
+    QSize sizeHint() const override;
+
+    // Writes the records into a new workbook and hands it to the desktop's spreadsheet program.
+    void PrintInExcel(Recordset *records);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct SearchOption {
+        QRadioButton *button;
+        QString column;
+    };
+
+    void showAll();
+    void search();
+    QString chosenColumn() const;
+    void showResult(std::unique_ptr<Recordset> result);
+
+    QGroupBox *Frame1;
+    QRadioButton *Option3;
+    QRadioButton *Option4;
+    QRadioButton *Option1;
+    QPushButton *Command3;
+    QGroupBox *Frame2;
+    QLabel *Label1;
+    QLineEdit *Text1;
+    QPushButton *Command1;
+    QPushButton *Command2;
+    QPushButton *Command4;
+    RecordsetGrid *DataGrid1;
+    QList<SearchOption> m_options;
+    std::unique_ptr<Recordset> m_result; // what DataGrid1 shows; none after a failed search
+};

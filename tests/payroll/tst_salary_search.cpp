@@ -1,0 +1,244 @@
+// The salary search window on the engine under test: the search through its named controls, show
+// all, refused and failing searches, the export of the rows shown, tab order, close, and the menu
+// entry that opens it.
+#include "DesktopExport.h"
+#include "Program.h"
+#include "Recordset.h"
+#include "RecordsetGrid.h"
+#include "RecordsetModel.h"
+#include "ScriptedDialogs.h"
+#include "SheetReader.h"
+#include "TestCatalog.h"
+#include "TypeText.h"
+#include "frmMain.h"
+#include "gzxx_cx.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+template <typename Control> Control *control(const QWidget *window, const QString &name)
+{
+    auto *found = window->findChild<Control *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+void click(const QWidget *window, const QString &name)
+{
+    QTest::mouseClick(control<QAbstractButton>(window, name), Qt::LeftButton);
+}
+
+RecordsetGrid *grid(const QWidget *window)
+{
+    return control<RecordsetGrid>(window, u"DataGrid1"_qs);
+}
+
+// The 员工编号 of the rows the grid shows, sorted.
+QStringList shownNumbers(const QWidget *window)
+{
+    const RecordsetModel *model = grid(window)->recordsetModel();
+    int column = 0;
+    while (column < model->columnCount() &&
+           model->headerData(column, Qt::Horizontal).toString() != u"员工编号")
+        ++column;
+    QStringList numbers;
+    for (int row = 0; row < model->rowCount(); ++row)
+        numbers << model->index(row, column).data().toString();
+    numbers.sort();
+    return numbers;
+}
+
+const QStringList EveryRecord = {u"10001"_qs, u"10002"_qs, u"20003"_qs, u"30004"_qs};
+
+} // namespace
+
+class TstSalarySearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
+    void init()
+    {
+        m_catalog = std::make_unique<TestCatalog>();
+        m_dialogs.clear();
+        m_opened.clear();
+        SetDesktopOpener([this](const QUrl &file) {
+            m_opened << file;
+            return true;
+        });
+        m_catalog->exec(
+            u"insert into 员工基本信息表 (员工ID, 姓名, 所属部门ID) values ('10001', '张三', '财务部'), "
+            u"('10002', '李四', '销售部'), ('20003', '老张 A', '销售部')"_qs);
+        // 30004's employee is gone: no name and no department.
+        m_catalog->exec(u"insert into 工资表 (员工编号, 员工姓名, 所属工资月份, 基本工资) values "
+                        u"('10001', '张三', '2026-01', 3000), ('10002', '李四', '2026-01', 4500), "
+                        u"('20003', '老张 A', '2026-01', 5000), ('30004', NULL, '2026-02', 2000)"_qs);
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        SetDesktopOpener({});
+        for (const QUrl &file : std::as_const(m_opened))
+            QFile::remove(file.toLocalFile());
+        m_catalog.reset();
+    }
+
+    void opensWithEveryRecordSearchingByNumber()
+    {
+        QWidget *window = openWindow();
+        QCOMPARE(window->windowTitle(), u"工资查找"_qs);
+        QCOMPARE(shownNumbers(window), EveryRecord);
+        QCOMPARE(grid(window)->recordsetModel()->columnCount(), 18);
+        QVERIFY(control<QRadioButton>(window, u"Option3"_qs)->isChecked());
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>(window, u"Option3"_qs));
+    }
+
+    // The option buttons are one group: only the chosen one is a stop.
+    void tabFollowsTheDesignedOrder()
+    {
+        openWindow();
+        QStringList visited;
+        for (int i = 0; i < 7; ++i) {
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, (QStringList{u"Option3"_qs, u"DataGrid1"_qs, u"Command1"_qs, u"Command2"_qs,
+                                       u"Text1"_qs, u"Command4"_qs, u"Command3"_qs}));
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"Option3"_qs);
+    }
+
+    void searchMatchesTheChosenColumn_data()
+    {
+        QTest::addColumn<QString>("option"); // empty: none clicked
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("查找 at once goes by 员工编号") << QString() << u"0001"_qs << QStringList{u"10001"_qs};
+        QTest::newRow("张 in 员工姓名") << u"Option4"_qs << u"张"_qs << QStringList{u"10001"_qs, u"20003"_qs};
+        QTest::newRow("所属部门") << u"Option1"_qs << u"销售"_qs << QStringList{u"10002"_qs, u"20003"_qs};
+        QTest::newRow("empty text skips NULL names")
+            << u"Option4"_qs << QString() << QStringList{u"10001"_qs, u"10002"_qs, u"20003"_qs};
+        QTest::newRow("% is a wildcard") << u"Option4"_qs << u"张%A"_qs << QStringList{u"20003"_qs};
+        QTest::newRow("_ is a wildcard")
+            << u"Option3"_qs << u"1_0"_qs << QStringList{u"10001"_qs, u"10002"_qs};
+        QTest::newRow("a blank after the text is kept")
+            << u"Option4"_qs << u"张 "_qs << QStringList{u"20003"_qs};
+        QTest::newRow("a blank before the text is kept") << u"Option4"_qs << u" 张"_qs << QStringList();
+        QTest::newRow("letter case does not count") << u"Option4"_qs << u"a"_qs << QStringList{u"20003"_qs};
+    }
+    void searchMatchesTheChosenColumn()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, text);
+        QFETCH(QStringList, numbers);
+        QWidget *window = openWindow();
+        if (!option.isEmpty())
+            click(window, option);
+        TypeText(control<QLineEdit>(window, u"Text1"_qs), text);
+        click(window, u"Command1"_qs);
+        QCOMPARE(shownNumbers(window), numbers);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
+    }
+
+    void showAllKeepsTextAndOption()
+    {
+        QWidget *window = openWindow();
+        click(window, u"Option4"_qs);
+        TypeText(control<QLineEdit>(window, u"Text1"_qs), u"张"_qs);
+        click(window, u"Command1"_qs);
+        QCOMPARE(shownNumbers(window).size(), 2);
+        click(window, u"Command2"_qs);
+        QCOMPARE(shownNumbers(window), EveryRecord);
+        QCOMPARE(control<QLineEdit>(window, u"Text1"_qs)->text(), u"张"_qs);
+        QVERIFY(control<QRadioButton>(window, u"Option4"_qs)->isChecked());
+    }
+
+    void refusedSearchShowsNothingAndExportsNothing_data()
+    {
+        QTest::addColumn<bool>("dropView");
+        QTest::newRow("no option chosen") << false;
+        QTest::newRow("failing query") << true;
+    }
+    void refusedSearchShowsNothingAndExportsNothing()
+    {
+        QFETCH(bool, dropView);
+        QWidget *window = openWindow();
+        if (dropView) {
+            m_catalog->exec(u"DROP VIEW VIEW1"_qs);
+        } else {
+            auto *option = control<QRadioButton>(window, u"Option3"_qs);
+            option->setAutoExclusive(false);
+            option->setChecked(false);
+        }
+        click(window, u"Command1"_qs);
+        QCOMPARE(grid(window)->dataSource(), nullptr);
+        QCOMPARE(grid(window)->recordsetModel()->columnCount(), 0);
+        click(window, u"Command3"_qs);
+        QCOMPARE(m_opened, QList<QUrl>());
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
+    }
+
+    void exportWritesTheRowsShown()
+    {
+        QWidget *window = openWindow();
+        click(window, u"Option4"_qs);
+        TypeText(control<QLineEdit>(window, u"Text1"_qs), u"张"_qs);
+        click(window, u"Command1"_qs);
+        click(window, u"Command3"_qs);
+        QCOMPARE(m_opened.size(), 1);
+        const QList<QVariantList> sheet = ReadFirstSheet(m_opened[0].toLocalFile());
+        QCOMPARE(sheet.size(), 3);
+        QCOMPARE(sheet[0].size(), 18);
+        QCOMPARE(TypedCell(sheet[1].value(1)), TypedCell(u"张三"_qs));
+        QVERIFY(grid(window)->dataSource()->isEOF());
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
+    }
+
+    void closeEndsTheWindowAndItsFrame()
+    {
+        QMdiArea area;
+        QPointer<QWidget> window = new gzxx_cx;
+        area.addSubWindow(window)->show();
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        click(window, u"Command4"_qs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull());
+        QCOMPARE(area.subWindowList().size(), 0);
+    }
+
+    void menuEntryOpensOneWindow()
+    {
+        RegisterProgramWindows();
+        frmMain main;
+        QWidget *first = main.openWindow(u"menuInquirepay"_qs);
+        QVERIFY(qobject_cast<gzxx_cx *>(first));
+        QCOMPARE(main.openWindow(u"menuInquirepay"_qs), first);
+    }
+
+private:
+    QWidget *openWindow()
+    {
+        m_window = std::make_unique<gzxx_cx>();
+        m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_window->show();
+        m_window->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            qFatal("the window did not become active");
+        return m_window.get();
+    }
+
+    std::unique_ptr<TestCatalog> m_catalog;
+    std::unique_ptr<gzxx_cx> m_window;
+    ScriptedDialogs m_dialogs;
+    QList<QUrl> m_opened;
+};
+
+QTEST_MAIN(TstSalarySearch)
+#include "tst_salary_search.moc"

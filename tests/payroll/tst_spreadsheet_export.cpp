@@ -1,0 +1,257 @@
+// The export to a spreadsheet on the engine under test: each value's cell, the workbook read back
+// from its file, cancelling, and the hand-over to the desktop with its messages.
+#include "DesktopExport.h"
+#include "Recordset.h"
+#include "ScriptedDialogs.h"
+#include "SheetReader.h"
+#include "SpreadsheetExport.h"
+#include "TestCatalog.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QVariant asVariant(const SheetCell &cell)
+{
+    if (const double *number = std::get_if<double>(&cell))
+        return *number;
+    if (const QString *text = std::get_if<QString>(&cell))
+        return *text;
+    return {};
+}
+
+const QString FiveColumns =
+    u"select 员工编号, 员工姓名, 所属部门, 基本工资, 所属工资月份 from VIEW1 order by 员工编号"_qs;
+
+} // namespace
+
+class TstSpreadsheetExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
+    void init()
+    {
+        m_catalog = std::make_unique<TestCatalog>();
+        m_dialogs.clear();
+        m_opened.clear();
+        m_openerAnswer = true;
+        SetDesktopOpener([this](const QUrl &file) {
+            m_opened << file;
+            return m_openerAnswer;
+        });
+        // Workbooks go to a folder of the test's own, so that it sees every file an export leaves.
+        m_savedTmpdir = qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+        m_folder = std::make_unique<QTemporaryDir>();
+        qputenv("TMPDIR", QFile::encodeName(m_folder->path()));
+
+        m_catalog->exec(
+            u"insert into 员工基本信息表 (员工ID, 姓名, 所属部门ID) values ('10001', '张三', '财务部'), "
+            u"('10002', '李四', '销售部')"_qs);
+        m_catalog->exec(u"insert into 工资表 (员工编号, 员工姓名, 所属工资月份, 基本工资) values "
+                        u"('10001', '张三', '2026-01', 3000.25), ('10002', '李四', '2026-01', 4500), "
+                        u"('10009', '王五', '2026-02', NULL)"_qs);
+    }
+    void cleanup()
+    {
+        SetDesktopOpener({});
+        if (m_savedTmpdir)
+            qputenv("TMPDIR", *m_savedTmpdir);
+        else
+            qunsetenv("TMPDIR");
+        m_folder.reset();
+        m_catalog.reset();
+    }
+
+    void cellOfEachValue_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("kind"); // -1: a column the catalog does not know
+        QTest::addColumn<QVariant>("cell");
+        const int text = int(ColumnKind::Text), amount = int(ColumnKind::Amount),
+                  whole = int(ColumnKind::Integer), date = int(ColumnKind::Date);
+        const QVariant empty;
+        QTest::newRow("NULL") << QVariant(QMetaType(QMetaType::QString)) << text << empty;
+        QTest::newRow("NULL amount") << QVariant(QMetaType(QMetaType::Double)) << amount << empty;
+        QTest::newRow("Chinese text") << QVariant(u"张三 丰"_qs) << text << QVariant(u"张三 丰"_qs);
+        QTest::newRow("digits of a text column stay text")
+            << QVariant(u"00123"_qs) << text << QVariant(u"00123"_qs);
+        QTest::newRow("amount as exact text") << QVariant(u"3105.2500"_qs) << amount << QVariant(3105.25);
+        QTest::newRow("amount as a double") << QVariant(4500.5) << amount << QVariant(4500.5);
+        QTest::newRow("amount that is no number") << QVariant(u"abc"_qs) << amount << QVariant(u"abc"_qs);
+        QTest::newRow("whole number") << QVariant(qlonglong(17)) << whole << QVariant(17.0);
+        QTest::newRow("whole number as text") << QVariant(u"17"_qs) << whole << QVariant(17.0);
+        QTest::newRow("number of an unknown column") << QVariant(2.5) << -1 << QVariant(2.5);
+        QTest::newRow("date") << QVariant(QDate(2011, 8, 25)) << date << QVariant(u"2011-08-25 00:00:00"_qs);
+        QTest::newRow("date and time") << QVariant(QDateTime(QDate(2011, 8, 25), QTime(14, 5, 9))) << date
+                                       << QVariant(u"2011-08-25 14:05:09"_qs);
+        QTest::newRow("date and time of an unknown column")
+            << QVariant(QDateTime(QDate(2011, 8, 25), QTime(14, 5, 9))) << -1
+            << QVariant(u"2011-08-25 14:05:09"_qs);
+        QTest::newRow("date as text")
+            << QVariant(u"2011-8-5"_qs) << date << QVariant(u"2011-08-05 00:00:00"_qs);
+        QTest::newRow("date and time as text")
+            << QVariant(u"2011-08-25 14:05:09.250"_qs) << date << QVariant(u"2011-08-25 14:05:09"_qs);
+        QTest::newRow("date text that is no date") << QVariant(u"八月"_qs) << date << QVariant(u"八月"_qs);
+        QTest::newRow("date-like text of a text column")
+            << QVariant(u"2011-08-25"_qs) << text << QVariant(u"2011-08-25"_qs);
+    }
+    void cellOfEachValue()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, kind);
+        QFETCH(QVariant, cell);
+        const std::optional<ColumnKind> columnKind =
+            kind < 0 ? std::nullopt : std::optional<ColumnKind>(ColumnKind(kind));
+        QCOMPARE(TypedCell(asVariant(SheetCellOf(value, columnKind))), TypedCell(cell));
+    }
+
+    void workbookHoldsHeaderAndRecords()
+    {
+        std::unique_ptr<Recordset> rs = open(FiveColumns);
+        rs->MoveNext();
+        const QString path = m_folder->filePath(u"three.xlsx"_qs);
+        QCOMPARE(WriteWorkbook(*rs, path).status, WorkbookResult::Written);
+
+        const QList<QVariantList> expected = {
+            {u"员工编号"_qs, u"员工姓名"_qs, u"所属部门"_qs, u"基本工资"_qs, u"所属工资月份"_qs},
+            {u"10001"_qs, u"张三"_qs, u"财务部"_qs, 3000.25, u"2026-01"_qs},
+            {u"10002"_qs, u"李四"_qs, u"销售部"_qs, 4500.0, u"2026-01"_qs},
+            {u"10009"_qs, u"王五"_qs, QVariant(), QVariant(), u"2026-02"_qs},
+        };
+        QCOMPARE(TypedRows(ReadFirstSheet(path)), TypedRows(expected));
+        QCOMPARE(rs->AbsolutePosition(), 2); // the export reads without moving
+        QCOMPARE(exportedFiles(), QStringList{u"three.xlsx"_qs});
+    }
+
+    void datesBecomeDateAndTimeText()
+    {
+        m_catalog->exec(u"insert into 员工考勤表 (员工编号, 员工姓名, 所属工资月份, 日期, 惩罚金额) values "
+                        u"('10001', '张三', '2026-01', '2011-08-25', 50)"_qs);
+        std::unique_ptr<Recordset> rs = open(u"select * from 员工考勤表 "_qs);
+        const QString path = m_folder->filePath(u"dates.xlsx"_qs);
+        QCOMPARE(WriteWorkbook(*rs, path).status, WorkbookResult::Written);
+        const QList<QVariantList> sheet = ReadFirstSheet(path);
+        QCOMPARE(sheet.size(), 2);
+        QCOMPARE(TypedCell(sheet[1].value(rs->fieldIndex(u"日期"_qs))), TypedCell(u"2011-08-25 00:00:00"_qs));
+        QCOMPARE(TypedCell(sheet[1].value(rs->fieldIndex(u"惩罚金额"_qs))), TypedCell(50.0));
+    }
+
+    void cancelledWorkbookLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("cancelAt");
+        QTest::newRow("before the first record") << 0;
+        QTest::newRow("after the last record") << 3;
+    }
+    void cancelledWorkbookLeavesNoFile()
+    {
+        QFETCH(int, cancelAt);
+        std::unique_ptr<Recordset> rs = open(FiveColumns);
+        QList<int> reports;
+        const WorkbookResult result =
+            WriteWorkbook(*rs, m_folder->filePath(u"cancelled.xlsx"_qs), [&](int written) {
+                reports << written;
+                return written != cancelAt;
+            });
+        QCOMPARE(result.status, WorkbookResult::Cancelled);
+        QCOMPARE(reports.last(), cancelAt);
+        QCOMPARE(exportedFiles(), QStringList());
+    }
+
+    void nothingToExportStartsNothing_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("no result set") << QString();
+        QTest::newRow("empty result") << u"select * from VIEW1 where 员工编号 = 'none'"_qs;
+    }
+    void nothingToExportStartsNothing()
+    {
+        QFETCH(QString, statement);
+        std::unique_ptr<Recordset> rs = statement.isEmpty() ? nullptr : open(statement);
+        QCOMPARE(ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr), ExportOutcome::NothingToExport);
+        QCOMPARE(m_opened, QList<QUrl>());
+        QCOMPARE(exportedFiles(), QStringList());
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
+    }
+
+    void eachExportIsANewWorkbookForTheDesktop()
+    {
+        std::unique_ptr<Recordset> rs = open(FiveColumns);
+        QCOMPARE(ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr), ExportOutcome::Opened);
+        QCOMPARE(ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr), ExportOutcome::Opened);
+
+        QCOMPARE(m_opened.size(), 2);
+        QVERIFY(m_opened[0] != m_opened[1]);
+        static const QRegularExpression name(u"^gzxx_cx-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.xlsx$"_qs);
+        for (const QUrl &url : std::as_const(m_opened)) {
+            const QFileInfo file(url.toLocalFile());
+            QCOMPARE(file.absolutePath(), QDir(m_folder->path()).absolutePath());
+            QVERIFY2(name.match(file.fileName()).hasMatch(), qPrintable(file.fileName()));
+            QCOMPARE(ReadFirstSheet(file.filePath()).size(), 4);
+        }
+        QCOMPARE(exportedFiles().size(), 2);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
+    }
+
+    void workbookNoProgramTakesIsToldWithItsPath()
+    {
+        m_openerAnswer = false;
+        std::unique_ptr<Recordset> rs = open(FiveColumns);
+        QCOMPARE(ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr), ExportOutcome::NotOpened);
+        QCOMPARE(m_opened.size(), 1);
+        const QString path = m_opened[0].toLocalFile();
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        const ScriptedDialogs::Message &box = m_dialogs.messages[0];
+        QCOMPARE(box.text,
+                 u"没有找到能打开表格文件的程序。文件已保存在：\n"_qs + QDir::toNativeSeparators(path));
+        QCOMPARE(box.buttons, Dialogs::Buttons(Dialogs::Ok));
+        QCOMPARE(box.icon, Dialogs::Icon::None);
+        QCOMPARE(box.title, AppTitle);
+    }
+
+    void recordsBeyondTheSheetAreRefused_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<ExportOutcome>("outcome");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("one record too many")
+            << 2 << ExportOutcome::TooManyRecords
+            << QStringList{u"一张工作表最多能容纳 2 条记录，这次的结果有 3 条记录，没有导出。"_qs};
+        QTest::newRow("exactly as many as the sheet takes") << 3 << ExportOutcome::Opened << QStringList();
+    }
+    void recordsBeyondTheSheetAreRefused()
+    {
+        QFETCH(int, limit);
+        QFETCH(ExportOutcome, outcome);
+        QFETCH(QStringList, messages);
+        std::unique_ptr<Recordset> rs = open(FiveColumns);
+        QCOMPARE(ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr, limit), outcome);
+        QCOMPARE(m_dialogs.messageTexts(), messages);
+        QCOMPARE(exportedFiles().size(), m_opened.size());
+        QCOMPARE(m_opened.size(), outcome == ExportOutcome::Opened ? 1 : 0);
+    }
+
+private:
+    std::unique_ptr<Recordset> open(const QString &statement)
+    {
+        return Recordset::open(OpenConnection(), statement, {});
+    }
+    QStringList exportedFiles() const
+    {
+        return QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    std::unique_ptr<TestCatalog> m_catalog;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::optional<QByteArray> m_savedTmpdir;
+    ScriptedDialogs m_dialogs;
+    QList<QUrl> m_opened;
+    bool m_openerAnswer = true;
+};
+
+QTEST_MAIN(TstSpreadsheetExport)
+#include "tst_spreadsheet_export.moc"
