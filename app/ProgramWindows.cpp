@@ -2,6 +2,7 @@
 
 #include "WindowRegistry.h"
 #include "frmUser.h"
+#include "gzxx.h"
 #include "gzxx_cx.h"
 #include "xgmm.h"
 #include "ygxx.h"
@@ -14,6 +15,7 @@ void RegisterProgramWindows()
 {
     RegisterWindow(u"m1(0)"_qs, [] { return new zngl_bm; });
     RegisterWindow(u"menu_info"_qs, [] { return new ygxx; });
+    RegisterWindow(u"menuAddpay"_qs, [] { return new gzxx; });
     RegisterWindow(u"menuInquirepay"_qs, [] { return new gzxx_cx; });
     RegisterWindow(u"menu_jia"_qs, [] { return new frmUser; });
     RegisterWindow(u"menu_modify"_qs, [] { return new xgmm; });

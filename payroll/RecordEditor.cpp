@@ -1,0 +1,506 @@
+#include "RecordEditor.h"
+
+#include "BoundLineEdit.h"
+#include "BoundText.h"
+#include "DatabaseOperations.h"
+#include "DbError.h"
+#include "Dialogs.h"
+#include "EmployeeNames.h"
+#include "RecordsetGrid.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+// In twips.
+constexpr int BarHeight = 300;    // the button bar and the navigation bar
+constexpr int ButtonWidth = 1095; // the six command buttons
+constexpr int ButtonStep = 1155;  // from one command button to the next
+constexpr int NavigationWidth = 345;
+
+const QString NoRecordset = QStringLiteral("对象变量或 With 块变量未设置");
+
+int px(double twips, Qt::Orientation axis = Qt::Horizontal)
+{
+    return TwipsToPixels(twips, axis);
+}
+
+QRect pxRect(double left, double top, double width, double height)
+{
+    return TwipsToPixels(QRectF(left, top, width, height));
+}
+
+double twips(int pixels, Qt::Orientation axis)
+{
+    return PixelsToTwips(pixels, axis);
+}
+
+// Runs a command: a database error ends it, and its description is shown.
+template <typename Command> void runCommand(Command command)
+{
+    try {
+        command();
+    } catch (const DbError &error) {
+        ShowMessage(error.description());
+    }
+}
+
+} // namespace
+
+RecordEditorGeometry ResizeGeometry(QSizeF innerTwips, double outerWidthTwips, double gridTopTwips,
+                                    double currentStatusWidthTwips)
+{
+    RecordEditorGeometry g;
+    g.gridWidth = innerTwips.width();
+    // The hidden navigation bar is counted as well: the grid keeps room for it.
+    g.gridHeight = innerTwips.height() - gridTopTwips - 30 - BarHeight - BarHeight;
+    g.statusWidth = outerWidthTwips - 1500;
+    g.nextLeft = (g.statusWidth >= 0 ? g.statusWidth : currentStatusWidthTwips) + 700;
+    g.lastLeft = g.nextLeft + 340;
+    return g;
+}
+
+RecordEditor::RecordEditor(RecordEditorDesign design, QWidget *parent)
+    : QWidget(parent), m_design(std::move(design))
+{
+    setObjectName(m_design.name);
+    setWindowTitle(m_design.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(pxRect(0, 0, m_design.sizeTwips.width(), m_design.sizeTwips.height()).size());
+
+    createBoxes();
+    grdDataGrid = new RecordsetGrid(this);
+    grdDataGrid->setObjectName(u"grdDataGrid"_qs);
+    // Rows are edited in the boxes; the grid shows them and picks the current one.
+    grdDataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdDataGrid->setGeometry(pxRect(0, m_design.gridTop, m_design.sizeTwips.width(), 0));
+    createButtons();
+    createNavigationBar();
+}
+
+RecordEditor::~RecordEditor()
+{
+    // The window built on this one is gone already: nothing may call its handlers while the boxes
+    // and the grid let go of the recordset.
+    for (BoundLineEdit *box : std::as_const(txtFields))
+        box->blockSignals(true);
+    if (adoPrimaryRS)
+        adoPrimaryRS->blockSignals(true);
+}
+
+void RecordEditor::createBoxes()
+{
+    const auto top = [this](int row) { return m_design.firstRowTop + row * m_design.rowStep; };
+    for (const RecordEditorBox &spec : m_design.boxes) {
+        const FormColumn &column = m_design.columns.at(spec.cell.column);
+        auto *label = new QLabel(spec.field + u':', this);
+        label->setObjectName(u"lblLabels(%1)"_qs.arg(spec.index));
+        label->setGeometry(
+            pxRect(column.labelLeft, top(spec.cell.row), column.labelWidth, m_design.rowHeight));
+        lblLabels.insert(spec.index, label);
+
+        auto *box = new BoundLineEdit(this);
+        box->setObjectName(u"txtFields(%1)"_qs.arg(spec.index));
+        box->setDataField(spec.field);
+        box->setGeometry(pxRect(column.boxLeft, top(spec.cell.row), column.boxWidth, m_design.rowHeight));
+        txtFields.insert(spec.index, box);
+        if (spec.index == m_design.employeeNumberBox)
+            box->setEnabled(m_design.employeeNumberTypable);
+    }
+    const FormColumn &column = m_design.columns.at(m_design.nameList.column);
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(u"Combo1"_qs);
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setEditText(u"Combo1"_qs);
+    Combo1->setGeometry(
+        pxRect(column.boxLeft, top(m_design.nameList.row), column.boxWidth, m_design.rowHeight));
+    // A name chosen from the list, not one being typed.
+    connect(Combo1, &QComboBox::activated, this, &RecordEditor::Combo1_Click);
+}
+
+void RecordEditor::createButtons()
+{
+    picButtons = new QWidget(this);
+    picButtons->setObjectName(u"picButtons"_qs);
+    const auto button = [this](const QString &name, const QString &caption, int place,
+                               void (RecordEditor::*click)()) {
+        auto *b = new QPushButton(caption, picButtons);
+        b->setObjectName(name);
+        b->setGeometry(pxRect(60 + place * ButtonStep, 0, ButtonWidth, BarHeight));
+        connect(b, &QPushButton::clicked, this, click);
+        return b;
+    };
+    cmdAdd = button(u"cmdAdd"_qs, u"添加(&A)"_qs, 0, &RecordEditor::cmdAdd_Click);
+    cmdEdit = button(u"cmdEdit"_qs, u"编辑(&E)"_qs, 1, &RecordEditor::cmdEdit_Click);
+    cmdDelete = button(u"cmdDelete"_qs, u"删除(&D)"_qs, 2, &RecordEditor::cmdDelete_Click);
+    cmdClose = button(u"cmdClose"_qs, u"关闭(&C)"_qs, 3, &RecordEditor::closeWindow);
+    // In the places of add and edit, shown instead of them while an add or an edit is under way.
+    cmdUpdate = button(u"cmdUpdate"_qs, u"更新(&U)"_qs, 0, &RecordEditor::cmdUpdate_Click);
+    cmdCancel = button(u"cmdCancel"_qs, u"取消(&C)"_qs, 1, &RecordEditor::cmdCancel_Click);
+    cmdUpdate->hide();
+    cmdCancel->hide();
+}
+
+void RecordEditor::createNavigationBar()
+{
+    // Never shown; kept up to date all the same, and its commands serve the keyboard.
+    picStatBox = new QWidget(this);
+    picStatBox->setObjectName(u"picStatBox"_qs);
+    picStatBox->hide();
+    const auto button = [this](const QString &name, QStyle::StandardPixmap picture, int left,
+                               void (RecordEditor::*click)()) {
+        auto *b = new QPushButton(picStatBox);
+        b->setObjectName(name);
+        b->setIcon(style()->standardIcon(picture));
+        b->setGeometry(pxRect(left, 0, NavigationWidth, BarHeight));
+        connect(b, &QPushButton::clicked, this, click);
+        return b;
+    };
+    cmdFirst = button(u"cmdFirst"_qs, QStyle::SP_MediaSkipBackward, 0, &RecordEditor::cmdFirst_Click);
+    cmdPrevious = button(u"cmdPrevious"_qs, QStyle::SP_MediaSeekBackward, NavigationWidth,
+                         &RecordEditor::cmdPrevious_Click);
+    lblStatus = new QLabel(picStatBox);
+    lblStatus->setObjectName(u"lblStatus"_qs);
+    lblStatus->setFrameShape(QFrame::Box);
+    lblStatus->setAutoFillBackground(true);
+    QPalette white = lblStatus->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    lblStatus->setPalette(white);
+    lblStatus->setGeometry(pxRect(2 * NavigationWidth, 0, 3360, BarHeight));
+    cmdNext = button(u"cmdNext"_qs, QStyle::SP_MediaSeekForward, 4060, &RecordEditor::cmdNext_Click);
+    cmdLast = button(u"cmdLast"_qs, QStyle::SP_MediaSkipForward, 4400, &RecordEditor::cmdLast_Click);
+}
+
+// --- load and unload ----------------------------------------------------------------------------
+
+void RecordEditor::Load()
+{
+    // The list selects its first name; that is no pick (the pick follows the user's choices only).
+    FillEmployeeNames(Combo1);
+    QString message; // not shown: a window without its rows shows nothing
+    adoPrimaryRS = SelectRecordset(m_design.statement, {}, message);
+    if (adoPrimaryRS) {
+        connect(adoPrimaryRS.get(), &Recordset::MoveComplete, this, &RecordEditor::showPosition);
+        // Runs inside the recordset's own operation, which goes ahead whatever the window met.
+        connect(adoPrimaryRS.get(), &Recordset::WillChangeRecord, this,
+                [this](Recordset::ChangeReason reason) { runCommand([&] { onWillChangeRecord(reason); }); });
+    }
+    for (BoundLineEdit *box : std::as_const(txtFields))
+        box->setDataSource(adoPrimaryRS.get());
+    grdDataGrid->setDataSource(adoPrimaryRS.get());
+    showPosition(); // the move to the first row that opening made
+    watchKeys(this);
+}
+
+void RecordEditor::closeEvent(QCloseEvent *event)
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+        runCommand([this] { onUnload(); });
+        // What was not saved by an update or a move is dropped, in every state.
+        if (adoPrimaryRS)
+            adoPrimaryRS->Close();
+    }
+    event->accept();
+}
+
+void RecordEditor::closeWindow()
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+// --- sizes ----------------------------------------------------------------------------------------
+
+void RecordEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Inside the main window the design size is the outer size of the child window's frame.
+    if (!m_sized) {
+        m_sized = true;
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->resize(pxRect(0, 0, m_design.sizeTwips.width(), m_design.sizeTwips.height()).size());
+    }
+}
+
+void RecordEditor::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    const int outerWidth = frame ? frame->width() : frameGeometry().width();
+    const RecordEditorGeometry g = ResizeGeometry(
+        {twips(width(), Qt::Horizontal), twips(height(), Qt::Vertical)}, twips(outerWidth, Qt::Horizontal),
+        m_design.gridTop, twips(lblStatus->width(), Qt::Horizontal));
+
+    const int barHeight = px(BarHeight, Qt::Vertical);
+    picButtons->setGeometry(0, height() - barHeight, width(), barHeight);
+    picStatBox->setGeometry(0, height() - barHeight, width(), barHeight);
+    // A size the control cannot take (negative, in a very small window) leaves it as it was.
+    QRect grid = grdDataGrid->geometry();
+    grid.setWidth(px(g.gridWidth));
+    if (g.gridHeight >= 0)
+        grid.setHeight(px(g.gridHeight, Qt::Vertical));
+    grdDataGrid->setGeometry(grid);
+    if (g.statusWidth >= 0)
+        lblStatus->resize(px(g.statusWidth), lblStatus->height());
+    cmdNext->move(px(g.nextLeft), cmdNext->y());
+    cmdLast->move(px(g.lastLeft), cmdLast->y());
+}
+
+// --- keyboard ---------------------------------------------------------------------------------------
+
+void RecordEditor::watchKeys(QObject *object)
+{
+    object->installEventFilter(this);
+    for (QWidget *child : object->findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+            watchKeys(child);
+        break;
+    case QEvent::KeyPress: {
+        // A key travels on to the parents of the control that got it when that one passes it on;
+        // the window acts on it once, where it arrived.
+        QWidget *focus = QApplication::focusWidget();
+        if (watched != focus)
+            break;
+        const bool acted = keyDown(*static_cast<QKeyEvent *>(event));
+        // In the grid and the name list the key would move the grid's row or change the name of
+        // the row the window just moved to; there it ends with the window. Neither may move away
+        // from a row while a box holds text the row refused.
+        const bool inList = grdDataGrid->isAncestorOf(focus) || Combo1->isAncestorOf(focus) ||
+                            focus == grdDataGrid || focus == Combo1;
+        return inList && (acted || holdsRefusedText());
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (grdDataGrid->isAncestorOf(static_cast<QWidget *>(watched)) && holdsRefusedText())
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool RecordEditor::keyDown(const QKeyEvent &key)
+{
+    if (IsEditing || IsAdding)
+        return false;
+    const bool ctrl = (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) ==
+                      Qt::ControlModifier;
+    switch (key.key()) {
+    case Qt::Key_Escape:
+        closeWindow();
+        return true;
+    case Qt::Key_End:
+        cmdLast_Click();
+        return true;
+    case Qt::Key_Home:
+        cmdFirst_Click();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        ctrl ? cmdFirst_Click() : cmdPrevious_Click();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        ctrl ? cmdLast_Click() : cmdNext_Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A box whose text differs from its field and is no value the field could take.
+bool RecordEditor::holdsRefusedText() const
+{
+    for (const BoundLineEdit *box : txtFields) {
+        const Recordset *rs = box->dataSource();
+        const int column = rs ? rs->fieldIndex(box->dataField()) : -1;
+        if (column < 0 || box->text() == CurrentFieldText(*rs, column))
+            continue;
+        if (!ValueOfText(box->text(), rs->fieldKind(column).value_or(ColumnKind::Text), rs->fieldName(column))
+                 .accepted())
+            return true;
+    }
+    return false;
+}
+
+// --- commands ---------------------------------------------------------------------------------------
+
+Recordset &RecordEditor::recordset() const
+{
+    if (!adoPrimaryRS)
+        throw DbError(NoRecordset);
+    return *adoPrimaryRS;
+}
+
+void RecordEditor::ShowBrowseButtons(bool browse)
+{
+    for (QPushButton *b : {cmdAdd, cmdEdit, cmdDelete, cmdClose})
+        b->setVisible(browse);
+    cmdUpdate->setVisible(!browse);
+    cmdCancel->setVisible(!browse);
+    for (QPushButton *b : {cmdNext, cmdFirst, cmdLast, cmdPrevious})
+        b->setEnabled(browse);
+}
+
+void RecordEditor::showPosition()
+{
+    if (adoPrimaryRS)
+        lblStatus->setText(u"Record: "_qs + QString::number(adoPrimaryRS->AbsolutePosition()));
+}
+
+void RecordEditor::Combo1_Click()
+{
+    // Without a current row there is nothing to fill.
+    if (!adoPrimaryRS || !adoPrimaryRS->isOpen() || !adoPrimaryRS->hasCurrentRow())
+        return;
+    const QString name = Combo1->currentText().trimmed();
+    const QString id = LookupField(u"员工ID"_qs, u"员工基本信息表"_qs, u"姓名 = ?"_qs, {name}).trimmed();
+    runCommand([&] {
+        adoPrimaryRS->setValue(txtFields.value(m_design.employeeNumberBox)->dataField(), id);
+        adoPrimaryRS->setValue(txtFields.value(m_design.employeeNameBox)->dataField(), name);
+    });
+}
+
+void RecordEditor::cmdAdd_Click()
+{
+    runCommand([this] {
+        if (!BoundLineEdit::commitAll(this))
+            return;
+        Recordset &rs = recordset();
+        if (!(rs.isBOF() && rs.isEOF()))
+            SavedBookmark = rs.bookmark();
+        rs.AddNew();
+        lblStatus->setText(u"添加记录"_qs);
+        IsAdding = true;
+        ShowBrowseButtons(false);
+    });
+}
+
+void RecordEditor::cmdEdit_Click()
+{
+    lblStatus->setText(u"编辑记录"_qs);
+    IsEditing = true;
+    ShowBrowseButtons(false);
+}
+
+void RecordEditor::cmdUpdate_Click()
+{
+    runCommand([this] {
+        // A box that refuses its text has shown why; nothing of the row is saved until it is put right.
+        if (!BoundLineEdit::commitAll(this))
+            return;
+        Recordset &rs = recordset();
+        rs.UpdateBatch();
+        if (IsAdding)
+            rs.MoveLast();
+        IsEditing = false;
+        IsAdding = false;
+        ShowBrowseButtons(true);
+        showPosition();
+        afterUpdate();
+    });
+}
+
+void RecordEditor::cmdCancel_Click()
+{
+    ShowBrowseButtons(true);
+    IsEditing = false;
+    IsAdding = false;
+    // Each step is tried on its own, and a failure is not shown.
+    try {
+        recordset().CancelUpdate();
+    } catch (const DbError &) {
+    }
+    try {
+        if (SavedBookmark > 0)
+            recordset().setBookmark(SavedBookmark);
+        else
+            recordset().MoveFirst();
+        showPosition(); // also when the row was current already, and so nothing moved
+    } catch (const DbError &) {
+    }
+    // Text typed into a box that never reached the row goes as well.
+    for (BoundLineEdit *box : std::as_const(txtFields))
+        box->setDataSource(adoPrimaryRS.get());
+}
+
+void RecordEditor::cmdDelete_Click()
+{
+    runCommand([this] {
+        Recordset &rs = recordset();
+        rs.Delete();
+        rs.MoveNext();
+        // After the last remaining row there is none to go to: the window simply has no current row.
+        if (rs.isEOF() && rs.RecordCount() > 0)
+            rs.MoveLast();
+    });
+}
+
+void RecordEditor::cmdFirst_Click()
+{
+    runCommand([this] {
+        if (BoundLineEdit::commitAll(this))
+            recordset().MoveFirst();
+    });
+}
+
+void RecordEditor::cmdLast_Click()
+{
+    runCommand([this] {
+        if (BoundLineEdit::commitAll(this))
+            recordset().MoveLast();
+    });
+}
+
+void RecordEditor::cmdNext_Click()
+{
+    runCommand([this] {
+        if (!BoundLineEdit::commitAll(this))
+            return;
+        Recordset &rs = recordset();
+        if (!rs.isEOF())
+            rs.MoveNext();
+        if (rs.isEOF() && rs.RecordCount() > 0) {
+            Dialogs::current().beep();
+            rs.MoveLast();
+        }
+    });
+}
+
+void RecordEditor::cmdPrevious_Click()
+{
+    runCommand([this] {
+        if (!BoundLineEdit::commitAll(this))
+            return;
+        Recordset &rs = recordset();
+        if (!rs.isBOF())
+            rs.MovePrevious();
+        if (rs.isBOF() && rs.RecordCount() > 0) {
+            Dialogs::current().beep();
+            rs.MoveFirst();
+        }
+    });
+}
