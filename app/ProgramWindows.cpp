@@ -3,7 +3,9 @@
 #include "WindowRegistry.h"
 #include "frmUser.h"
 #include "gzxx.h"
+#include "gzxx_cf.h"
 #include "gzxx_cx.h"
+#include "gzxx_jl.h"
 #include "xgmm.h"
 #include "ygxx.h"
 #include "zngl_bm.h"
@@ -17,6 +19,8 @@ void RegisterProgramWindows()
     RegisterWindow(u"menu_info"_qs, [] { return new ygxx; });
     RegisterWindow(u"menuAddpay"_qs, [] { return new gzxx; });
     RegisterWindow(u"menuInquirepay"_qs, [] { return new gzxx_cx; });
+    RegisterWindow(u"menu_jl"_qs, [] { return new gzxx_jl; });
+    RegisterWindow(u"menu_cf"_qs, [] { return new gzxx_cf; });
     RegisterWindow(u"menu_jia"_qs, [] { return new frmUser; });
     RegisterWindow(u"menu_modify"_qs, [] { return new xgmm; });
 }
