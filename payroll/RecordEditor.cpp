@@ -100,20 +100,20 @@ RecordEditor::~RecordEditor()
 void RecordEditor::createBoxes()
 {
     const auto top = [this](int row) { return m_design.firstRowTop + row * m_design.rowStep; };
-    for (const RecordEditorBox &spec : m_design.boxes) {
-        const FormColumn &column = m_design.columns.at(spec.cell.column);
-        auto *label = new QLabel(spec.field + u':', this);
-        label->setObjectName(u"lblLabels(%1)"_qs.arg(spec.index));
+    for (const RecordEditorBox &entry : m_design.boxes) {
+        const FormColumn &column = m_design.columns.at(entry.cell.column);
+        auto *label = new QLabel(entry.field + u':', this);
+        label->setObjectName(u"lblLabels(%1)"_qs.arg(entry.index));
         label->setGeometry(
-            pxRect(column.labelLeft, top(spec.cell.row), column.labelWidth, m_design.rowHeight));
-        lblLabels.insert(spec.index, label);
+            pxRect(column.labelLeft, top(entry.cell.row), column.labelWidth, m_design.rowHeight));
+        lblLabels.insert(entry.index, label);
 
         auto *box = new BoundLineEdit(this);
-        box->setObjectName(u"txtFields(%1)"_qs.arg(spec.index));
-        box->setDataField(spec.field);
-        box->setGeometry(pxRect(column.boxLeft, top(spec.cell.row), column.boxWidth, m_design.rowHeight));
-        txtFields.insert(spec.index, box);
-        if (spec.index == m_design.employeeNumberBox)
+        box->setObjectName(u"txtFields(%1)"_qs.arg(entry.index));
+        box->setDataField(entry.field);
+        box->setGeometry(pxRect(column.boxLeft, top(entry.cell.row), column.boxWidth, m_design.rowHeight));
+        txtFields.insert(entry.index, box);
+        if (entry.index == m_design.employeeNumberBox)
             box->setEnabled(m_design.employeeNumberTypable);
     }
     const FormColumn &column = m_design.columns.at(m_design.nameList.column);
