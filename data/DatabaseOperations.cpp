@@ -14,8 +14,11 @@ std::optional<QString> firstWord(const QString &statement)
     return statement.section(u' ', 0, 0);
 }
 
-// Blanks removed at both ends, and nothing else.
-QString trimmedBlanks(const QString &text)
+const QString EmptyStatement = QStringLiteral("下标越界：语句为空");
+
+} // namespace
+
+QString TrimmedBlanks(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -25,10 +28,6 @@ QString trimmedBlanks(const QString &text)
         --end;
     return text.mid(begin, end - begin);
 }
-
-const QString EmptyStatement = QStringLiteral("下标越界：语句为空");
-
-} // namespace
 
 void RunStatement(const QString &statement, const QVariantList &parameters)
 {
@@ -52,7 +51,7 @@ std::unique_ptr<Recordset> SelectRecordset(const QString &statement, const QVari
         ConnectionPtr connection;
         if (!ConnectDatabase(connection))
             return nullptr;
-        std::unique_ptr<Recordset> rs = Recordset::open(connection, trimmedBlanks(statement), parameters);
+        std::unique_ptr<Recordset> rs = Recordset::open(connection, TrimmedBlanks(statement), parameters);
         message = u"查询到"_qs + QString::number(rs->RecordCount()) + u" 条记录! "_qs;
         return rs;
     } catch (const DbError &error) {
@@ -90,7 +89,7 @@ std::unique_ptr<Recordset> ExecuteSQL(const QString &statement, const QVariantLi
             message = *word + u" query successful"_qs;
             return nullptr;
         }
-        std::unique_ptr<Recordset> rs = Recordset::open(connection, trimmedBlanks(statement), parameters);
+        std::unique_ptr<Recordset> rs = Recordset::open(connection, TrimmedBlanks(statement), parameters);
         message = u"查询到"_qs + QString::number(rs->RecordCount()) + u" 条记录 "_qs;
         return rs;
     } catch (const DbError &error) {

@@ -35,3 +35,7 @@ std::unique_ptr<Recordset> ExecuteSQL(const QString &statement, const QVariantLi
 // A value as text for the program's text comparisons and boxes: amounts in their shortest form,
 // dates as yyyy-MM-dd, NULL as empty text.
 QString FieldText(const QVariant &value, std::optional<ColumnKind> kind = std::nullopt);
+
+// Blanks (" ") removed at both ends, and nothing else: tabs and line breaks stay, as the program's
+// trimming of statements and typed texts has always done.
+QString TrimmedBlanks(const QString &text);

@@ -18,18 +18,6 @@ namespace {
 
 const QString WarningTitle = QStringLiteral("警告");
 
-// Blanks removed at both ends, and nothing else.
-QString TrimmedBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QLineEdit *PasswordBox(const QString &name, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
