@@ -6,10 +6,12 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -68,6 +70,9 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(u"frmMain"_qs);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(u"Karvelin"_qs);
+    // The screen's free area as well, for a display without a window manager to maximize it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     m_workspace = new QMdiArea(this);
