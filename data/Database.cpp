@@ -6,7 +6,6 @@
 #include "Settings.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -18,18 +17,11 @@ namespace {
 
 // Idle connections kept per connection string; more than this are closed when released.
 constexpr int MaxIdlePerString = 8;
-// A server connection idle for longer than this is checked with a round trip before it is reused,
-// so that a server that went away is reported at the next call rather than as a failed query.
-constexpr int RecheckAfterIdleMs = 2000;
 
-struct IdleConnection {
-    QString name;
-    QElapsedTimer idleSince;
-};
-
-QHash<QString, QList<IdleConnection>> &idlePool()
+// The names of the idle connections, per connection string.
+QHash<QString, QStringList> &idlePool()
 {
-    static QHash<QString, QList<IdleConnection>> pool;
+    static QHash<QString, QStringList> pool;
     return pool;
 }
 
@@ -44,9 +36,9 @@ void closeConnection(const QString &name)
 
 void closeIdleConnections()
 {
-    for (const QList<IdleConnection> &list : std::as_const(idlePool()))
-        for (const IdleConnection &c : list)
-            closeConnection(c.name);
+    for (const QStringList &names : std::as_const(idlePool()))
+        for (const QString &name : names)
+            closeConnection(name);
     idlePool().clear();
 }
 
@@ -58,16 +50,22 @@ QString nextConnectionName()
     return QStringLiteral("karvelin-%1").arg(++counter);
 }
 
-bool stillUsable(const QSqlDatabase &db, const ConnectionParams &params, const QElapsedTimer &idleSince)
+// A server connection is checked with a round trip before it is reused, however briefly it was idle:
+// a server that went away is then reported at the next call, with the connection message, rather
+// than as a failed query that most windows do not show.
+bool stillUsable(const QSqlDatabase &db, const ConnectionParams &params)
 {
     if (!db.isOpen())
         return false;
     if (params.engine == Engine::Sqlite)
         return QFileInfo(params.databaseName).isFile(); // a deleted catalog is reported, not used
-    if (idleSince.elapsed() < RecheckAfterIdleMs)
-        return true;
     QSqlQuery ping(db);
     return ping.exec(QStringLiteral("SELECT 1"));
+}
+
+QString MissingCatalogText(const QString &file)
+{
+    return QStringLiteral("数据库文件不存在：%1").arg(file);
 }
 
 // The SQLite file as a URI that never creates the file: a missing catalog is an error, not a new
@@ -89,6 +87,19 @@ QString connectionStringFor(Engine engine, const QString &user, const QString &p
     return text;
 }
 
+// The parameters of a connection string never change; every database call asks for them again.
+const ConnectionParams &ParamsOf(const QString &connectString)
+{
+    static QHash<QString, ConnectionParams> known;
+    auto it = known.constFind(connectString);
+    if (it == known.constEnd()) {
+        if (known.size() > 64)
+            known.clear();
+        it = known.insert(connectString, ConnectionParamsFor(connectString));
+    }
+    return *it;
+}
+
 } // namespace
 
 Connection::Connection(QString connectionName, QString connectString, Engine engine)
@@ -98,14 +109,12 @@ Connection::Connection(QString connectionName, QString connectString, Engine eng
 
 Connection::~Connection()
 {
-    QList<IdleConnection> &idle = idlePool()[m_connectString];
+    QStringList &idle = idlePool()[m_connectString];
     if (m_broken || idle.size() >= MaxIdlePerString || !database().isOpen()) {
         closeConnection(m_name);
         return;
     }
-    QElapsedTimer idleSince;
-    idleSince.start();
-    idle.append({m_name, idleSince});
+    idle.append(m_name);
 }
 
 QSqlDatabase Connection::database() const
@@ -113,8 +122,30 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
+void Connection::checkBeforeStatement()
+{
+    if (m_engine == Engine::Sqlite) {
+        // SQLite goes on writing into a catalog file that was deleted under it, and the change would
+        // be lost without a word.
+        const QString file = ParamsOf(m_connectString).databaseName;
+        if (!QFileInfo(file).isFile()) {
+            markBroken();
+            throw DbError(MissingCatalogText(file));
+        }
+        return;
+    }
+    QSqlDatabase db = database();
+    if (!m_broken && db.isOpen())
+        return;
+    db.close();
+    if (!db.open())
+        throw DbError(ErrorDescription(db.lastError()));
+    m_broken = false;
+}
+
 QSqlQuery RunQuery(const ConnectionPtr &connection, const QString &statement, const QVariantList &parameters)
 {
+    connection->checkBeforeStatement();
     QSqlDatabase db = connection->database();
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -157,7 +188,7 @@ QSqlDatabase OpenDatabase(const ConnectionParams &params, const QString &connect
         QSqlDatabase db = QSqlDatabase::addDatabase(params.driver, connectionName);
         if (params.engine == Engine::Sqlite) {
             if (!QFileInfo(params.databaseName).isFile()) {
-                description = QStringLiteral("数据库文件不存在：%1").arg(params.databaseName);
+                description = MissingCatalogText(params.databaseName);
             } else {
                 db.setDatabaseName(sqliteUri(params.databaseName));
                 db.setConnectOptions(params.connectOptions + u";QSQLITE_OPEN_URI"_qs);
@@ -178,6 +209,11 @@ QSqlDatabase OpenDatabase(const ConnectionParams &params, const QString &connect
             QSqlQuery pragma(db);
             pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            // SQLite opens any file lazily: one it cannot read (not a catalog, or read-only in a
+            // folder that cannot take its shared-memory file) is a connection that failed, not a
+            // failed query that most windows would not show.
+            if (!pragma.exec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1")))
+                description = ErrorDescription(pragma.lastError());
         }
         if (description.isEmpty())
             return db;
@@ -186,28 +222,15 @@ QSqlDatabase OpenDatabase(const ConnectionParams &params, const QString &connect
     throw DbError(description);
 }
 
-// The parameters of a connection string never change; every database call asks for them again.
-static const ConnectionParams &ParamsOf(const QString &connectString)
-{
-    static QHash<QString, ConnectionParams> known;
-    auto it = known.constFind(connectString);
-    if (it == known.constEnd()) {
-        if (known.size() > 64)
-            known.clear();
-        it = known.insert(connectString, ConnectionParamsFor(connectString));
-    }
-    return *it;
-}
-
 ConnectionPtr OpenConnectionTo(const QString &connectString)
 {
     const ConnectionParams &params = ParamsOf(connectString);
-    QList<IdleConnection> &idle = idlePool()[connectString];
+    QStringList &idle = idlePool()[connectString];
     while (!idle.isEmpty()) {
-        const IdleConnection candidate = idle.takeLast();
-        if (stillUsable(QSqlDatabase::database(candidate.name, false), params, candidate.idleSince))
-            return std::make_shared<Connection>(candidate.name, connectString, params.engine);
-        closeConnection(candidate.name);
+        const QString candidate = idle.takeLast();
+        if (stillUsable(QSqlDatabase::database(candidate, false), params))
+            return std::make_shared<Connection>(candidate, connectString, params.engine);
+        closeConnection(candidate);
     }
     const QString name = nextConnectionName();
     OpenDatabase(params, name);

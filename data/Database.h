@@ -6,8 +6,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QVariantList>
 #include <QString>
+#include <QVariantList>
 #include <memory>
 
 // An open connection to the catalog. It goes back to the pool for its connection string when its
@@ -24,6 +24,10 @@ public:
     Dialect dialect() const { return Dialect(m_engine); }
     // After a failure that may have left the link unusable: close it instead of pooling it.
     void markBroken() { m_broken = true; }
+    // Before each statement: a server link lost under a recordset is opened afresh, so that a window
+    // that holds it works again once the server is back; an embedded catalog file that is gone is
+    // reported. Throws DbError.
+    void checkBeforeStatement();
 
 private:
     QString m_name;

@@ -1,0 +1,61 @@
+#include "WindowSteps.h"
+
+#include "HangGuard.h"
+#include "OpenWindows.h"
+#include "RecordsetGrid.h"
+#include "ScriptedDialogs.h"
+#include "TestCatalog.h"
+#include "TypeText.h"
+#include "UserTestSupport.h"
+#include "frmMain.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+void AddSmallPayroll(const TestCatalog &catalog)
+{
+    AddUser(catalog, u"admin"_qs, u"Secret-1"_qs, 1);
+    for (const auto &[id, name] : {std::pair{u"10001"_qs, u"张三"_qs}, {u"10002"_qs, u"李四"_qs}}) {
+        catalog.exec(u"insert into 员工基本信息表 (员工ID, 姓名, 所属部门ID) values (?, ?, '01')"_qs,
+                     {id, name});
+        catalog.exec(
+            u"insert into 工资表 (员工编号, 员工姓名, 所属工资月份, 基本工资, 职务津贴, 工龄工资, 奖励总额, "
+            u"惩罚总额, 应扣工资) values (?, ?, '2026-01', 3000, 500, 200, 0, 0, 0)"_qs,
+            {id, name});
+    }
+}
+
+void Retype(QLineEdit *box, const QString &text)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    TypeText(box, text);
+}
+
+void Press(const QWidget *window, const QString &button)
+{
+    QTest::mouseClick(ControlOf<QPushButton>(window, button), Qt::LeftButton);
+}
+
+int ShownRows(const QWidget *window, const QString &grid)
+{
+    return ControlOf<RecordsetGrid>(window, grid)->model()->rowCount();
+}
+
+Outcome RunOperation(frmMain *main, ScriptedDialogs &dialogs, const WindowOperation &operation)
+{
+    dialogs.clear();
+    QPointer<QWidget> window;
+    {
+        const HangGuard guard(operation.name);
+        window = main->openWindow(operation.menuEntry);
+        operation.run(window);
+    }
+    Outcome outcome{{}, !window.isNull()};
+    for (const ScriptedDialogs::Message &box : std::as_const(dialogs.messages))
+        if (box.buttons == Dialogs::Ok)
+            outcome.reports << box.text;
+    return outcome;
+}

@@ -1,0 +1,201 @@
+// The embedded catalog file of the program is read-only, is locked by another process for longer
+// than the busy timeout, or is deleted under the open windows: every operation that needs what the
+// file cannot give says so clearly, nothing crashes, nothing is written or created in its place, and
+// once the other process lets go the change that was refused lands.
+#include "BoundLineEdit.h"
+#include "PermissionBits.h"
+#include "Program.h"
+#include "ScriptedDialogs.h"
+#include "TestCatalog.h"
+#include "UserTestSupport.h"
+#include "WindowSteps.h"
+#include "frmMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const QString ConnectionFailed = u"连接数据库失败！请重新连接！"_qs;
+
+const QString SalaryEntry = u"menuAddpay"_qs;
+const QString EmployeesEntry = u"menu_info"_qs;
+const QString SearchEntry = u"menuInquirepay"_qs;
+const QString RewardsEntry = u"menu_jl"_qs;
+
+enum class Fault { ReadOnlyFile, ReadOnlyFolder, Locked, Deleted };
+
+constexpr QFile::Permissions ReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions Searchable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Another process, the sqlite3 tool, holding the catalog's write lock until it lets go.
+class ForeignLock {
+public:
+    bool take(const QString &file)
+    {
+        m_tool.start(u"sqlite3"_qs, {file});
+        m_tool.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+        while (!m_tool.canReadLine())
+            if (!m_tool.waitForReadyRead(10000))
+                return false;
+        return m_tool.readLine().trimmed() == "locked";
+    }
+    void release()
+    {
+        if (m_tool.state() == QProcess::NotRunning)
+            return;
+        m_tool.write("ROLLBACK;\n.quit\n");
+        m_tool.closeWriteChannel();
+        m_tool.waitForFinished();
+    }
+    ~ForeignLock() { release(); }
+
+private:
+    QProcess m_tool;
+};
+
+// Two writes on the rows the windows hold, two reads on fresh connections, and a window opened.
+const QList<WindowOperation> Operations = {
+    {"salary: a changed box, then update", SalaryEntry,
+     [](QWidget *w) {
+         Retype(ControlOf<BoundLineEdit>(w, u"txtFields(3)"_qs), u"3100"_qs);
+         Press(w, u"cmdUpdate"_qs);
+     }},
+    {"employees: delete", EmployeesEntry, [](QWidget *w) { Press(w, u"CmdDelete"_qs); }},
+    {"employees: search", EmployeesEntry, [](QWidget *w) { Press(w, u"CmdQuery"_qs); }},
+    {"salary search: show all", SearchEntry, [](QWidget *w) { Press(w, u"Command2"_qs); }},
+    {"rewards: opened", RewardsEntry, [](QWidget *) {}},
+};
+
+} // namespace
+
+class TstSqliteFaults : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestCatalog> m_catalog;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    QTemporaryDir m_userSettings;
+    QPointer<frmMain> m_main;
+
+    QString catalogFile() const { return m_catalog->folder() + u"db_rlgl.sqlite"_qs; }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("KARVELIN_TEST_ENGINE", "sqlite");
+        RegisterProgramWindows();
+    }
+    void init()
+    {
+        m_catalog = std::make_unique<TestCatalog>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        AddSmallPayroll(*m_catalog);
+        LogInAs(u"admin"_qs);
+    }
+    void cleanup()
+    {
+        delete m_main.data();
+        QFile::setPermissions(m_catalog->folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_dialogs.reset();
+        m_catalog.reset();
+        LogInAs({});
+    }
+
+    // Each row gives the reports of each operation, in the order of Operations; "%1" stands for the
+    // catalog's path.
+    void catalogFaults_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QStringList>("atOpening");
+        QTest::addColumn<QList<QStringList>>("reports");
+        const QStringList nothing;
+        const QStringList connection{ConnectionFailed};
+        const QStringList readOnly{u"attempt to write a readonly database"_qs};
+        const QStringList locked{u"database is locked"_qs};
+        const QStringList missing{u"数据库文件不存在：%1"_qs};
+
+        // The rows can be read, not written.
+        QTest::newRow("read-only file") << Fault::ReadOnlyFile << nothing
+                                        << QList<QStringList>{readOnly, readOnly, nothing, nothing, nothing};
+        // SQLite cannot even read it without its shared-memory file beside it: no window gets rows, and
+        // the salary window has none to save.
+        QTest::newRow("read-only file and folder")
+            << Fault::ReadOnlyFolder << QStringList(4, ConnectionFailed)
+            << QList<QStringList>{{u"对象变量或 With 块变量未设置"_qs},
+                                  nothing,
+                                  connection,
+                                  connection,
+                                  QStringList(3, ConnectionFailed)};
+        // Reading goes on beside the other process's write lock (WAL); writing waits out the busy timeout.
+        QTest::newRow("locked") << Fault::Locked << nothing
+                                << QList<QStringList>{locked, locked, nothing, nothing, nothing};
+        // The windows' rows stand on the deleted file; a fresh connection finds none.
+        QTest::newRow("deleted") << Fault::Deleted << nothing
+                                 << QList<QStringList>{missing, missing, connection, connection,
+                                                       QStringList(3, ConnectionFailed)};
+    }
+    void catalogFaults()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QStringList, atOpening);
+        QFETCH(QList<QStringList>, reports);
+        const QString folder = m_catalog->folder();
+        // A file opened for writing stays writable whatever its permissions become: a read-only
+        // catalog is one the program finds so.
+        std::optional<PermissionBitsBindRoot> bound;
+        if (fault == Fault::ReadOnlyFile || fault == Fault::ReadOnlyFolder) {
+            m_catalog->db().close();
+            QVERIFY(QFile::setPermissions(catalogFile(), ReadOnly));
+            if (fault == Fault::ReadOnlyFolder)
+                QVERIFY(QFile::setPermissions(folder, ReadOnly | Searchable));
+            bound.emplace();
+        }
+        const QByteArray catalogBefore = fileBytes(catalogFile());
+        m_main = OpenMainWindow(m_userSettings);
+        for (const QString &entry : {SalaryEntry, EmployeesEntry, SearchEntry})
+            QVERIFY(m_main->openWindow(entry));
+        QCOMPARE(m_dialogs->messageTexts(), atOpening);
+
+        ForeignLock lock;
+        if (fault == Fault::Locked) {
+            QVERIFY(lock.take(catalogFile()));
+        } else if (fault == Fault::Deleted) {
+            for (const QString &suffix : {u""_qs, u"-wal"_qs, u"-shm"_qs})
+                QVERIFY(QFile::remove(catalogFile() + suffix));
+        }
+        const QStringList filesInFault = QDir(folder).entryList(QDir::Files);
+
+        QCOMPARE(reports.size(), Operations.size());
+        for (qsizetype i = 0; i < Operations.size(); ++i) {
+            const Outcome outcome = RunOperation(m_main, *m_dialogs, Operations[i]);
+            QVERIFY2(outcome.windowOpen, Operations[i].name);
+            QStringList expected;
+            for (const QString &text : std::as_const(reports[i]))
+                expected << (text.contains(u"%1"_qs) ? text.arg(catalogFile()) : text);
+            QVERIFY2(outcome.reports == expected,
+                     qPrintable(Operations[i].name + u": "_qs + outcome.reports.join(u" | "_qs)));
+        }
+
+        QCOMPARE(QDir(folder).entryList(QDir::Files), filesInFault);
+        if (fault != Fault::Deleted)
+            QVERIFY(fileBytes(catalogFile()) == catalogBefore);
+        if (fault == Fault::Locked) {
+            lock.release();
+            m_dialogs->clear();
+            Press(m_main->openWindow(SalaryEntry), u"cmdUpdate"_qs);
+            QCOMPARE(m_dialogs->messageTexts(), QStringList());
+            QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表 where 基本工资 = 3100"_qs).toInt(), 1);
+        }
+    }
+};
+
+QTEST_MAIN(TstSqliteFaults)
+#include "tst_sqlite_faults.moc"
