@@ -31,6 +31,28 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
     return b;
 }
 
+// A box's limit counts UTF-16 units, so text cut at the limit can end in half of a character beyond
+// the Basic Multilingual Plane (an emoji, a rare Chinese character), which would be stored as a
+// replacement character. Such halves are dropped as soon as they appear.
+void DropHalfCharacters(QLineEdit *box)
+{
+    const QString text = box->text();
+    QString whole;
+    int cursor = box->cursorPosition();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pairsOn = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const bool pairsBack = text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
+        if (!text[i].isSurrogate() || pairsOn || pairsBack)
+            whole += text[i];
+        else if (i < cursor)
+            --cursor;
+    }
+    if (whole.size() == text.size())
+        return;
+    box->setText(whole);
+    box->setCursorPosition(cursor);
+}
+
 } // namespace
 
 ygxx_tj::ygxx_tj(ygxx *list, QWidget *parent) : QWidget(parent), m_list(list)
@@ -53,6 +75,7 @@ QLineEdit *ygxx_tj::textBox(const QString &name, int limit, const QString &initi
     if (limit > 0)
         box->setMaxLength(limit);
     m_limits.insert(box, box->maxLength());
+    connect(box, &QLineEdit::textEdited, box, [box] { DropHalfCharacters(box); });
     return box;
 }
 

@@ -13,9 +13,20 @@
 
 namespace {
 
+// How much of the refused text the message quotes: enough to recognise it, and a box that still
+// fits on the screen when a whole page was pasted into the field.
+constexpr qsizetype QuotedCharacters = 40;
+
 QString refusal(const QString &columnName, const QString &text, const QString &reason)
 {
-    return u"“%1”不能取值“%2”：%3"_qs.arg(columnName, text, reason);
+    QString quoted = text;
+    if (quoted.size() > QuotedCharacters) {
+        qsizetype cut = QuotedCharacters;
+        if (quoted.at(cut - 1).isHighSurrogate())
+            --cut;
+        quoted = quoted.left(cut) + u'…';
+    }
+    return u"“%1”不能取值“%2”：%3"_qs.arg(columnName, quoted, reason);
 }
 
 TypedValue amountOfText(const QString &text, const QString &columnName)

@@ -271,6 +271,9 @@ private slots:
             << u"工资表"_qs << u"ID"_qs << u"1.5"_qs << u"请输入整数。"_qs;
         QTest::newRow("integer beyond the type") << u"工资表"_qs << u"ID"_qs << u"3000000000"_qs
                                                  << u"整数超出范围（-2147483648 至 2147483647）。"_qs;
+        // The message quotes the start of a long text, so that its box still fits on the screen.
+        QTest::newRow("a page pasted into an amount")
+            << u"工资表"_qs << u"基本工资"_qs << QString(10000, u'x') << number;
     }
     void textTheColumnCannotTakeIsRefused()
     {
@@ -289,8 +292,9 @@ private slots:
         box->clear();
         TypeText(box, typed);
         window.elsewhere->setFocus();
+        const QString quoted = typed.size() > 40 ? typed.left(40) + u'…' : typed;
         QCOMPARE(m_dialogs.messageTexts(),
-                 QStringList{u"“%1”不能取值“%2”：%3"_qs.arg(column, typed, reason)});
+                 QStringList{u"“%1”不能取值“%2”：%3"_qs.arg(column, quoted, reason)});
         QCOMPARE(m_dialogs.messages.first().icon, Dialogs::Icon::Exclamation);
         QVERIFY(!box->commit());      // a save asking again is stopped again
         QCOMPARE(box->text(), typed); // kept for correcting
