@@ -52,7 +52,15 @@ QString HashPassword(const QString &password, const HashLimits &limits)
 
 bool IsPasswordHash(const QString &stored)
 {
-    return storedHashForm().match(stored).hasMatch();
+    if (!storedHashForm().match(stored).hasMatch())
+        return false;
+    // The form lets through text that libsodium cannot have written and refuses to verify: memory
+    // below 8 KiB a lane, more lanes or memory than it takes, or stray bits in the last base64
+    // character. Its own reading settles it, without hashing anything.
+    requireSodium();
+    const QByteArray bytes = stored.toLatin1();
+    return crypto_pwhash_str_needs_rehash(bytes.constData(), crypto_pwhash_OPSLIMIT_MIN,
+                                          crypto_pwhash_MEMLIMIT_MIN) != -1;
 }
 
 bool VerifyPassword(const QString &typed, const QVariant &stored)

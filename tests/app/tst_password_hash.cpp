@@ -112,6 +112,10 @@ void TestPasswordHash::recognisesOnlyTheHashForm_data()
     QTest::newRow("trailing line break") << real + u"\n"_qs << false;
     QTest::newRow("padded base64") << real + u"="_qs << false;
     QTest::newRow("character outside base64") << QString(real).replace(real.size() - 1, 1, u'-') << false;
+    QTest::newRow("memory below the least") << QString(real).replace(u"m=8,"_qs, u"m=7,"_qs) << false;
+    QString straySaltBits = real;
+    straySaltBits[real.lastIndexOf(u'$') - 1] = u'B';
+    QTest::newRow("stray bits in the salt's last character") << straySaltBits << false;
     QTest::newRow("plain text with the prefix") << "$argon2id$mypassword" << false;
     QTest::newRow("prefix alone") << "$argon2id$" << false;
     QTest::newRow("empty") << "" << false;
