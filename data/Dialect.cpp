@@ -57,7 +57,8 @@ QString Dialect::likeOperator() const
     return m_engine == Engine::PostgreSql ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
 }
 
-QString Dialect::insertStatement(const QString &table, const QStringList &columns, const QString &generatedKey) const
+QString Dialect::insertStatement(const QString &table, const QStringList &columns,
+                                 const QString &generatedKey) const
 {
     // The table goes in brackets: statement() turns them into this engine's quotes.
     QString sql = u"INSERT INTO ["_qs + table + u']';
@@ -82,8 +83,9 @@ QString Dialect::updateAmountsByKey(const QString &table, const QString &key, co
                                     qsizetype rows) const
 {
     // PostgreSQL types a list of values from its first row, and a bare parameter would be text.
-    const QString row = m_engine == Engine::PostgreSql ? QStringLiteral("(CAST(? AS INTEGER), CAST(? AS NUMERIC(19,4)))")
-                                                       : QStringLiteral("(?, ?)");
+    const QString row = m_engine == Engine::PostgreSql
+                            ? QStringLiteral("(CAST(? AS INTEGER), CAST(? AS NUMERIC(19,4)))")
+                            : QStringLiteral("(?, ?)");
     QStringList list(rows, row);
     const QString values = u"(VALUES "_qs + list.join(u", "_qs) + u')';
     const QString t = u'[' + table + u']';
@@ -97,6 +99,22 @@ QString Dialect::updateAmountsByKey(const QString &table, const QString &key, co
     case Engine::SqlServer:
         return QStringLiteral("UPDATE %1 SET %3 = v.amount FROM %1 JOIN %4 AS v(k, amount) ON %1.%2 = v.k")
             .arg(t, key, column, values);
+    }
+    return {};
+}
+
+QString Dialect::lockByKeyInOrder(const QString &table, const QString &key, qsizetype rows) const
+{
+    const QString keys = QStringList(rows, u"?"_qs).join(u", "_qs);
+    switch (m_engine) {
+    case Engine::Sqlite:
+        return {};
+    case Engine::PostgreSql:
+        return QStringLiteral("SELECT %2 FROM [%1] WHERE %2 IN (%3) ORDER BY %2 FOR UPDATE")
+            .arg(table, key, keys);
+    case Engine::SqlServer:
+        return QStringLiteral("SELECT %2 FROM [%1] WITH (UPDLOCK, ROWLOCK) WHERE %2 IN (%3) ORDER BY %2")
+            .arg(table, key, keys);
     }
     return {};
 }

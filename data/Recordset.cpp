@@ -182,7 +182,7 @@ void Recordset::moveTo(int position)
             dropAddedRow(m_pos);
             position = std::min(position, RecordCount());
         } else {
-            saveRow(m_pos);
+            saveRow(m_pos, true);
         }
     }
     m_currentDeleted = false;
@@ -259,7 +259,7 @@ void Recordset::setBookmark(Bookmark bookmark)
         if (isAdding() && m_rows[m_pos].pending->changed.count(true) == 0)
             dropAddedRow(m_pos);
         else
-            saveRow(m_pos);
+            saveRow(m_pos, true);
     }
     const int row = rowOfBookmark(bookmark);
     if (row < 0)
@@ -331,7 +331,7 @@ void Recordset::AddNew()
 {
     requireUpdatable();
     if (hasCurrentRow() && m_rows[m_pos].pending)
-        saveRow(m_pos);
+        saveRow(m_pos, true);
     emit WillChangeRecord(ChangeReason::AddNew);
     Row row;
     row.id = m_nextBookmark++;
@@ -416,7 +416,7 @@ void Recordset::dropAddedRow(int row)
     emit rowsRemoved();
 }
 
-void Recordset::saveRow(int index)
+void Recordset::saveRow(int index, bool leaving)
 {
     requireUpdatable();
     emit WillChangeRecord(ChangeReason::Update);
@@ -428,7 +428,9 @@ void Recordset::saveRow(int index)
     else
         updateRow(row);
     row.pending.reset();
-    if (index == m_pos && !m_currentDeleted)
+    // A row being left is shown anew by the move that follows; shown now, a control that answers
+    // by writing (the salary calculation) would leave it changed behind the move.
+    if (index == m_pos && !m_currentDeleted && !leaving)
         for (int column = 0; column < fieldCount(); ++column)
             emit fieldChanged(column);
     emit rowChanged(index);

@@ -116,7 +116,8 @@ private:
     void requireUpdatable() const;
     // Leaves the current row for another position, saving a pending change first.
     void moveTo(int position);
-    void saveRow(int row);
+    // Writes a row's pending change; `leaving` when a move away from the current row follows.
+    void saveRow(int row, bool leaving = false);
     void insertRow(Row &row);
     void updateRow(Row &row);
     void rereadRow(Row &row, const QVariant &key);

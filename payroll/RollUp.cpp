@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -14,9 +15,10 @@ namespace {
 // detail table, and pairs without a salary record never show up.
 QString totalsStatement(const RollUpTables &t)
 {
-    return QStringLiteral("SELECT g.ID, g.%4, (SELECT SUM(d.%3) FROM [%2] d WHERE d.所属工资月份 = g.所属工资月份 "
-                          "AND d.员工编号 = g.员工编号) FROM [工资表] g JOIN [%1] v "
-                          "ON v.所属工资月份 = g.所属工资月份 AND v.员工编号 = g.员工编号")
+    return QStringLiteral(
+               "SELECT g.ID, g.%4, (SELECT SUM(d.%3) FROM [%2] d WHERE d.所属工资月份 = g.所属工资月份 "
+               "AND d.员工编号 = g.员工编号) FROM [工资表] g JOIN [%1] v "
+               "ON v.所属工资月份 = g.所属工资月份 AND v.员工编号 = g.员工编号")
         .arg(t.view, t.detailTable, t.amountColumn, t.totalColumn);
 }
 
@@ -30,38 +32,66 @@ struct NewTotal {
 // and 1000 rows in a list of values).
 constexpr qsizetype TotalsPerStatement = 500;
 
+// Two copies rolling up at once each lock their salary records in the order their statement meets
+// them, which differs between them; the server then gives one transaction up to end the deadlock.
+struct Deadlock : DbError {
+    using DbError::DbError;
+};
+
+bool isDeadlock(const QSqlError &error)
+{
+    return error.nativeErrorCode() == u"40P01"_qs; // PostgreSQL
+}
+
 // Writes the first `count` totals in one transaction. Returns how many were written before a
 // statement failed (all of them when none did); a failure is kept in `error` and nothing is
-// committed.
-qsizetype writeTotals(const ConnectionPtr &connection, const RollUpTables &tables, const QList<NewTotal> &changes,
-                      qsizetype count, std::optional<DbError> &error)
+// committed. A deadlock throws Deadlock, with nothing committed.
+qsizetype writeTotals(const ConnectionPtr &connection, const RollUpTables &tables,
+                      const QList<NewTotal> &changes, qsizetype count, std::optional<DbError> &error)
 {
     if (count == 0)
         return 0;
     QSqlDatabase db = connection->database();
     if (!db.transaction())
         throw DbError(ErrorDescription(db.lastError()));
+    const Dialect dialect = connection->dialect();
+    QSqlQuery lock(db);
     QSqlQuery update(db);
     qsizetype prepared = 0;
     for (qsizetype first = 0; first < count; first += TotalsPerStatement) {
         const qsizetype rows = std::min(TotalsPerStatement, count - first);
+        const QString lockStatement = dialect.lockByKeyInOrder(u"工资表"_qs, u"ID"_qs, rows);
         if (rows != prepared) {
-            const Dialect dialect = connection->dialect();
+            if (!lockStatement.isEmpty())
+                lock.prepare(dialect.statement(lockStatement));
             update.prepare(dialect.statement(
                 dialect.updateAmountsByKey(u"工资表"_qs, u"ID"_qs, tables.totalColumn, rows)));
             prepared = rows;
+        }
+        // The rows are locked in key order first (the changes are sorted by key), so that two
+        // copies rolling up at once wait for each other in turn instead of in a circle.
+        bool locked = true;
+        if (!lockStatement.isEmpty()) {
+            for (qsizetype i = first; i < first + rows; ++i)
+                lock.addBindValue(changes[i].id);
+            locked = lock.exec();
         }
         for (qsizetype i = first; i < first + rows; ++i) {
             update.addBindValue(changes[i].id);
             update.addBindValue(changes[i].total.toVariant());
         }
-        if (!update.exec()) {
-            error = DbError(ErrorDescription(update.lastError()));
+        if (!locked || !update.exec()) {
+            const QSqlError failure = locked ? update.lastError() : lock.lastError();
+            lock.finish();
             update.finish();
             db.rollback();
+            if (isDeadlock(failure))
+                throw Deadlock(ErrorDescription(failure));
+            error = DbError(ErrorDescription(failure));
             return first;
         }
     }
+    lock.finish();
     update.finish();
     if (!db.commit()) {
         const DbError failure(ErrorDescription(db.lastError()));
@@ -85,7 +115,9 @@ const RollUpTables &RewardRollUp()
     return tables;
 }
 
-int RunRollUp(const RollUpTables &tables)
+namespace {
+
+int rollUpOnce(const RollUpTables &tables)
 {
     ConnectionPtr connection;
     if (!ConnectDatabase(connection))
@@ -111,6 +143,9 @@ int RunRollUp(const RollUpTables &tables)
         }
     }
 
+    // In key order: the writes lock their rows in that order (see writeTotals).
+    std::sort(changes.begin(), changes.end(),
+              [](const NewTotal &a, const NewTotal &b) { return a.id.toLongLong() < b.id.toLongLong(); });
     std::optional<DbError> refused;
     const qsizetype written = writeTotals(connection, tables, changes, changes.size(), refused);
     if (written < changes.size()) {
@@ -124,4 +159,20 @@ int RunRollUp(const RollUpTables &tables)
     if (stop)
         throw *stop;
     return int(written);
+}
+
+} // namespace
+
+int RunRollUp(const RollUpTables &tables)
+{
+    // Given up in a deadlock, the roll-up runs again from the start: the other one has written its
+    // totals by then, and the sums read anew are the current ones.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return rollUpOnce(tables);
+        } catch (const Deadlock &) {
+            if (attempt == 3)
+                throw;
+        }
+    }
 }
