@@ -3,12 +3,12 @@
 #include "Amount.h"
 #include "DateText.h"
 #include "Recordset.h"
+#include "XlsxWriterLibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <cmath>
 #include <memory>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -74,17 +74,14 @@ std::optional<double> numberOf(const QVariant &value, ColumnKind kind)
     return std::nullopt;
 }
 
-struct WorkbookFree {
-    void operator()(lxw_workbook *workbook) const { lxw_workbook_free(workbook); }
-};
-
-lxw_error writeCell(lxw_worksheet *sheet, int row, int column, const SheetCell &cell)
+lxw_error writeCell(const XlsxWriterLibrary &xlsx, lxw_worksheet *sheet, int row, int column,
+                    const SheetCell &cell)
 {
     if (const double *number = std::get_if<double>(&cell))
-        return worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), *number, nullptr);
+        return xlsx.worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), *number, nullptr);
     if (const QString *text = std::get_if<QString>(&cell))
-        return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text->toUtf8().constData(),
-                                      nullptr);
+        return xlsx.worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
+                                           text->toUtf8().constData(), nullptr);
     return LXW_NO_ERROR;
 }
 
@@ -121,6 +118,11 @@ WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, cons
     const int count = records.RecordCount();
     if (columns > LXW_COL_MAX || count > SheetRecordLimit)
         return failed(QStringLiteral("一张工作表放不下 %1 行、%2 列。").arg(count + 1).arg(columns));
+    QString loadError;
+    const XlsxWriterLibrary *xlsx = LoadXlsxWriterLibrary(loadError);
+    if (!xlsx)
+        return failed(QStringLiteral("无法载入写工作簿的程序库：%1").arg(loadError));
+    const auto freeWorkbook = [xlsx](lxw_workbook *workbook) { xlsx->lxw_workbook_free(workbook); };
 
     // libxlsxwriter puts the file together only when the workbook closes; until it is complete it
     // carries another name, so that nobody opens half a workbook.
@@ -129,9 +131,9 @@ WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, cons
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir.data();
-    std::unique_ptr<lxw_workbook, WorkbookFree> workbook(
-        workbook_new_opt(QFile::encodeName(partial).constData(), &options));
-    lxw_worksheet *sheet = workbook ? workbook_add_worksheet(workbook.get(), nullptr) : nullptr;
+    std::unique_ptr<lxw_workbook, decltype(freeWorkbook)> workbook(
+        xlsx->workbook_new_opt(QFile::encodeName(partial).constData(), &options), freeWorkbook);
+    lxw_worksheet *sheet = workbook ? xlsx->workbook_add_worksheet(workbook.get(), nullptr) : nullptr;
     if (!sheet)
         return failed(
             QStringLiteral("无法在 %1 建立工作簿。").arg(QDir::toNativeSeparators(QDir::tempPath())));
@@ -140,23 +142,23 @@ WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, cons
     lxw_error error = LXW_NO_ERROR;
     for (int c = 0; c < columns && !error; ++c) {
         kinds.push_back(records.fieldKind(c));
-        error = writeCell(sheet, 0, c, records.fieldName(c));
+        error = writeCell(*xlsx, sheet, 0, c, records.fieldName(c));
     }
     for (int r = 0; r < count && !error; ++r) {
         if (progress && r % ProgressStep == 0 && !progress(r))
             return {WorkbookResult::Cancelled, {}};
         for (int c = 0; c < columns && !error; ++c)
-            error = writeCell(sheet, r + 1, c, SheetCellOf(records.valueAt(r, c), kinds[c]));
+            error = writeCell(*xlsx, sheet, r + 1, c, SheetCellOf(records.valueAt(r, c), kinds[c]));
     }
     if (error)
-        return failed(QString::fromUtf8(lxw_strerror(error)));
+        return failed(QString::fromUtf8(xlsx->lxw_strerror(error)));
     if (progress && !progress(count))
         return {WorkbookResult::Cancelled, {}};
 
-    error = workbook_close(workbook.release());
+    error = xlsx->workbook_close(workbook.release());
     if (error == LXW_NO_ERROR && QFile::rename(partial, path))
         return {WorkbookResult::Written, {}};
     QFile::remove(partial);
-    return failed(error ? QString::fromUtf8(lxw_strerror(error))
+    return failed(error ? QString::fromUtf8(xlsx->lxw_strerror(error))
                         : QStringLiteral("无法保存 %1。").arg(QDir::toNativeSeparators(path)));
 }
