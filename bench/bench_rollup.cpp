@@ -46,9 +46,19 @@ void fill()
     db.commit();
 }
 
+// Every measured statement starts from the same table: PostgreSQL keeps the old version of each
+// updated row until a vacuum, and how many pile up before autovacuum comes by would otherwise
+// decide the time more than the statement does.
+void vacuumTotals()
+{
+    if (catalog->engine() == Engine::PostgreSql)
+        catalog->exec(QStringLiteral("vacuum 工资表"));
+}
+
 void clearTotals()
 {
     catalog->exec(QStringLiteral("update 工资表 set 奖励总额 = NULL"));
+    vacuumTotals();
 }
 
 void RollUpEveryTotalChanges(benchmark::State &state)
@@ -76,15 +86,23 @@ BENCHMARK(SetBasedEveryTotalChanges)->Unit(benchmark::kMillisecond);
 void RollUpNothingChanges(benchmark::State &state)
 {
     RunRollUp(RewardRollUp());
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        vacuumTotals();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(RunRollUp(RewardRollUp()));
+    }
 }
 BENCHMARK(RollUpNothingChanges)->Unit(benchmark::kMillisecond);
 
 void SetBasedNothingChanges(benchmark::State &state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        vacuumTotals();
+        state.ResumeTiming();
         RunQuery(OpenConnection(), SetBasedUpdate, {});
+    }
 }
 BENCHMARK(SetBasedNothingChanges)->Unit(benchmark::kMillisecond);
 

@@ -34,17 +34,6 @@ public:
     // last insert id has it.
     bool insertReturnsKey() const { return m_engine != Engine::Sqlite; }
 
-    // One UPDATE that sets `column` of many rows found by their integer `key`: the parameters are a
-    // key and an amount for each of `rows` rows. Each engine has its own form of an update joined
-    // with a list of values; this is far quicker on a server than a statement per row.
-    QString updateAmountsByKey(const QString &table, const QString &key, const QString &column,
-                               qsizetype rows) const;
-
-    // A query that locks the rows of `rows` integer keys in key order, inside a transaction, so that
-    // two writers of many rows never wait for each other in a circle; empty where the engine locks
-    // the whole file anyway (SQLite).
-    QString lockByKeyInOrder(const QString &table, const QString &key, qsizetype rows) const;
-
 private:
     Engine m_engine;
 };

@@ -3,6 +3,7 @@
 #include "Amount.h"
 #include "Database.h"
 #include "DbError.h"
+#include "KeyedAmountUpdate.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,13 +28,9 @@ struct NewTotal {
     Amount total;
 };
 
-// Totals written by one statement: a round trip per salary record would cost more than the
-// whole roll-up on a server; the parameters stay well below every engine's limit (SQL Server: 2100,
-// and 1000 rows in a list of values).
-constexpr qsizetype TotalsPerStatement = 500;
-
-// Two copies rolling up at once each lock their salary records in the order their statement meets
-// them, which differs between them; the server then gives one transaction up to end the deadlock.
+// The writes take their locks in one order for every copy of the program; should a transaction
+// still be given up to end a deadlock (another program writing the same rows), the roll-up runs
+// again.
 struct Deadlock : DbError {
     using DbError::DbError;
 };
@@ -54,35 +51,15 @@ qsizetype writeTotals(const ConnectionPtr &connection, const RollUpTables &table
     QSqlDatabase db = connection->database();
     if (!db.transaction())
         throw DbError(ErrorDescription(db.lastError()));
-    const Dialect dialect = connection->dialect();
-    QSqlQuery lock(db);
-    QSqlQuery update(db);
-    qsizetype prepared = 0;
-    for (qsizetype first = 0; first < count; first += TotalsPerStatement) {
-        const qsizetype rows = std::min(TotalsPerStatement, count - first);
-        const QString lockStatement = dialect.lockByKeyInOrder(u"工资表"_qs, u"ID"_qs, rows);
-        if (rows != prepared) {
-            if (!lockStatement.isEmpty())
-                lock.prepare(dialect.statement(lockStatement));
-            update.prepare(dialect.statement(
-                dialect.updateAmountsByKey(u"工资表"_qs, u"ID"_qs, tables.totalColumn, rows)));
-            prepared = rows;
+    KeyedAmountUpdate update(db, connection->dialect(), u"工资表"_qs, u"ID"_qs, tables.totalColumn);
+    for (qsizetype first = 0; first < count; first += update.rowsPerWrite()) {
+        QVariantList keys, totals;
+        for (qsizetype i = first; i < std::min(count, first + update.rowsPerWrite()); ++i) {
+            keys.append(changes[i].id);
+            totals.append(changes[i].total.toVariant());
         }
-        // The rows are locked in key order first (the changes are sorted by key), so that two
-        // copies rolling up at once wait for each other in turn instead of in a circle.
-        bool locked = true;
-        if (!lockStatement.isEmpty()) {
-            for (qsizetype i = first; i < first + rows; ++i)
-                lock.addBindValue(changes[i].id);
-            locked = lock.exec();
-        }
-        for (qsizetype i = first; i < first + rows; ++i) {
-            update.addBindValue(changes[i].id);
-            update.addBindValue(changes[i].total.toVariant());
-        }
-        if (!locked || !update.exec()) {
-            const QSqlError failure = locked ? update.lastError() : lock.lastError();
-            lock.finish();
+        QSqlError failure;
+        if (!update.write(keys, totals, failure)) {
             update.finish();
             db.rollback();
             if (isDeadlock(failure))
@@ -91,7 +68,6 @@ qsizetype writeTotals(const ConnectionPtr &connection, const RollUpTables &table
             return first;
         }
     }
-    lock.finish();
     update.finish();
     if (!db.commit()) {
         const DbError failure(ErrorDescription(db.lastError()));
@@ -143,7 +119,7 @@ int rollUpOnce(const RollUpTables &tables)
         }
     }
 
-    // In key order: the writes lock their rows in that order (see writeTotals).
+    // In key order: the writes lock their rows in that order.
     std::sort(changes.begin(), changes.end(),
               [](const NewTotal &a, const NewTotal &b) { return a.id.toLongLong() < b.id.toLongLong(); });
     std::optional<DbError> refused;
