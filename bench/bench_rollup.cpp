@@ -29,7 +29,8 @@ void fill()
     QSqlQuery salary(db);
     salary.prepare(QStringLiteral("insert into 工资表 (所属工资月份, 员工编号) values (?, ?)"));
     QSqlQuery reward(db);
-    reward.prepare(QStringLiteral("insert into 员工奖励表 (所属工资月份, 员工编号, 奖励金额) values (?, ?, ?)"));
+    reward.prepare(
+        QStringLiteral("insert into 员工奖励表 (所属工资月份, 员工编号, 奖励金额) values (?, ?, ?)"));
     for (int i = 0; i < Pairs; ++i) {
         const QString month = QStringLiteral("2026-%1").arg(1 + i % 12, 2, 10, QLatin1Char('0'));
         const QString employee = QString::number(10000 + i / 12);

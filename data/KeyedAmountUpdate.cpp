@@ -16,8 +16,7 @@ QString arrayLiteral(const QVariantList &values)
 
 KeyedAmountUpdate::KeyedAmountUpdate(const QSqlDatabase &db, const Dialect &dialect, const QString &table,
                                      const QString &key, const QString &column)
-    : m_dialect(dialect), m_table(u'[' + table + u']'), m_key(key), m_column(column), m_lock(db),
-      m_update(db)
+    : m_dialect(dialect), m_table(u'[' + table + u']'), m_key(key), m_column(column), m_lock(db), m_update(db)
 {
 }
 

@@ -1,8 +1,8 @@
 // The roll-up of detail amounts into the salary records' totals, on the engine under test.
-#include "Settings.h"
 #include "DbError.h"
 #include "RollUp.h"
 #include "ScriptedDialogs.h"
+#include "Settings.h"
 #include "TestCatalog.h"
 
 #include <QtTest>
@@ -17,8 +17,9 @@ private slots:
 
     void salary(const QString &month, const QString &employee, const QVariant &total = {})
     {
-        m_catalog->exec(u"insert into 工资表 (所属工资月份, 员工编号, 奖励总额) values (?, ?, ?)"_qs,
-                        {month, employee, total.isValid() ? total : QVariant(QMetaType::fromType<QString>())});
+        m_catalog->exec(
+            u"insert into 工资表 (所属工资月份, 员工编号, 奖励总额) values (?, ?, ?)"_qs,
+            {month, employee, total.isValid() ? total : QVariant(QMetaType::fromType<QString>())});
     }
     void reward(const QString &month, const QString &employee, const QVariant &amount)
     {
@@ -50,7 +51,8 @@ private slots:
         QFETCH(QString, total);
         salary(u"2026-01"_qs, u"10001"_qs);
         for (const QString &a : amounts)
-            reward(u"2026-01"_qs, u"10001"_qs, a.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(a));
+            reward(u"2026-01"_qs, u"10001"_qs,
+                   a.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(a));
         QCOMPARE(RunRollUp(RewardRollUp()), 1);
         QCOMPARE(this->total(u"2026-01"_qs, u"10001"_qs), total);
         QCOMPARE(RunRollUp(RewardRollUp()), 0); // nothing changed: nothing written
@@ -60,10 +62,10 @@ private slots:
     void whichRecordsAreWritten()
     {
         salary(u"2026-01"_qs, u"10001"_qs);
-        salary(u"2026-01"_qs, u"10001"_qs);             // two records of one pair: both get it
-        salary(u" 2026-01"_qs, u"10002"_qs, u"99"_qs);  // written differently: never meets
-        salary(u"2026-02"_qs, u"10003"_qs, u"500"_qs);  // typed total, overwritten
-        salary(u"2026-03"_qs, u"10004"_qs, u"77"_qs);   // no details: untouched
+        salary(u"2026-01"_qs, u"10001"_qs);            // two records of one pair: both get it
+        salary(u" 2026-01"_qs, u"10002"_qs, u"99"_qs); // written differently: never meets
+        salary(u"2026-02"_qs, u"10003"_qs, u"500"_qs); // typed total, overwritten
+        salary(u"2026-03"_qs, u"10004"_qs, u"77"_qs);  // no details: untouched
         reward(u"2026-01"_qs, u"10001"_qs, u"100"_qs);
         reward(u"2026-01"_qs, u"10002"_qs, u"5"_qs);
         reward(u"2026-02"_qs, u"10003"_qs, u"8"_qs);
@@ -79,9 +81,12 @@ private slots:
         QCOMPARE(total(u"2026-04"_qs, u"10005"_qs), u"9"_qs);
 
         // Penalties go to their own total and leave the rewards alone.
-        m_catalog->exec(u"insert into 员工考勤表 (所属工资月份, 员工编号, 惩罚金额) values ('2026-01', '10001', 12.5)"_qs);
+        m_catalog->exec(
+            u"insert into 员工考勤表 (所属工资月份, 员工编号, 惩罚金额) values ('2026-01', '10001', 12.5)"_qs);
         QCOMPARE(RunRollUp(PenaltyRollUp()), 2);
-        QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表 where 惩罚总额 = 12 and 奖励总额 = 100"_qs).toInt(), 2);
+        QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表 where 惩罚总额 = 12 and 奖励总额 = 100"_qs)
+                     .toInt(),
+                 2);
     }
 
     // A pair whose amounts are all NULL stops the roll-up with an error; nothing is left half-way
@@ -95,6 +100,43 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, RunRollUp(RewardRollUp()));
         QCOMPARE(total(u"2026-01"_qs, u"10001"_qs), u"10"_qs);
         QCOMPARE(total(u"2026-01"_qs, u"10002"_qs), u"NULL"_qs);
+    }
+
+    // A write the database refuses stops the roll-up with its error. Every salary record then holds
+    // its old total or its new one, never anything else, and the next roll-up completes the rest.
+    // The records are more than one statement writes on some engines.
+    void aRefusedWriteLeavesOldOrNewTotals()
+    {
+        m_catalog->exec(u"insert into 工资表 (所属工资月份, 员工编号) with recursive n(i) as (select 1 "
+                        "union all select i + 1 from n where i < 1200) "
+                        "select '2026-01', cast(10000 + i as varchar(10)) from n"_qs);
+        m_catalog->exec(u"insert into 员工奖励表 (所属工资月份, 员工编号, 奖励金额) "
+                        "select 所属工资月份, 员工编号, 10 from 工资表"_qs);
+        if (m_catalog->engine() == Engine::PostgreSql) {
+            m_catalog->exec(u"create function refuse() returns trigger as $$ begin if new.员工编号 = '10700' "
+                            "then raise exception 'refused'; end if; return new; end $$ language plpgsql"_qs);
+            m_catalog->exec(
+                u"create trigger refuse before update on 工资表 for each row execute function refuse()"_qs);
+        } else {
+            m_catalog->exec(u"create trigger refuse before update on 工资表 when new.员工编号 = '10700' "
+                            "begin select raise(abort, 'refused'); end"_qs);
+        }
+        try {
+            RunRollUp(RewardRollUp());
+            QFAIL("the refused write was not reported");
+        } catch (const DbError &error) {
+            QVERIFY2(error.description().contains(u"refused"_qs), qPrintable(error.description()));
+        }
+        QCOMPARE(
+            m_catalog->scalar(u"select count(*) from 工资表 where 奖励总额 is not null and 奖励总额 <> 10"_qs)
+                .toInt(),
+            0);
+        QCOMPARE(total(u"2026-01"_qs, u"10700"_qs), u"NULL"_qs);
+
+        m_catalog->exec(u"drop trigger refuse"_qs +
+                        (m_catalog->engine() == Engine::PostgreSql ? u" on 工资表"_qs : QString()));
+        RunRollUp(RewardRollUp());
+        QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表 where 奖励总额 = 10"_qs).toInt(), 1200);
     }
 
     void unreadableViewIsAnError()
