@@ -25,10 +25,14 @@ int salaryRows()
     return catalog->scalar(QStringLiteral("select count(*) from 工资表")).toInt();
 }
 
-// Adds records up to `rows`, their results already in line with their inputs, so that bringing a
-// record up computes but writes nothing.
+// Brings the table to exactly `rows` records, whatever order the benchmarks run in: the records
+// added have their results already in line with their inputs, so that bringing a record up
+// computes but writes nothing.
 void fillSalaryTable(int rows)
 {
+    catalog->exec(u"delete from 工资表 where ID > (select max(ID) from (select ID from 工资表 order by ID "
+                  "limit ?) first)"_qs,
+                  {rows});
     namespace C = SalaryColumn;
     const QStringList amounts = {C::BasicPay,    C::PostAllowance,         C::SeniorityPay,
                                  C::RewardTotal, C::PenaltyTotal,          C::GrossPay,
@@ -64,8 +68,6 @@ void SalaryNext(benchmark::State &state)
 {
     const int rows = int(state.range(0));
     fillSalaryTable(rows);
-    if (salaryRows() != rows)
-        state.SkipWithError("the table has more rows than asked for");
     gzxx window;
     QPushButton *next = window.findChild<QPushButton *>(QStringLiteral("cmdNext"));
     QPushButton *first = window.findChild<QPushButton *>(QStringLiteral("cmdFirst"));
