@@ -119,7 +119,8 @@ int rollUpOnce(const RollUpTables &tables)
         }
     }
 
-    // In key order: the writes lock their rows in that order.
+    // In key order, as the writes want them: a server whose rows they lock one by one gets them in
+    // that order.
     std::sort(changes.begin(), changes.end(),
               [](const NewTotal &a, const NewTotal &b) { return a.id.toLongLong() < b.id.toLongLong(); });
     std::optional<DbError> refused;
