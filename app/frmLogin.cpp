@@ -7,9 +7,9 @@
 #include "PasswordHash.h"
 #include "ProgramEnd.h"
 #include "Recordset.h"
+#include "SessionWindows.h"
 #include "Settings.h"
 #include "Twips.h"
-#include "frmMain.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -236,5 +236,5 @@ void frmLogin::closeWindow()
     if (!LoginState::LoggedIn)
         return;
     WriteIni(UserNameKey, TxtUser->text());
-    (new frmMain)->show();
+    ShowMainWindow();
 }

@@ -1,8 +1,8 @@
 #include "frmMain.h"
 
+#include "SessionWindows.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
-#include "frmLogin.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -152,7 +152,7 @@ QWidget *frmMain::openWindow(const QString &menuEntry)
 void frmMain::reLogin()
 {
     if (close())
-        (new frmLogin)->show();
+        ShowLoginWindow();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

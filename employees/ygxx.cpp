@@ -127,8 +127,10 @@ void ygxx::showResult(std::unique_ptr<Recordset> rs)
 
 void ygxx::openEditor(const QString &flag)
 {
-    auto *editor = new ygxx_tj(this);
+    auto *editor = new ygxx_tj(GYID);
     editor->flag = flag;
+    connect(editor, &ygxx_tj::saved, this, &ygxx::ReLoad);
+    connect(editor, &ygxx_tj::closing, this, [this] { SetChildWindowEnabled(this, true); });
     ShowBeside(editor, this);
     SetChildWindowEnabled(this, false);
 }

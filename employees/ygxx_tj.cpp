@@ -6,7 +6,6 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "EmployeeChecks.h"
-#include "ygxx.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -55,7 +54,7 @@ void DropHalfCharacters(QLineEdit *box)
 
 } // namespace
 
-ygxx_tj::ygxx_tj(ygxx *list, QWidget *parent) : QWidget(parent), m_list(list)
+ygxx_tj::ygxx_tj(const QString &employeeId, QWidget *parent) : QWidget(parent), m_employeeId(employeeId)
 {
     setObjectName(u"ygxx_tj"_qs);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -149,7 +148,7 @@ void ygxx_tj::buildButtons()
     connect(CmdSave, &QPushButton::clicked, this, &ygxx_tj::save);
     connect(CmdCancel, &QPushButton::clicked, this, &ygxx_tj::cancel);
     connect(CmdExit, &QPushButton::clicked, this, [this] {
-        enableList();
+        emit closing();
         CloseChildWindow(this);
     });
 }
@@ -223,7 +222,7 @@ void ygxx_tj::refuseSaving()
 
 void ygxx_tj::LoadEmployee()
 {
-    const QString id = m_list ? m_list->GYID.trimmed() : QString();
+    const QString id = m_employeeId.trimmed();
     QString message;
     m_rs = SelectRecordset(u"select * from 员工基本信息表 where 员工ID = ?"_qs, {id}, message);
     if (!m_rs || m_rs->RecordCount() != 1) {
@@ -369,8 +368,7 @@ void ygxx_tj::save()
     } else {
         ShowMessage(u"成功更新数据!"_qs);
     }
-    if (m_list)
-        m_list->ReLoad();
+    emit saved();
 }
 
 void ygxx_tj::cancel()
@@ -383,15 +381,9 @@ void ygxx_tj::cancel()
     CmdAdd->setEnabled(true);
 }
 
-void ygxx_tj::enableList()
-{
-    if (m_list)
-        SetChildWindowEnabled(m_list, true);
-}
-
 void ygxx_tj::closeEvent(QCloseEvent *event)
 {
-    enableList();
+    emit closing();
     if (m_rs)
         m_rs->Close();
     event->accept();

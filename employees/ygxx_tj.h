@@ -3,7 +3,6 @@
 #include "Recordset.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -12,17 +11,16 @@ class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class ygxx;
-
 // One employee being added or modified: the entries of his row, the department names he can be
-// filed under, and the row itself, which a save writes back. The list that opened the editor waits,
-// disabled, until it closes.
+// filed under, and the row itself, which a save writes back. It tells whoever opened it when it
+// saved and when it closes (the employee list reloads, and waits disabled until then).
 class ygxx_tj : public QWidget {
     Q_OBJECT
 public:
-    explicit ygxx_tj(ygxx *list, QWidget *parent = nullptr);
+    // The employee whose row "Modify" loads: the list's GYID when it opened the editor.
+    explicit ygxx_tj(const QString &employeeId, QWidget *parent = nullptr);
 
-    // "Add" opens the editor for a new employee; anything else for the list's GYID. Set before
+    // "Add" opens the editor for a new employee; anything else for the employee id. Set before
     // the editor is shown: it takes effect when the editor loads, at its first showing.
     QString flag;
 
@@ -44,6 +42,12 @@ public:
     QPushButton *CmdSave;
     QPushButton *CmdCancel;
     QPushButton *CmdExit;
+
+signals:
+    // A row was written: the list shows the stored rows again.
+    void saved();
+    // The editor is closing: the list that waits for it takes input again.
+    void closing();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -68,9 +72,8 @@ private:
     void clearForNewEmployee();
     void save();
     void cancel();
-    void enableList();
 
-    QPointer<ygxx> m_list;
+    QString m_employeeId;
     std::unique_ptr<Recordset> m_rs;
     bool m_loaded = false;
     int m_departmentCount = 0; // the department names at the top of CboBMID's list
