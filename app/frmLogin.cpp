@@ -10,6 +10,7 @@
 #include "SessionWindows.h"
 #include "Settings.h"
 #include "Twips.h"
+#include "Users.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -173,13 +174,12 @@ void frmLogin::closeEvent(QCloseEvent *event)
 void frmLogin::logIn()
 {
     QString message;
-    std::unique_ptr<Recordset> user =
-        SelectRecordset(u"select * from tblUser where UserName = ?"_qs, {TxtUser->text()}, message);
+    std::unique_ptr<Recordset> user = Users::findForLogin(TxtUser->text(), message);
     // A failed connection has been reported by the data layer; a failed query is not shown. Neither
     // counts as an attempt.
     if (!user)
         return;
-    const QVariant stored = user->RecordCount() == 1 ? user->value(u"Password"_qs) : QVariant();
+    const QVariant stored = user->RecordCount() == 1 ? user->value(Users::PasswordColumn) : QVariant();
     const bool accepted = user->RecordCount() == 1 && VerifyPassword(txtPws->text(), stored);
     if (accepted && !IsPasswordHash(stored.toString()))
         upgradeClearTextPassword(*user);
@@ -200,7 +200,7 @@ void frmLogin::upgradeClearTextPassword(Recordset &user)
     // The password was right, so a failed write does not stop the login: the clear text stays for
     // the next login to replace, and the box tells why it could not be written.
     try {
-        user.setValue(u"Password"_qs, HashPassword(txtPws->text()));
+        user.setValue(Users::PasswordColumn, HashPassword(txtPws->text()));
         user.Update();
     } catch (const DbError &error) {
         ShowMessage(error.description());

@@ -57,7 +57,7 @@ bool stillUsable(const QSqlDatabase &db, const ConnectionParams &params)
 {
     if (!db.isOpen())
         return false;
-    if (params.engine == Engine::Sqlite)
+    if (Dialect::of(params.engine).embedded())
         return QFileInfo(params.databaseName).isFile(); // a deleted catalog is reported, not used
     QSqlQuery ping(db);
     return ping.exec(QStringLiteral("SELECT 1"));
@@ -76,8 +76,8 @@ QString sqliteUri(const QString &path)
            QStringLiteral("?mode=rw");
 }
 
-QString connectionStringFor(Engine engine, const QString &user, const QString &password, const QString &server,
-                            const QString &odbcDriver)
+QString connectionStringFor(Engine engine, const QString &user, const QString &password,
+                            const QString &server, const QString &odbcDriver)
 {
     QString text = u"Provider="_qs + ProviderOf(engine) + u";Persist Security Info=False;User ID="_qs +
                    QuoteConnectionValue(user) + u";Password="_qs + QuoteConnectionValue(password) +
@@ -124,7 +124,7 @@ QSqlDatabase Connection::database() const
 
 void Connection::checkBeforeStatement()
 {
-    if (m_engine == Engine::Sqlite) {
+    if (dialect().embedded()) {
         // SQLite goes on writing into a catalog file that was deleted under it, and the change would
         // be lost without a word.
         const QString file = ParamsOf(m_connectString).databaseName;
@@ -164,7 +164,7 @@ QSqlQuery RunQuery(const ConnectionPtr &connection, const QString &statement, co
     if (ok)
         return query;
     const QSqlError error = query.lastError();
-    if (connection->engine() != Engine::Sqlite) {
+    if (!connection->dialect().embedded()) {
         QSqlQuery ping(db);
         if (error.type() == QSqlError::ConnectionError || !ping.exec(QStringLiteral("SELECT 1")))
             connection->markBroken();
@@ -186,7 +186,8 @@ QSqlDatabase OpenDatabase(const ConnectionParams &params, const QString &connect
     QString description;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(params.driver, connectionName);
-        if (params.engine == Engine::Sqlite) {
+        const Dialect &dialect = Dialect::of(params.engine);
+        if (dialect.embedded()) {
             if (!QFileInfo(params.databaseName).isFile()) {
                 description = MissingCatalogText(params.databaseName);
             } else {
@@ -203,17 +204,10 @@ QSqlDatabase OpenDatabase(const ConnectionParams &params, const QString &connect
         }
         if (description.isEmpty() && !db.open())
             description = ErrorDescription(db.lastError());
-        if (description.isEmpty() && params.engine == Engine::Sqlite) {
-            // WAL lets another copy of the program read while this one writes; NORMAL keeps many
-            // single-row commits fast and is still safe against a crash of the program.
-            QSqlQuery pragma(db);
-            pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-            // SQLite opens any file lazily: one it cannot read (not a catalog, or read-only in a
-            // folder that cannot take its shared-memory file) is a connection that failed, not a
-            // failed query that most windows would not show.
-            if (!pragma.exec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1")))
-                description = ErrorDescription(pragma.lastError());
+        if (description.isEmpty()) {
+            QSqlError failure;
+            if (!dialect.prepareConnection(db, failure))
+                description = ErrorDescription(failure);
         }
         if (description.isEmpty())
             return db;
@@ -242,9 +236,10 @@ QString BuildConnectString()
     const SettingsSnapshot settings;
     const std::optional<Engine> engine = EngineFromSetting(settings.value(QStringLiteral("SqlEngine")));
     if (!engine)
-        throw DbError(QStringLiteral("设置 SqlEngine 有误：%1").arg(settings.value(QStringLiteral("SqlEngine"))));
+        throw DbError(
+            QStringLiteral("设置 SqlEngine 有误：%1").arg(settings.value(QStringLiteral("SqlEngine"))));
 
-    if (*engine == Engine::Sqlite) {
+    if (Dialect::of(*engine).embedded()) {
         // The catalog's path is read whole: a path cut at the settings reader's limit would name
         // another file.
         QString path = settings.whole(QStringLiteral("SqlServer"));
@@ -272,16 +267,19 @@ QString BuildConnectString()
 
     if (user.isEmpty()) {
         Dialogs &dialogs = Dialogs::current();
-        user = dialogs.input(QStringLiteral("请输入您的sqlserver登陆的用户名!"), AppTitle, QStringLiteral("sa"), false);
+        user = dialogs.input(QStringLiteral("请输入您的sqlserver登陆的用户名!"), AppTitle,
+                             QStringLiteral("sa"), false);
         password = dialogs.input(QStringLiteral("请输入您的sqlserver登陆的密码!"), AppTitle, QString(), true);
         server = dialogs.input(QStringLiteral("请输入您的sqlserver所在的机器名!"), AppTitle,
                                QStringLiteral("(local)"), false);
         WriteIni(QStringLiteral("SqlUser"), user);
         // Never in the clear: when no key can be had, the password is not kept at all.
-        WriteIni(QStringLiteral("SqlPSW"), password.isEmpty() ? QString() : ProtectSecret(password).value_or(QString()));
+        WriteIni(QStringLiteral("SqlPSW"),
+                 password.isEmpty() ? QString() : ProtectSecret(password).value_or(QString()));
         WriteIni(QStringLiteral("SqlServer"), server);
     }
-    return connectionStringFor(*engine, user, password, server, settings.value(QStringLiteral("SqlOdbcDriver")));
+    return connectionStringFor(*engine, user, password, server,
+                               settings.value(QStringLiteral("SqlOdbcDriver")));
 }
 
 bool ConnectDatabase(ConnectionPtr &connection)

@@ -21,7 +21,7 @@ public:
 
     QSqlDatabase database() const;
     Engine engine() const { return m_engine; }
-    Dialect dialect() const { return Dialect(m_engine); }
+    const Dialect &dialect() const { return Dialect::of(m_engine); }
     // After a failure that may have left the link unusable: close it instead of pooling it.
     void markBroken() { m_broken = true; }
     // Before each statement: a server link lost under a recordset is opened afresh, so that a window

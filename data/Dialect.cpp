@@ -1,60 +1,38 @@
 #include "Dialect.h"
 
-QString Dialect::statement(const QString &sql) const
+#include "dialects/Dialects.h"
+
+const Dialect &Dialect::of(Engine engine)
 {
-    if (m_engine != Engine::PostgreSql)
-        return sql;
-    QString out;
-    out.reserve(sql.size());
-    QChar quote; // the quote character of the literal or identifier we are inside, if any
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            out += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-            out += c;
-            continue;
-        }
-        const qsizetype close = c == u'[' ? sql.indexOf(u']', i + 1) : -1;
-        if (close < 0) {
-            out += c;
-            continue;
-        }
-        QString name = sql.mid(i + 1, close - i - 1);
-        for (QChar &ch : name)
-            if (ch.unicode() < 128)
-                ch = ch.toLower();
-        out += quoteIdentifier(name);
-        i = close;
+    static const SqliteDialect sqlite;
+    static const PostgreSqlDialect postgresql;
+    static const SqlServerDialect sqlserver;
+    switch (engine) {
+    case Engine::Sqlite:
+        return sqlite;
+    case Engine::PostgreSql:
+        return postgresql;
+    case Engine::SqlServer:
+        break;
     }
-    return out;
+    return sqlserver;
+}
+
+bool Dialect::prepareConnection(QSqlDatabase &, QSqlError &) const
+{
+    return true;
 }
 
 QString Dialect::quoteIdentifier(const QString &name) const
 {
-    if (m_engine == Engine::SqlServer) {
-        QString escaped = name;
-        escaped.replace(u"]"_qs, u"]]"_qs);
-        return u'[' + escaped + u']';
-    }
     QString escaped = name;
     escaped.replace(u"\""_qs, u"\"\""_qs);
     return u'"' + escaped + u'"';
 }
 
-QSql::NumericalPrecisionPolicy Dialect::precision() const
+QString Dialect::likeCondition(const QString &column) const
 {
-    return m_engine == Engine::Sqlite ? QSql::LowPrecisionDouble : QSql::HighPrecision;
-}
-
-QString Dialect::likeOperator() const
-{
-    return m_engine == Engine::PostgreSql ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
+    return u'[' + column + u"] "_qs + likeOperator() + u" ?"_qs;
 }
 
 QString Dialect::insertStatement(const QString &table, const QStringList &columns,
@@ -72,9 +50,26 @@ QString Dialect::insertStatement(const QString &table, const QStringList &column
     } else {
         values = u" DEFAULT VALUES"_qs;
     }
-    if (generatedKey.isEmpty() || m_engine == Engine::Sqlite)
+    if (generatedKey.isEmpty())
         return sql + values;
-    if (m_engine == Engine::SqlServer)
-        return sql + u" OUTPUT INSERTED."_qs + quoteIdentifier(generatedKey) + values;
-    return sql + values + u" RETURNING "_qs + quoteIdentifier(generatedKey);
+    return sql + keyBeforeValues(generatedKey) + values + keyAfterValues(generatedKey);
+}
+
+QString Dialect::keyedWriteLock(const QString &, const QString &, qsizetype) const
+{
+    return {};
+}
+
+void Dialect::bindKeyedWrite(QSqlQuery &, QSqlQuery &update, const QString &, const QVariantList &keys,
+                             const QVariantList &amounts) const
+{
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        update.addBindValue(keys[i]);
+        update.addBindValue(amounts[i]);
+    }
+}
+
+QString Dialect::pairList(qsizetype rows)
+{
+    return u"(VALUES "_qs + QStringList(rows, u"(?, ?)"_qs).join(u", "_qs) + u')';
 }

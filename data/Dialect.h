@@ -3,37 +3,94 @@
 #include "ConnectionString.h"
 
 #include <QSql>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
-// The few places where the three engines differ. Statements are written once, in SQL that all of
-// them take; what follows adapts them, and nothing outside the data layer knows of it.
+// Everything in which the three engines differ, one class per engine. Statements are written once,
+// in SQL that all of them take; what follows adapts them, and nothing outside the data layer knows
+// of it.
 class Dialect {
 public:
-    explicit Dialect(Engine engine) : m_engine(engine) {}
+    // The dialect of the engine; one instance each, for the life of the program.
+    static const Dialect &of(Engine engine);
+    virtual ~Dialect() = default;
 
-    Engine engine() const { return m_engine; }
+    virtual Engine engine() const = 0;
+    // A catalog in a file of its own rather than on a server: no link that can be lost, no login.
+    virtual bool embedded() const { return false; }
+
+    // Settings a new connection needs before its first statement; false, with `failure` set, when
+    // the catalog turned out to be unusable.
+    virtual bool prepareConnection(QSqlDatabase &db, QSqlError &failure) const;
+
+    // --- statements ---
     // The statement as this engine takes it. The program writes table names in square brackets
     // (SQL Server's form); PostgreSQL gets them in double quotes, folded to lower case as the
     // catalog's unquoted names are.
-    QString statement(const QString &sql) const;
+    virtual QString statement(const QString &sql) const { return sql; }
     // A name the driver reported, quoted so that it reaches exactly that column or table.
-    QString quoteIdentifier(const QString &name) const;
+    virtual QString quoteIdentifier(const QString &name) const;
     // How exact numbers come back: as text where a double could round them (PostgreSQL numeric,
     // SQL Server money); SQLite keeps its REAL values as doubles, since their text form is shorter
     // than a round trip needs.
-    QSql::NumericalPrecisionPolicy precision() const;
-    // "LIKE" with the case rule of SQL Server's default collation: PostgreSQL needs ILIKE for it.
-    QString likeOperator() const;
+    virtual QSql::NumericalPrecisionPolicy precision() const { return QSql::HighPrecision; }
+    // Whether the names of a result's columns can come back garbled, so that a table's own record
+    // has to name them.
+    virtual bool garblesResultColumnNames() const { return false; }
+
+    // --- text matching ---
+    // "column LIKE ?" with the case rule of SQL Server's default collation. The column is one of the
+    // program's own names, written in brackets; the pattern goes in as the parameter, its wildcards
+    // keeping their meaning.
+    QString likeCondition(const QString &column) const;
+
+    // --- identity columns ---
     // An INSERT of the named columns (none: the database's defaults), to be passed through
-    // statement(), that also hands back the key
-    // the database generated, where the engine can say it in the statement itself.
+    // statement(), that also hands back the key the database generated, where the engine can say it
+    // in the statement itself.
     QString insertStatement(const QString &table, const QStringList &columns,
                             const QString &generatedKey) const;
     // Whether insertStatement() returns the generated key as a result row; otherwise the driver's
     // last insert id has it.
-    bool insertReturnsKey() const { return m_engine != Engine::Sqlite; }
+    virtual bool insertReturnsKey() const { return true; }
 
-private:
-    Engine m_engine;
+    // --- errors ---
+    // Whether the server gave the transaction up to end a deadlock or a conflict of serialization,
+    // so that running it again from the start can succeed.
+    virtual bool isTransactionConflict(const QSqlError &error) const = 0;
+
+    // --- creating a catalog on a server ---
+    // The database a login reaches on every server of this engine, from which a catalog is created.
+    virtual QString serverDatabase() const = 0;
+    // A query with the catalog's name as its one parameter that gives a row when the server has it.
+    virtual QString catalogExistsQuery() const = 0;
+    virtual QString createCatalogStatement(const QString &catalog) const = 0;
+
+    // --- writing one amount column of many rows by their integer keys ---
+    // The most rows one batch takes, kept well below every engine's limits.
+    virtual qsizetype keyedWriteRows() const { return 500; }
+    // Whether one prepared batch serves any number of rows (and keyedWriteRows() only splits them).
+    virtual bool keyedWriteTakesAnyCount() const { return false; }
+    // The statement that takes a batch's locks before its update, in one order for every writer, so
+    // that two writers of many rows wait for each other in turn instead of in a circle; empty when
+    // the engine needs none. `table` is in brackets.
+    virtual QString keyedWriteLock(const QString &table, const QString &key, qsizetype rows) const;
+    virtual QString keyedWriteUpdate(const QString &table, const QString &key, const QString &column,
+                                     qsizetype rows) const = 0;
+    // Binds a batch (keys ascending, amounts in the form of Amount) to the two prepared statements.
+    virtual void bindKeyedWrite(QSqlQuery &lock, QSqlQuery &update, const QString &table,
+                                const QVariantList &keys, const QVariantList &amounts) const;
+
+protected:
+    // "LIKE" or the operator that matches as it does with SQL Server's case rule.
+    virtual QString likeOperator() const { return QStringLiteral("LIKE"); }
+    // How an INSERT hands back its generated key: before VALUES (SQL Server) or after (the others).
+    virtual QString keyBeforeValues(const QString &) const { return {}; }
+    virtual QString keyAfterValues(const QString &) const { return {}; }
+    // "(VALUES (?, ?), ...)" for a batch of (key, amount) pairs.
+    static QString pairList(qsizetype rows);
 };

@@ -18,7 +18,8 @@ const QString Conflict = QStringLiteral("该记录已被其他用户修改或删
 QString baseTableOf(const QString &statement)
 {
     static const QRegularExpression shape(
-        QStringLiteral(R"(^\s*select\s+\*\s+from\s+(\[[^\]]+\]|"[^"]+"|[^\s,;()\[\]"]+)\s*(?:(?:where|order\s+by)\s.*)?$)"),
+        QStringLiteral(
+            R"(^\s*select\s+\*\s+from\s+(\[[^\]]+\]|"[^"]+"|[^\s,;()\[\]"]+)\s*(?:(?:where|order\s+by)\s.*)?$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = shape.match(statement);
     if (!match.hasMatch())
@@ -68,10 +69,8 @@ std::unique_ptr<Recordset> Recordset::open(ConnectionPtr connection, const QStri
 
     rs->m_tableName = baseTableOf(statement);
     const CatalogTable *known = FindCatalogTable(rs->m_tableName);
-    // Some ODBC drivers garble non-ASCII column names of a result; the table's own record has them
-    // right.
     QSqlRecord names = record;
-    if (known && connection->engine() == Engine::SqlServer) {
+    if (known && connection->dialect().garblesResultColumnNames()) {
         const QSqlRecord tableRecord = connection->database().record(rs->m_tableName);
         if (tableRecord.count() == columns)
             names = tableRecord;
@@ -448,19 +447,21 @@ void Recordset::insertRow(Row &row)
         }
     const int key = keyColumn();
     const bool generated = m_table->generatedKey && !pending.changed.testBit(key);
-    const Dialect dialect = m_connection->dialect();
+    const Dialect &dialect = m_connection->dialect();
     QSqlQuery query = RunQuery(
-        m_connection, dialect.insertStatement(m_tableName, columns, generated ? m_columns[key] : QString()), values);
+        m_connection, dialect.insertStatement(m_tableName, columns, generated ? m_columns[key] : QString()),
+        values);
     QVariant keyValue = pending.values[key];
     if (generated)
-        keyValue = dialect.insertReturnsKey() ? (query.next() ? query.value(0) : QVariant()) : query.lastInsertId();
+        keyValue =
+            dialect.insertReturnsKey() ? (query.next() ? query.value(0) : QVariant()) : query.lastInsertId();
     rereadRow(row, keyValue);
 }
 
 void Recordset::updateRow(Row &row)
 {
     const Pending &pending = *row.pending;
-    const Dialect dialect = m_connection->dialect();
+    const Dialect &dialect = m_connection->dialect();
     QStringList assignments;
     QStringList conditions;
     QVariantList values;
@@ -499,13 +500,14 @@ void Recordset::updateRow(Row &row)
 void Recordset::rereadRow(Row &row, const QVariant &key)
 {
     QStringList columns;
-    const Dialect dialect = m_connection->dialect();
+    const Dialect &dialect = m_connection->dialect();
     for (const QString &c : std::as_const(m_columns))
         columns << dialect.quoteIdentifier(c);
-    QSqlQuery query = RunQuery(m_connection,
-                               u"SELECT "_qs + columns.join(u", "_qs) + u" FROM ["_qs + m_tableName +
-                                   u"] WHERE "_qs + dialect.quoteIdentifier(m_columns[keyColumn()]) + u" = ?"_qs,
-                               {key});
+    QSqlQuery query =
+        RunQuery(m_connection,
+                 u"SELECT "_qs + columns.join(u", "_qs) + u" FROM ["_qs + m_tableName + u"] WHERE "_qs +
+                     dialect.quoteIdentifier(m_columns[keyColumn()]) + u" = ?"_qs,
+                 {key});
     if (query.next()) {
         for (int column = 0; column < fieldCount(); ++column)
             row.values[column] = query.value(column);

@@ -9,6 +9,12 @@
 #include <memory>
 #include <vector>
 
+// The program's own recordset rather than QSqlTableModel with QDataWidgetMapper, because the windows
+// are built on what those do not give: bookmarks that keep naming their row while rows are added and
+// deleted, BOF and EOF as positions of their own, the ADO events (WillChangeRecord, MoveComplete) in
+// their order around every move and write, pending changes that stay in the row until it is saved or
+// undone, and an update that compares the original values of what it changes (below).
+//
 // All rows of one query, read when it opens and kept on the client, with a current row that
 // windows, bound boxes and grids share. Changes are written at once: Update, Delete, and moving off
 // a changed row each write to the table. An update finds its row by key and by the original values
@@ -131,7 +137,7 @@ private:
     QStringList m_names;                   // display names, as the catalog spells them
     QStringList m_columns;                 // names as the database reports them, for statements
     QList<ColumnKind> m_kinds;
-    std::vector<Row> m_rows;               // bookmarks increase along the rows
+    std::vector<Row> m_rows; // bookmarks increase along the rows
     int m_pos = -1;
     bool m_currentDeleted = false;
     int m_rowBeforeAdd = -1;

@@ -4,6 +4,7 @@
 
 #include "DatabaseOperations.h"
 #include "DbError.h"
+#include "Departments.h"
 #include "Dialogs.h"
 
 #include <QAction>
@@ -104,7 +105,7 @@ void zngl_bm::tree_change()
 {
     TreeView1->clear();
     QString message;
-    m_rs = SelectRecordset(u"select * from 部门表 order by 部门编号"_qs, {}, message);
+    m_rs = Departments::inCodeOrder(message);
     if (m_rs) {
         QSet<QString> keys;
         for (int row = 0; row < m_rs->RecordCount(); ++row) {
@@ -159,7 +160,7 @@ void zngl_bm::nodeClick(QTreeWidgetItem *node)
     if (!key.isValid())
         return;
     try {
-        openRecordset(u"select * from 部门表 where 部门名称 = ?"_qs, {key});
+        openRecordset([&] { return Departments::openByName(key); });
         if (m_rs->RecordCount() > 0)
             for (int i = 0; i < 3; ++i)
                 Text1[i]->setText(FieldText(m_rs->value(i)));
@@ -174,10 +175,10 @@ void zngl_bm::confirm()
     tlbState(true);
     try {
         if (AddMode) {
-            openRecordset(u"select * from 部门表"_qs, {});
+            openRecordset(Departments::openForAdding);
             m_rs->AddNew();
         } else {
-            openRecordset(u"select * from 部门表 where 部门编号 = ?"_qs, {Text1[0]->text()});
+            openRecordset([&] { return Departments::openByCode(Text1[0]->text()); });
         }
         // Modifying finds the row by the code in the box: a changed code finds none and saves nothing.
         if (m_rs->RecordCount() > 0) {
@@ -218,7 +219,7 @@ void zngl_bm::deleteDepartment()
     if (!key.isValid())
         return;
     try {
-        RunQuery(OpenConnection(), u"delete from 部门表 where 部门名称 = ?"_qs, {key});
+        Departments::deleteByName(key);
     } catch (const DbError &error) {
         ShowMessage(error.description());
     }
@@ -232,10 +233,10 @@ void zngl_bm::setExpanded(bool expanded)
 }
 
 // Closing the frame runs this window's own closing steps and removes the frame with it.
-void zngl_bm::openRecordset(const QString &statement, const QVariantList &parameters)
+void zngl_bm::openRecordset(const std::function<std::unique_ptr<Recordset>()> &open)
 {
     closeRecordset();
-    m_rs = Recordset::open(OpenConnection(), statement, parameters);
+    m_rs = open();
 }
 
 void zngl_bm::closeRecordset()

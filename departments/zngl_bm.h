@@ -43,7 +43,7 @@ private:
     void deleteDepartment();
     void startEditing(bool adding);
     void setExpanded(bool expanded);
-    void openRecordset(const QString &statement, const QVariantList &parameters);
+    void openRecordset(const std::function<std::unique_ptr<Recordset>()> &open);
     void closeRecordset();
 
     QList<QAction *> m_buttons; // the 13 toolbar entries, separators included, by index from 0

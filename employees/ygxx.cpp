@@ -4,6 +4,7 @@
 #include "DatabaseOperations.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "Employees.h"
 #include "RecordsetGrid.h"
 #include "ygxx_tj.h"
 
@@ -19,8 +20,6 @@
 namespace {
 
 // The columns the list can be searched by; the first is the one it opens with.
-const QStringList SearchColumns = {u"所属部门ID"_qs, u"员工ID"_qs, u"姓名"_qs};
-
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
@@ -82,7 +81,7 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     connect(CmdDelete, &QPushButton::clicked, this, &ygxx::deleteEmployee);
     connect(CmdExit, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
 
-    CboQuery->addItems(SearchColumns);
+    CboQuery->addItems(Employees::SearchColumns);
     CboQuery->setCurrentIndex(0);
     QueryEmployees();
 }
@@ -96,23 +95,11 @@ void ygxx::ReLoad()
 void ygxx::QueryEmployees()
 {
     const QString column = CboQuery->currentText().trimmed();
-    if (!SearchColumns.contains(column))
+    if (!Employees::SearchColumns.contains(column))
         return;
-    const QString pattern = u'%' + txtQuery->text().trimmed() + u'%';
-    std::unique_ptr<Recordset> rs;
-    ConnectionPtr connection;
-    if (ConnectDatabase(connection)) {
-        // The column is one of the fixed names above; the search text goes in as a parameter, and
-        // its wildcards keep their meaning.
-        const QString statement = u"select * from 员工基本信息表 where "_qs + column + u' ' +
-                                  connection->dialect().likeOperator() + u" ? order by 员工ID"_qs;
-        try {
-            rs = Recordset::open(std::move(connection), statement, {pattern});
-        } catch (const DbError &) {
-            // The list has no message of its own for a failed search: it shows no rows.
-        }
-    }
-    showResult(std::move(rs));
+    // The search text's wildcards keep their meaning. The list has no message of its own for a
+    // failed search: it shows no rows.
+    showResult(Employees::search(column, u'%' + txtQuery->text().trimmed() + u'%'));
 }
 
 void ygxx::showResult(std::unique_ptr<Recordset> rs)

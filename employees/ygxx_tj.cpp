@@ -4,8 +4,10 @@
 #include "DatabaseOperations.h"
 #include "DateText.h"
 #include "DbError.h"
+#include "Departments.h"
 #include "Dialogs.h"
 #include "EmployeeChecks.h"
+#include "Employees.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -183,7 +185,7 @@ void ygxx_tj::Load()
     setWindowTitle(u"员工基本信息首页添加"_qs);
     FramePerson->setTitle(u"员工基本信息首页添加"_qs);
     QString message;
-    m_rs = SelectRecordset(u" select * from 员工基本信息表 "_qs, {}, message);
+    m_rs = Employees::openForAdding(message);
     CmdAdd->show();
     CmdAdd->setEnabled(m_rs != nullptr);
     CmdSave->setEnabled(false);
@@ -195,8 +197,7 @@ void ygxx_tj::Load()
 bool ygxx_tj::loadDepartments()
 {
     QString message;
-    std::unique_ptr<Recordset> departments =
-        SelectRecordset(u" select * from 部门表 order by 部门编号"_qs, {}, message);
+    std::unique_ptr<Recordset> departments = Departments::inCodeOrder(message);
     if (!departments || departments->RecordCount() == 0) {
         // A failed query has its own words; a failed connection has already been told.
         const QString why = departments ? u"请先建立部门类型！"_qs : message;
@@ -205,7 +206,7 @@ bool ygxx_tj::loadDepartments()
         refuseSaving();
         return false;
     }
-    const int name = departments->fieldIndex(u"部门名称"_qs);
+    const int name = departments->fieldIndex(Departments::NameColumn);
     for (int row = 0; row < departments->RecordCount(); ++row)
         CboBMID->addItem(FieldText(departments->valueAt(row, name)));
     m_departmentCount = CboBMID->count();
@@ -224,7 +225,7 @@ void ygxx_tj::LoadEmployee()
 {
     const QString id = m_employeeId.trimmed();
     QString message;
-    m_rs = SelectRecordset(u"select * from 员工基本信息表 where 员工ID = ?"_qs, {id}, message);
+    m_rs = Employees::findById(id, message);
     if (!m_rs || m_rs->RecordCount() != 1) {
         // Nothing is loaded, so there is no row to save into.
         m_rs.reset();
@@ -233,18 +234,18 @@ void ygxx_tj::LoadEmployee()
         return;
     }
     CmdSave->setEnabled(true);
-    showStoredText(txtYGID, u"员工ID"_qs);
-    showStoredText(txtName, u"姓名"_qs);
-    CboSex->setCurrentText(FieldText(m_rs->value(u"性别"_qs)));
-    showStoredDate(DTPicker1, u"出生日期"_qs);
-    showStoredText(txtJG, u"籍贯"_qs);
-    showStoredText(txtID, u"身份证号"_qs);
-    showStoredText(txtZhZMM, u"政治面貌"_qs);
+    showStoredText(txtYGID, Employees::IdColumn);
+    showStoredText(txtName, Employees::NameColumn);
+    CboSex->setCurrentText(FieldText(m_rs->value(Employees::SexColumn)));
+    showStoredDate(DTPicker1, Employees::BirthDateColumn);
+    showStoredText(txtJG, Employees::NativePlaceColumn);
+    showStoredText(txtID, Employees::IdCardColumn);
+    showStoredText(txtZhZMM, Employees::PoliticalStatusColumn);
     selectStoredDepartment();
-    showStoredDate(DTPicker2, u"进入部门日期"_qs);
-    showStoredText(txtXL, u"学历"_qs);
-    showStoredText(txtPhone, u"电话"_qs);
-    showStoredText(Text1, u"地址"_qs);
+    showStoredDate(DTPicker2, Employees::JoinedDepartmentColumn);
+    showStoredText(txtXL, Employees::EducationColumn);
+    showStoredText(txtPhone, Employees::PhoneColumn);
+    showStoredText(Text1, Employees::AddressColumn);
 }
 
 // The limits hold for typing: a longer stored value is shown whole, so that a save keeps it.
@@ -268,7 +269,7 @@ void ygxx_tj::showStoredDate(QDateEdit *picker, const QString &column)
 // that a save writes it back unchanged.
 void ygxx_tj::selectStoredDepartment()
 {
-    const QString stored = FieldText(m_rs->value(u"所属部门ID"_qs));
+    const QString stored = FieldText(m_rs->value(Employees::DepartmentColumn));
     while (CboBMID->count() > m_departmentCount)
         CboBMID->removeItem(CboBMID->count() - 1);
     int index = CboBMID->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -290,8 +291,7 @@ bool ygxx_tj::ValidateEmployee()
     if (flag != u"Add")
         return true;
     QString message;
-    const std::unique_ptr<Recordset> same = SelectRecordset(
-        u"select * from 员工基本信息表 where 员工ID = ?"_qs, {txtYGID->text().trimmed()}, message);
+    const std::unique_ptr<Recordset> same = Employees::findById(txtYGID->text().trimmed(), message);
     if (!same) {
         // Unknown whether the id is taken: the add waits for a lookup that works.
         if (!message.isEmpty())
@@ -308,18 +308,18 @@ bool ygxx_tj::ValidateEmployee()
 void ygxx_tj::WriteEmployeeFields()
 {
     // The id goes in as it was checked: blanks around it would make a second id that looks the same.
-    m_rs->setValue(u"员工ID"_qs, txtYGID->text().trimmed());
-    m_rs->setValue(u"姓名"_qs, txtName->text());
-    m_rs->setValue(u"性别"_qs, CboSex->currentText().trimmed());
-    writeDate(DTPicker1, u"出生日期"_qs);
-    m_rs->setValue(u"籍贯"_qs, txtJG->text());
-    m_rs->setValue(u"身份证号"_qs, txtID->text());
-    m_rs->setValue(u"政治面貌"_qs, txtZhZMM->text());
-    m_rs->setValue(u"所属部门ID"_qs, CboBMID->currentText());
-    writeDate(DTPicker2, u"进入部门日期"_qs);
-    m_rs->setValue(u"学历"_qs, txtXL->text());
-    m_rs->setValue(u"电话"_qs, txtPhone->text());
-    m_rs->setValue(u"地址"_qs, Text1->text());
+    m_rs->setValue(Employees::IdColumn, txtYGID->text().trimmed());
+    m_rs->setValue(Employees::NameColumn, txtName->text());
+    m_rs->setValue(Employees::SexColumn, CboSex->currentText().trimmed());
+    writeDate(DTPicker1, Employees::BirthDateColumn);
+    m_rs->setValue(Employees::NativePlaceColumn, txtJG->text());
+    m_rs->setValue(Employees::IdCardColumn, txtID->text());
+    m_rs->setValue(Employees::PoliticalStatusColumn, txtZhZMM->text());
+    m_rs->setValue(Employees::DepartmentColumn, CboBMID->currentText());
+    writeDate(DTPicker2, Employees::JoinedDepartmentColumn);
+    m_rs->setValue(Employees::EducationColumn, txtXL->text());
+    m_rs->setValue(Employees::PhoneColumn, txtPhone->text());
+    m_rs->setValue(Employees::AddressColumn, Text1->text());
 }
 
 void ygxx_tj::writeDate(QDateEdit *picker, const QString &column)

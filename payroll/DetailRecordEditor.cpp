@@ -1,6 +1,7 @@
 #include "DetailRecordEditor.h"
 
 #include "DbError.h"
+#include "DetailRecords.h"
 #include "Dialogs.h"
 #include "RollUp.h"
 
@@ -15,15 +16,19 @@ RecordEditorDesign DetailDesign(const DetailWindowDesign &window, const RollUpTa
     d.name = window.name;
     d.caption = window.caption;
     d.sizeTwips = window.sizeTwips;
-    d.statement = u"select * from %1 "_qs.arg(rollUp.detailTable);
+    d.open = window.open;
     // One column of boxes; the name list stands beside the name box.
     d.columns = {{120, 1320, 1500, 2040}, {0, 0, 3660, 1800}};
     d.firstRowTop = 60;
     d.rowStep = 330;
     d.boxes = {
-        {5, u"员工编号"_qs, {0, 0}},      {6, u"员工姓名"_qs, {0, 1}},    {0, u"备注"_qs, {0, 2}},
-        {1, rollUp.amountColumn, {0, 3}}, {2, window.itemColumn, {0, 4}}, {3, u"日期"_qs, {0, 5}},
-        {4, u"所属工资月份"_qs, {0, 6}},
+        {5, DetailColumn::EmployeeNumber, {0, 0}},
+        {6, DetailColumn::EmployeeName, {0, 1}},
+        {0, DetailColumn::Remark, {0, 2}},
+        {1, rollUp.amountColumn, {0, 3}},
+        {2, window.itemColumn, {0, 4}},
+        {3, DetailColumn::Date, {0, 5}},
+        {4, DetailColumn::Month, {0, 6}},
     };
     d.nameList = {1, 1};
     d.employeeNumberBox = 5;

@@ -11,6 +11,7 @@ struct DetailWindowDesign {
     QSize sizeTwips;
     int gridTopTwips;
     QString itemColumn; // what happened: 考勤项目 / 奖励项目
+    std::function<std::unique_ptr<Recordset>(QString &message)> open; // the table's rows
 };
 
 // A record editor over an attendance or a reward table: one row per penalty or reward of an

@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "EmployeeNames.h"
+#include "Employees.h"
 #include "RecordsetGrid.h"
 #include "Twips.h"
 
@@ -188,7 +189,7 @@ void RecordEditor::Load()
     // The list selects its first name; that is no pick (the pick follows the user's choices only).
     FillEmployeeNames(Combo1);
     QString message; // not shown: a window without its rows shows nothing
-    adoPrimaryRS = SelectRecordset(m_design.statement, {}, message);
+    adoPrimaryRS = m_design.open(message);
     if (adoPrimaryRS) {
         connect(adoPrimaryRS.get(), &Recordset::MoveComplete, this, &RecordEditor::showPosition);
         // Runs inside the recordset's own operation, which goes ahead whatever the window met.
@@ -377,7 +378,7 @@ void RecordEditor::Combo1_Click()
     if (!adoPrimaryRS || !adoPrimaryRS->isOpen() || !adoPrimaryRS->hasCurrentRow())
         return;
     const QString name = Combo1->currentText().trimmed();
-    const QString id = LookupField(u"员工ID"_qs, u"员工基本信息表"_qs, u"姓名 = ?"_qs, {name}).trimmed();
+    const QString id = Employees::idOfName(name).trimmed();
     runCommand([&] {
         adoPrimaryRS->setValue(txtFields.value(m_design.employeeNumberBox)->dataField(), id);
         adoPrimaryRS->setValue(txtFields.value(m_design.employeeNameBox)->dataField(), name);

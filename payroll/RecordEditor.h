@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSizeF>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class BoundLineEdit;
@@ -40,8 +41,9 @@ struct RecordEditorBox {
 struct RecordEditorDesign {
     QString name; // the window's object name
     QString caption;
-    QSize sizeTwips;   // outer size when it opens
-    QString statement; // opens the window's recordset
+    QSize sizeTwips; // outer size when it opens
+    // Opens the window's recordset through its table's module (nullptr after a failure).
+    std::function<std::unique_ptr<Recordset>(QString &message)> open;
     QList<FormColumn> columns;
     int firstRowTop = 120; // twips, as the two below
     int rowStep = 360;

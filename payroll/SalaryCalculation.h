@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Amount.h"
+#include "SalaryRecords.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,24 +10,6 @@
 
 // The salary calculation of one salary record, apart from any window: the tax on the basic pay and
 // the six derived amounts, each computed from the record's own columns.
-
-// The columns of a salary record that the calculation reads or writes.
-namespace SalaryColumn {
-inline const QString BasicPay = QStringLiteral("基本工资");
-inline const QString PostAllowance = QStringLiteral("职务津贴");
-inline const QString SeniorityPay = QStringLiteral("工龄工资");
-inline const QString RewardTotal = QStringLiteral("奖励总额");
-inline const QString PenaltyTotal = QStringLiteral("惩罚总额");
-inline const QString GrossPay = QStringLiteral("应发工资");
-inline const QString Tax = QStringLiteral("代缴税款");
-inline const QString MedicalInsurance = QStringLiteral("医疗保险");
-inline const QString PensionInsurance = QStringLiteral("养老保险");
-inline const QString HousingFund = QStringLiteral("住房公积金");
-inline const QString UnemploymentInsurance = QStringLiteral("失业保险");
-inline const QString NetPay = QStringLiteral("实发工资");
-// What the results are computed from.
-inline const QStringList Inputs = {BasicPay, PostAllowance, SeniorityPay, RewardTotal, PenaltyTotal};
-} // namespace SalaryColumn
 
 // The income tax withheld on a basic pay: the progressive table over the pay less the allowance of
 // 2000, each bound belonging to the lower step, worked out exactly and rounded once to cents, a half

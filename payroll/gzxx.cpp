@@ -16,15 +16,27 @@ RecordEditorDesign SalaryDesign()
     d.name = u"gzxx"_qs;
     d.caption = u"工资信息"_qs;
     d.sizeTwips = {7110, 5895};
-    d.statement = u"select * from 工资表 "_qs;
+    d.open = SalaryRecords::openAll;
     d.columns = {{120, 1080, 1230, 2100}, {3480, 1380, 4890, 1800}};
+    namespace C = SalaryColumn;
     d.boxes = {
-        {14, u"员工编号"_qs, {0, 0}},    {15, u"员工姓名"_qs, {1, 0}},   {0, u"ID"_qs, {0, 1}},
-        {1, u"惩罚总额"_qs, {0, 2}},     {2, u"工龄工资"_qs, {1, 2}},    {3, u"基本工资"_qs, {0, 3}},
-        {5, u"奖励总额"_qs, {1, 3}},     {11, u"医疗保险"_qs, {0, 4}},   {7, u"失业保险"_qs, {1, 4}},
-        {12, u"应发工资"_qs, {0, 5}},    {8, u"实发工资"_qs, {1, 5}},    {13, u"应扣工资"_qs, {0, 6}},
-        {9, u"所属工资月份"_qs, {1, 6}}, {16, u"职务津贴"_qs, {0, 7}},   {10, u"养老保险"_qs, {1, 7}},
-        {4, u"代缴税款"_qs, {0, 8}},     {17, u"住房公积金"_qs, {1, 8}},
+        {14, C::EmployeeNumber, {0, 0}},
+        {15, C::EmployeeName, {1, 0}},
+        {0, C::Id, {0, 1}},
+        {1, C::PenaltyTotal, {0, 2}},
+        {2, C::SeniorityPay, {1, 2}},
+        {3, C::BasicPay, {0, 3}},
+        {5, C::RewardTotal, {1, 3}},
+        {11, C::MedicalInsurance, {0, 4}},
+        {7, C::UnemploymentInsurance, {1, 4}},
+        {12, C::GrossPay, {0, 5}},
+        {8, C::NetPay, {1, 5}},
+        {13, C::Deductions, {0, 6}},
+        {9, C::Month, {1, 6}},
+        {16, C::PostAllowance, {0, 7}},
+        {10, C::PensionInsurance, {1, 7}},
+        {4, C::Tax, {0, 8}},
+        {17, C::HousingFund, {1, 8}},
     };
     d.nameList = {1, 1};
     d.employeeNumberBox = 14;

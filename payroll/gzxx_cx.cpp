@@ -1,10 +1,10 @@
 #include "gzxx_cx.h"
 
 #include "ChildWindow.h"
-#include "DatabaseOperations.h"
 #include "DesktopExport.h"
 #include "Recordset.h"
 #include "RecordsetGrid.h"
+#include "SalaryView.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString AllSalaries = QStringLiteral("select * from VIEW1 ");
 const QRectF DesignSize(0, 0, 11400, 7100);
 
 // Every control is a child of the window itself, at its place in twips; the frames are only drawn
@@ -26,16 +25,6 @@ template <typename Control> Control *place(Control *control, const QString &name
     control->setObjectName(name);
     control->setGeometry(TwipsToPixels(twips));
     return control;
-}
-
-// The engine's LIKE with SQL Server's case rule, or nullopt when the catalog cannot be reached (the
-// data layer has said so). The search's own query gets the same connection back from the pool.
-std::optional<QString> likeOperator()
-{
-    ConnectionPtr connection;
-    if (!ConnectDatabase(connection))
-        return std::nullopt;
-    return connection->dialect().likeOperator();
 }
 
 } // namespace
@@ -62,7 +51,9 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
     DataGrid1 = place(new RecordsetGrid(this), u"DataGrid1"_qs, {120, 2040, 11160, 4920});
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setTabKeyNavigation(false); // Tab goes on to the next control, not the next cell
-    m_options = {{Option3, u"员工编号"_qs}, {Option4, u"员工姓名"_qs}, {Option1, u"所属部门"_qs}};
+    m_options = {{Option3, SalaryView::EmployeeNumberColumn},
+                 {Option4, SalaryView::EmployeeNameColumn},
+                 {Option1, SalaryView::DepartmentColumn}};
 
     // The frames and the label take no focus; the rest follow in their designed order, which
     // starts at Option3: the window opens with it chosen, searching by 员工编号.
@@ -93,21 +84,14 @@ QSize gzxx_cx::sizeHint() const
 void gzxx_cx::showAll()
 {
     QString message; // a failed query shows an empty grid and nothing more
-    showResult(SelectRecordset(AllSalaries, {}, message));
+    showResult(SalaryView::all(message));
 }
 
 void gzxx_cx::search()
 {
-    const QString column = chosenColumn();
-    const std::optional<QString> like = column.isEmpty() ? std::nullopt : likeOperator();
-    if (!like) {
-        showResult(nullptr);
-        return;
-    }
     // The text goes in as typed, blanks and wildcards included.
     QString message; // a failed query shows an empty grid and nothing more
-    showResult(SelectRecordset(u"select * from VIEW1 where [%1] %2 ?"_qs.arg(column, *like),
-                               {u'%' + Text1->text() + u'%'}, message));
+    showResult(SalaryView::search(chosenColumn(), Text1->text(), message));
 }
 
 QString gzxx_cx::chosenColumn() const

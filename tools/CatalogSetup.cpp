@@ -1,6 +1,7 @@
 #include "CatalogSetup.h"
 
 #include "DbError.h"
+#include "Dialect.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -109,33 +110,18 @@ bool CatalogHasTables(const QSqlDatabase &db)
 
 bool CreateCatalogDatabaseIfMissing(QSqlDatabase &server, Engine engine)
 {
-    QString existsQuery;
-    QString createStatement;
-    switch (engine) {
-    case Engine::PostgreSql:
-        existsQuery = QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?");
-        // template0, because template1 may carry another encoding than the Chinese names need.
-        createStatement =
-            QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(CatalogName);
-        break;
-    case Engine::SqlServer:
-        existsQuery = QStringLiteral("SELECT 1 FROM sys.databases WHERE name = ?");
-        // A case-insensitive catalog: tblUser and tbluser, Password and PassWord are the same names.
-        createStatement = QStringLiteral("CREATE DATABASE %1 COLLATE Chinese_PRC_CI_AS").arg(CatalogName);
-        break;
-    case Engine::Sqlite:
+    const Dialect &dialect = Dialect::of(engine);
+    if (dialect.embedded())
         throw DbError(QStringLiteral("An SQLite catalog is a file; there is no server database to create."));
-    }
-
     QSqlQuery exists(server);
-    exists.prepare(existsQuery);
+    exists.prepare(dialect.catalogExistsQuery());
     exists.addBindValue(CatalogName);
     if (!exists.exec())
         throw DbError(QStringLiteral("Could not look for the database %1: %2")
                           .arg(CatalogName, exists.lastError().text()));
     if (exists.next())
         return false;
-    execute(server, createStatement);
+    execute(server, dialect.createCatalogStatement(CatalogName));
     return true;
 }
 

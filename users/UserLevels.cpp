@@ -1,7 +1,7 @@
 #include "UserLevels.h"
 
-#include "DatabaseOperations.h"
 #include "LoginState.h"
+#include "Users.h"
 
 int LevelOfName(const QString &name)
 {
@@ -18,13 +18,12 @@ std::optional<int> LevelOfCurrentUser(QString &message)
 {
     if (!LoginState::LoggedIn)
         return UserLevel::None;
-    std::unique_ptr<Recordset> user =
-        SelectRecordset(u"select * from tblUser where UserName = ?"_qs, {LoginState::CurrentUser}, message);
+    std::unique_ptr<Recordset> user = Users::findForLogin(LoginState::CurrentUser, message);
     if (!user)
         return std::nullopt;
     if (user->RecordCount() != 1)
         return UserLevel::None;
-    return user->value(u"UserLevel"_qs).toInt();
+    return user->value(Users::LevelColumn).toInt();
 }
 
 bool IsCurrentUser(const QVariant &userName)

@@ -10,6 +10,7 @@
 #include "RecordsetModel.h"
 #include "UserGrid.h"
 #include "UserLevels.h"
+#include "Users.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,11 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString UserNameField = QStringLiteral("UserName");
-const QString PasswordField = QStringLiteral("PassWord");
-const QString UserLevelField = QStringLiteral("UserLevel");
-const QString UserIdField = QStringLiteral("UserID");
 
 const QString OnlySuperAdministrators =
     QStringLiteral("只有超级管理员才能添加、删除用户或修改其他用户的密码！");
@@ -68,13 +64,13 @@ frmUser::frmUser(QWidget *parent) : QWidget(parent)
 
     // A failed load leaves the grid empty; a failed connection has shown its box.
     QString message;
-    m_users = SelectRecordset(u"Select * from tblUser"_qs, {}, message);
+    m_users = Users::all(message);
     if (m_users) {
         auto *passwords = new MaskedPasswordDelegate(dgUser);
         passwords->passwordTyped = [this](const QModelIndex &index, const QString &typed) {
             storeTypedPassword(index, typed);
         };
-        dgUser->setItemDelegateForColumn(m_users->fieldIndex(PasswordField), passwords);
+        dgUser->setItemDelegateForColumn(m_users->fieldIndex(Users::GridPasswordColumn), passwords);
     }
     bindGrid();
 }
@@ -133,9 +129,9 @@ void frmUser::createControls()
 
     auto *columnCaptions = new ColumnCaptions(dgUser);
     columnCaptions->setSourceModel(dgUser->recordsetModel());
-    columnCaptions->setCaption(UserNameField, u"用户名"_qs);
-    columnCaptions->setCaption(PasswordField, u"密码"_qs);
-    columnCaptions->setCaption(UserLevelField, u"用户级别"_qs);
+    columnCaptions->setCaption(Users::NameColumn, u"用户名"_qs);
+    columnCaptions->setCaption(Users::GridPasswordColumn, u"密码"_qs);
+    columnCaptions->setCaption(Users::LevelColumn, u"用户级别"_qs);
     dgUser->horizontalHeader()->setModel(columnCaptions);
     dgUser->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
@@ -200,9 +196,9 @@ void frmUser::bindGrid()
         return;
     for (int column = 0; column < m_users->fieldCount(); ++column) {
         const QString name = m_users->fieldName(column);
-        const bool shown = !name.compare(UserNameField, Qt::CaseInsensitive) ||
-                           !name.compare(PasswordField, Qt::CaseInsensitive) ||
-                           !name.compare(UserLevelField, Qt::CaseInsensitive);
+        const bool shown = !name.compare(Users::NameColumn, Qt::CaseInsensitive) ||
+                           !name.compare(Users::GridPasswordColumn, Qt::CaseInsensitive) ||
+                           !name.compare(Users::LevelColumn, Qt::CaseInsensitive);
         dgUser->setColumnHidden(column, !shown);
     }
 }
@@ -282,7 +278,7 @@ void frmUser::checkName(Refusal refusal)
         return;
     const QString typed = UsrUserName->text();
     const std::unique_ptr<Recordset> rows = m_users->Clone();
-    const int name = rows->fieldIndex(UserNameField);
+    const int name = rows->fieldIndex(Users::NameColumn);
     for (int row = 0; row < rows->RecordCount() && NameIsFree; ++row) {
         const QVariant stored = rows->valueAt(row, name);
         NameIsFree = stored.isNull() || QString::compare(stored.toString(), typed, Qt::CaseInsensitive) != 0;
@@ -332,10 +328,10 @@ void frmUser::addUser()
     try {
         const QString password = HashPassword(txtPws1[0]->text());
         m_users->AddNew();
-        m_users->setValue(UserNameField, TypedText(UsrUserName));
-        m_users->setValue(PasswordField, password);
-        m_users->setValue(UserIdField, NewUserLevel);
-        m_users->setValue(UserLevelField, NewUserLevel);
+        m_users->setValue(Users::NameColumn, TypedText(UsrUserName));
+        m_users->setValue(Users::GridPasswordColumn, password);
+        m_users->setValue(Users::IdColumn, NewUserLevel);
+        m_users->setValue(Users::LevelColumn, NewUserLevel);
         m_users->Update();
     } catch (const std::exception &error) {
         m_users->CancelUpdate();
@@ -352,7 +348,7 @@ void frmUser::deleteUser()
 {
     if (!m_users || !m_users->hasCurrentRow() || !mayManageUsers())
         return;
-    const QVariant stored = m_users->value(UserNameField);
+    const QVariant stored = m_users->value(Users::NameColumn);
     const QString name = stored.isNull() ? QString() : stored.toString();
     const std::optional<bool> last = isLastSuperAdministrator(name);
     if (!last)
@@ -376,16 +372,14 @@ void frmUser::deleteUser()
 std::optional<bool> frmUser::isLastSuperAdministrator(const QString &name)
 {
     QString message;
-    const std::unique_ptr<Recordset> user =
-        SelectRecordset(u"Select * from tblUser Where UserName=?"_qs, {name}, message);
+    const std::unique_ptr<Recordset> user = Users::findByName(name, message);
     if (!user) {
         ShowLookupFailure(message);
         return std::nullopt;
     }
-    if (user->RecordCount() == 0 || user->value(UserLevelField).toInt() != UserLevel::SuperAdministrator)
+    if (user->RecordCount() == 0 || user->value(Users::LevelColumn).toInt() != UserLevel::SuperAdministrator)
         return false;
-    const std::unique_ptr<Recordset> superAdministrators =
-        SelectRecordset(u"Select * from tblUser Where UserLevel=1"_qs, {}, message);
+    const std::unique_ptr<Recordset> superAdministrators = Users::superAdministrators(message);
     if (!superAdministrators) {
         ShowLookupFailure(message);
         return std::nullopt;
@@ -402,9 +396,9 @@ void frmUser::cancel()
 // Only the password column can be edited: a user his own password, a super administrator anyone's.
 bool frmUser::mayEditCell(int column)
 {
-    if (!m_users || !m_users->hasCurrentRow() || column != m_users->fieldIndex(PasswordField))
+    if (!m_users || !m_users->hasCurrentRow() || column != m_users->fieldIndex(Users::GridPasswordColumn))
         return false;
-    return IsCurrentUser(m_users->value(UserNameField)) || mayManageUsers();
+    return IsCurrentUser(m_users->value(Users::NameColumn)) || mayManageUsers();
 }
 
 // The grid commits a password edit at once: the row gets the hash of the typed text and is
@@ -414,7 +408,7 @@ void frmUser::storeTypedPassword(const QModelIndex &index, const QString &typed)
     if (!m_users || !m_users->isOpen() || index.row() != m_users->currentRow())
         return;
     try {
-        m_users->setValue(PasswordField, HashPassword(typed));
+        m_users->setValue(Users::GridPasswordColumn, HashPassword(typed));
         m_users->Update();
     } catch (const std::exception &error) {
         m_users->CancelUpdate();
@@ -428,7 +422,7 @@ void frmUser::finishPasswordEdit()
 {
     if (!m_users || !m_users->hasCurrentRow())
         return;
-    const int password = m_users->fieldIndex(PasswordField);
+    const int password = m_users->fieldIndex(Users::GridPasswordColumn);
     QWidget *editor = dgUser->indexWidget(dgUser->model()->index(m_users->currentRow(), password));
     if (!editor)
         return;

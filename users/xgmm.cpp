@@ -7,6 +7,7 @@
 #include "LoginState.h"
 #include "PasswordHash.h"
 #include "Recordset.h"
+#include "Users.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -99,13 +100,12 @@ void xgmm::confirm()
         return;
     }
     QString message;
-    std::unique_ptr<Recordset> rows =
-        ExecuteSQL(u"select * from tblUser where UserName = ?"_qs, {LoginState::CurrentUser}, message);
+    std::unique_ptr<Recordset> rows = Users::findForPasswordChange(LoginState::CurrentUser, message);
     if (!rows) {
         ShowMessage(message);
         return;
     }
-    const int password = rows->fieldIndex(u"Password"_qs);
+    const int password = rows->fieldIndex(Users::PasswordColumn);
     int match = 0;
     while (match < rows->RecordCount() && !VerifyPassword(Text1->text(), rows->valueAt(match, password)))
         ++match;

@@ -1,6 +1,7 @@
 #include "EmployeeNames.h"
 
 #include "DatabaseOperations.h"
+#include "Employees.h"
 
 #include <QComboBox>
 
@@ -9,7 +10,7 @@ void FillEmployeeNames(QComboBox *combo)
     combo->setEditText(QString());
     combo->clear();
     QString message; // a failed query leaves the list empty; a failed connection has shown its box
-    std::unique_ptr<Recordset> rs = SelectRecordset(u"Select 姓名 From 员工基本信息表"_qs, {}, message);
+    std::unique_ptr<Recordset> rs = Employees::names(message);
     if (!rs)
         return;
     QStringList names;

@@ -3,7 +3,9 @@
 #include "Amount.h"
 #include "Database.h"
 #include "DbError.h"
+#include "DetailRecords.h"
 #include "KeyedAmountUpdate.h"
+#include "SalaryRecords.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,11 +37,6 @@ struct Deadlock : DbError {
     using DbError::DbError;
 };
 
-bool isDeadlock(const QSqlError &error)
-{
-    return error.nativeErrorCode() == u"40P01"_qs; // PostgreSQL
-}
-
 // Writes the first `count` totals in one transaction. Returns how many were written before a
 // statement failed (all of them when none did); a failure is kept in `error` and nothing is
 // committed. A deadlock throws Deadlock, with nothing committed.
@@ -51,7 +48,8 @@ qsizetype writeTotals(const ConnectionPtr &connection, const RollUpTables &table
     QSqlDatabase db = connection->database();
     if (!db.transaction())
         throw DbError(ErrorDescription(db.lastError()));
-    KeyedAmountUpdate update(db, connection->dialect(), u"工资表"_qs, u"ID"_qs, tables.totalColumn);
+    KeyedAmountUpdate update(db, connection->dialect(), SalaryRecords::Table, SalaryColumn::Id,
+                             tables.totalColumn);
     for (qsizetype first = 0; first < count; first += update.rowsPerWrite()) {
         QVariantList keys, totals;
         for (qsizetype i = first; i < std::min(count, first + update.rowsPerWrite()); ++i) {
@@ -62,7 +60,7 @@ qsizetype writeTotals(const ConnectionPtr &connection, const RollUpTables &table
         if (!update.write(keys, totals, failure)) {
             update.finish();
             db.rollback();
-            if (isDeadlock(failure))
+            if (connection->dialect().isTransactionConflict(failure))
                 throw Deadlock(ErrorDescription(failure));
             error = DbError(ErrorDescription(failure));
             return first;
@@ -81,13 +79,15 @@ qsizetype writeTotals(const ConnectionPtr &connection, const RollUpTables &table
 
 const RollUpTables &PenaltyRollUp()
 {
-    static const RollUpTables tables{u"vCf"_qs, u"员工考勤表"_qs, u"惩罚金额"_qs, u"惩罚总额"_qs};
+    static const RollUpTables tables{AttendanceRecords::PairsView, AttendanceRecords::Table,
+                                     AttendanceRecords::AmountColumn, SalaryColumn::PenaltyTotal};
     return tables;
 }
 
 const RollUpTables &RewardRollUp()
 {
-    static const RollUpTables tables{u"vJl"_qs, u"员工奖励表"_qs, u"奖励金额"_qs, u"奖励总额"_qs};
+    static const RollUpTables tables{RewardRecords::PairsView, RewardRecords::Table,
+                                     RewardRecords::AmountColumn, SalaryColumn::RewardTotal};
     return tables;
 }
 

@@ -1,0 +1,96 @@
+#include "Dialects.h"
+
+namespace {
+
+// A PostgreSQL array literal of plain numbers, such as {1,2,3}.
+QString arrayLiteral(const QVariantList &values)
+{
+    QStringList texts;
+    texts.reserve(values.size());
+    for (const QVariant &value : values)
+        texts.append(value.toString());
+    return u'{' + texts.join(u',') + u'}';
+}
+
+} // namespace
+
+QString PostgreSqlDialect::statement(const QString &sql) const
+{
+    QString out;
+    out.reserve(sql.size());
+    QChar quote; // the quote character of the literal or identifier we are inside, if any
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+            out += c;
+            continue;
+        }
+        const qsizetype close = c == u'[' ? sql.indexOf(u']', i + 1) : -1;
+        if (close < 0) {
+            out += c;
+            continue;
+        }
+        QString name = sql.mid(i + 1, close - i - 1);
+        for (QChar &ch : name)
+            if (ch.unicode() < 128)
+                ch = ch.toLower();
+        out += quoteIdentifier(name);
+        i = close;
+    }
+    return out;
+}
+
+bool PostgreSqlDialect::isTransactionConflict(const QSqlError &error) const
+{
+    // deadlock_detected, serialization_failure
+    const QString code = error.nativeErrorCode();
+    return code == u"40P01"_qs || code == u"40001"_qs;
+}
+
+QString PostgreSqlDialect::catalogExistsQuery() const
+{
+    return QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?");
+}
+
+QString PostgreSqlDialect::createCatalogStatement(const QString &catalog) const
+{
+    // template0, because template1 may carry another encoding than the Chinese names need.
+    return QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(catalog);
+}
+
+QString PostgreSqlDialect::keyAfterValues(const QString &key) const
+{
+    return u" RETURNING "_qs + quoteIdentifier(key);
+}
+
+QString PostgreSqlDialect::keyedWriteLock(const QString &, const QString &, qsizetype) const
+{
+    // Locking each row in key order costs a write per row here, as much as a third of the update:
+    // writers of many rows of one table take turns by one lock on the table instead.
+    return u"SELECT pg_advisory_xact_lock(CAST(CAST(CAST(? AS REGCLASS) AS OID) AS BIGINT))"_qs;
+}
+
+QString PostgreSqlDialect::keyedWriteUpdate(const QString &table, const QString &key, const QString &column,
+                                            qsizetype) const
+{
+    // unnest pairs the two arrays up, element by element; "ARRAY", since square brackets name
+    // tables here.
+    return QStringLiteral("UPDATE %1 SET %3 = v.amount FROM unnest(CAST(? AS INTEGER ARRAY), "
+                          "CAST(? AS NUMERIC(19,4) ARRAY)) AS v(k, amount) WHERE %1.%2 = v.k")
+        .arg(table, key, column);
+}
+
+void PostgreSqlDialect::bindKeyedWrite(QSqlQuery &lock, QSqlQuery &update, const QString &table,
+                                       const QVariantList &keys, const QVariantList &amounts) const
+{
+    lock.addBindValue(statement(table));
+    update.addBindValue(arrayLiteral(keys));
+    update.addBindValue(arrayLiteral(amounts));
+}

@@ -1,0 +1,55 @@
+#include "Dialects.h"
+
+QString SqlServerDialect::quoteIdentifier(const QString &name) const
+{
+    QString escaped = name;
+    escaped.replace(u"]"_qs, u"]]"_qs);
+    return u'[' + escaped + u']';
+}
+
+bool SqlServerDialect::isTransactionConflict(const QSqlError &error) const
+{
+    // 1205: chosen as the deadlock victim; 3960: a snapshot's update conflict. ODBC may report
+    // several native codes at once.
+    const QStringList codes = error.nativeErrorCode().split(u';', Qt::SkipEmptyParts);
+    return codes.contains(u"1205"_qs) || codes.contains(u"3960"_qs);
+}
+
+QString SqlServerDialect::catalogExistsQuery() const
+{
+    return QStringLiteral("SELECT 1 FROM sys.databases WHERE name = ?");
+}
+
+QString SqlServerDialect::createCatalogStatement(const QString &catalog) const
+{
+    // A case-insensitive catalog: tblUser and tbluser, Password and PassWord are the same names.
+    return QStringLiteral("CREATE DATABASE %1 COLLATE Chinese_PRC_CI_AS").arg(catalog);
+}
+
+QString SqlServerDialect::keyBeforeValues(const QString &key) const
+{
+    return u" OUTPUT INSERTED."_qs + quoteIdentifier(key);
+}
+
+QString SqlServerDialect::keyedWriteLock(const QString &table, const QString &key, qsizetype rows) const
+{
+    // The rows in key order, as every writer takes them.
+    return QStringLiteral("SELECT %2 FROM %1 WITH (UPDLOCK, ROWLOCK) WHERE %2 IN (%3) ORDER BY %2")
+        .arg(table, key, QStringList(rows, u"?"_qs).join(u", "_qs));
+}
+
+QString SqlServerDialect::keyedWriteUpdate(const QString &table, const QString &key, const QString &column,
+                                           qsizetype rows) const
+{
+    // A list of values of at most 1000 rows, and 2100 parameters in all.
+    return QStringLiteral("UPDATE %1 SET %3 = v.amount FROM %1 JOIN %4 AS v(k, amount) ON %1.%2 = v.k")
+        .arg(table, key, column, pairList(rows));
+}
+
+void SqlServerDialect::bindKeyedWrite(QSqlQuery &lock, QSqlQuery &update, const QString &table,
+                                      const QVariantList &keys, const QVariantList &amounts) const
+{
+    for (const QVariant &key : keys)
+        lock.addBindValue(key);
+    Dialect::bindKeyedWrite(lock, update, table, keys, amounts);
+}

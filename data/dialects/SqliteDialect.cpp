@@ -1,0 +1,26 @@
+#include "Dialects.h"
+
+bool SqliteDialect::prepareConnection(QSqlDatabase &db, QSqlError &failure) const
+{
+    // WAL lets another copy of the program read while this one writes; NORMAL keeps many
+    // single-row commits fast and is still safe against a crash of the program.
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // SQLite opens any file lazily: one it cannot read (not a catalog, or read-only in a folder
+    // that cannot take its shared-memory file) is a connection that failed, not a failed query that
+    // most windows would not show.
+    if (pragma.exec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1")))
+        return true;
+    failure = pragma.lastError();
+    return false;
+}
+
+QString SqliteDialect::keyedWriteUpdate(const QString &table, const QString &key, const QString &column,
+                                        qsizetype rows) const
+{
+    // SQLite locks the whole file for a writer anyway, so there is no lock to take first. A list of
+    // values names its columns column1, column2.
+    return QStringLiteral("UPDATE %1 SET %3 = v.column2 FROM %4 AS v WHERE %1.%2 = v.column1")
+        .arg(table, key, column, pairList(rows));
+}

@@ -1,0 +1,8 @@
+#include "SalaryRecords.h"
+
+#include "DatabaseOperations.h"
+
+std::unique_ptr<Recordset> SalaryRecords::openAll(QString &message)
+{
+    return SelectRecordset(u"select * from 工资表 "_qs, {}, message);
+}

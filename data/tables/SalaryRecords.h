@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// 工资表: the salary records, each of one employee and one salary month. A record meets its
+// attendance and reward records through the pair (salary month, employee number), compared as
+// exact text.
+namespace SalaryRecords {
+
+inline const QString Table = QStringLiteral("工资表");
+
+// Every salary record, for the salary window, which adds, changes and deletes through it
+// (SelectRecordset: nullptr after a failure, which the window does not show).
+std::unique_ptr<Recordset> openAll(QString &message);
+
+} // namespace SalaryRecords
+
+// The columns of a salary record.
+namespace SalaryColumn {
+inline const QString Id = QStringLiteral("ID");
+inline const QString EmployeeNumber = QStringLiteral("员工编号");
+inline const QString EmployeeName = QStringLiteral("员工姓名");
+inline const QString Month = QStringLiteral("所属工资月份");
+inline const QString BasicPay = QStringLiteral("基本工资");
+inline const QString PostAllowance = QStringLiteral("职务津贴");
+inline const QString SeniorityPay = QStringLiteral("工龄工资");
+inline const QString RewardTotal = QStringLiteral("奖励总额");
+inline const QString PenaltyTotal = QStringLiteral("惩罚总额");
+inline const QString GrossPay = QStringLiteral("应发工资");
+inline const QString Tax = QStringLiteral("代缴税款");
+inline const QString MedicalInsurance = QStringLiteral("医疗保险");
+inline const QString PensionInsurance = QStringLiteral("养老保险");
+inline const QString HousingFund = QStringLiteral("住房公积金");
+inline const QString UnemploymentInsurance = QStringLiteral("失业保险");
+inline const QString Deductions = QStringLiteral("应扣工资");
+inline const QString NetPay = QStringLiteral("实发工资");
+// What the calculated columns are computed from.
+inline const QStringList Inputs = {BasicPay, PostAllowance, SeniorityPay, RewardTotal, PenaltyTotal};
+} // namespace SalaryColumn

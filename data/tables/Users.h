@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Recordset.h"
+
+#include <QString>
+#include <memory>
+
+// tblUser: the system users who may log in. Names compare without regard to letter case, on every
+// engine, as the catalog's text comparison does.
+namespace Users {
+
+inline const QString Table = QStringLiteral("tblUser");
+inline const QString NameColumn = QStringLiteral("UserName");
+// The user grid binds the column as "PassWord"; the catalog's names ignore letter case.
+inline const QString PasswordColumn = QStringLiteral("Password");
+inline const QString GridPasswordColumn = QStringLiteral("PassWord");
+inline const QString IdColumn = QStringLiteral("UserID");
+inline const QString LevelColumn = QStringLiteral("UserLevel");
+
+// Each opens its rows through SelectRecordset (ExecuteSQL where said), with its messages: nullptr
+// when the query failed (`message` says why) or the connection did (its box has been shown).
+
+// Every user, for the user grid, which adds, deletes and changes passwords through it.
+std::unique_ptr<Recordset> all(QString &message);
+// The rows of one user name, as the login looks them up (the level of the logged-in user too).
+std::unique_ptr<Recordset> findForLogin(const QString &name, QString &message);
+// The rows of one user name, as the user administration checks a name and a delete.
+std::unique_ptr<Recordset> findByName(const QString &name, QString &message);
+// Every super administrator (level 1).
+std::unique_ptr<Recordset> superAdministrators(QString &message);
+// The rows of the logged-in user, whose password the change-password window checks and writes;
+// through ExecuteSQL.
+std::unique_ptr<Recordset> findForPasswordChange(const QString &name, QString &message);
+
+} // namespace Users
