@@ -67,6 +67,11 @@ QString RemainingChancesText(int remaining)
 
 } // namespace
 
+void ShowLoginWindow()
+{
+    (new frmLogin)->show();
+}
+
 frmLogin::frmLogin(QWidget *parent)
     : QWidget(parent,
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

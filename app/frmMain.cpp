@@ -65,6 +65,11 @@ QString SingleText(double value)
 
 } // namespace
 
+void ShowMainWindow()
+{
+    (new frmMain)->show();
+}
+
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(u"frmMain"_qs);
