@@ -1,5 +1,6 @@
 #include "frmLogin.h"
 
+#include "CatalogSchema.h"
 #include "DatabaseOperations.h"
 #include "DbError.h"
 #include "Dialogs.h"
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int MaxFailedAttempts = 10;
+constexpr int SuperAdministratorLevel = 1;
 const QString UserNameKey = QStringLiteral("UserName");
 
 // A brass key lying across the picture: a ring, a shaft and two teeth.
@@ -186,6 +188,10 @@ void frmLogin::logIn()
         return;
     const QVariant stored = user->RecordCount() == 1 ? user->value(Users::PasswordColumn) : QVariant();
     const bool accepted = user->RecordCount() == 1 && VerifyPassword(txtPws->text(), stored);
+    // A catalog at another schema version stops the login before it writes anything; that is no
+    // failed attempt.
+    if (accepted && !catalogVersionAccepted(*user))
+        return;
     if (accepted && !IsPasswordHash(stored.toString()))
         upgradeClearTextPassword(*user);
     user->Close();
@@ -197,6 +203,44 @@ void frmLogin::logIn()
     LoginState::LoggedIn = true;
     LoginState::CurrentUser = TxtUser->text();
     closeWindow();
+}
+
+// Nobody works in a catalog whose schema is not the one this program knows. An older one is
+// upgraded by a super administrator when he agrees; a newer one is left as it is.
+bool frmLogin::catalogVersionAccepted(const Recordset &user)
+{
+    const int known = CurrentSchemaVersion();
+    int found = 0;
+    try {
+        found = ProgramCatalogSchemaVersion();
+    } catch (const DbError &error) {
+        ShowMessage(error.description());
+        return false;
+    }
+    if (found == known)
+        return true;
+    if (found > known) {
+        ShowMessage(
+            u"数据库结构的版本是 %1，比本程序认识的版本 %2 新。请使用新版本的程序。"_qs.arg(found).arg(known),
+            Dialogs::Ok, Dialogs::Icon::Exclamation);
+        return false;
+    }
+    const QString older = u"数据库结构的版本是 %1，本程序需要版本 %2。"_qs.arg(found).arg(known);
+    if (user.value(u"UserLevel"_qs).toInt() != SuperAdministratorLevel) {
+        ShowMessage(older + u"请超级管理员升级数据库（karvelin-setup --upgrade）。"_qs, Dialogs::Ok,
+                    Dialogs::Icon::Exclamation);
+        return false;
+    }
+    if (ShowMessage(older + u"现在升级数据库吗？"_qs, Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return false;
+    try {
+        const SchemaUpgrade upgrade = UpgradeProgramCatalog();
+        ShowMessage(u"数据库已从版本 %1 升级到版本 %2。"_qs.arg(upgrade.from).arg(upgrade.to));
+        return true;
+    } catch (const DbError &error) {
+        ShowMessage(error.description());
+        return false;
+    }
 }
 
 // A password left in clear text by an earlier version is stored as a hash from now on.

@@ -22,6 +22,8 @@ private:
     void layOutControls();
     void placeOnScreen();
     void logIn();
+    // Whether the catalog's schema version lets the login of this user go on.
+    bool catalogVersionAccepted(const Recordset &user);
     void upgradeClearTextPassword(Recordset &user);
     void countFailure();
     void cancel();

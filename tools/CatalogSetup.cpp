@@ -1,23 +1,13 @@
 #include "CatalogSetup.h"
 
+#include "CatalogSchema.h"
 #include "DbError.h"
 #include "Dialect.h"
 
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <stdexcept>
-
-// The schema scripts live in a static library, whose resources the linker keeps only when asked.
-static void initSchemaResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(schema);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 namespace {
 
@@ -29,53 +19,10 @@ const QStringList &catalogObjects()
     return names;
 }
 
-QString scriptResource(Engine engine)
-{
-    switch (engine) {
-    case Engine::SqlServer:
-        return QStringLiteral(":/schema/sqlserver.sql");
-    case Engine::PostgreSql:
-        return QStringLiteral(":/schema/postgresql.sql");
-    case Engine::Sqlite:
-        return QStringLiteral(":/schema/sqlite.sql");
-    }
-    return {};
-}
-
-// A script's statements: each ends with ";" at the end of a line, and lines starting with "--" are
-// comments.
-QStringList statementsOf(const QString &script)
-{
-    QStringList statements;
-    QString current;
-    for (const QString &line : script.split(u'\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(u"--"))
-            continue;
-        current += line + u'\n';
-        if (trimmed.endsWith(u';')) {
-            current = current.trimmed();
-            current.chop(1);
-            statements.append(current);
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        throw DbError(QStringLiteral("The schema script ends inside a statement: %1").arg(current.trimmed()));
-    return statements;
-}
-
-QString firstLineOf(const QString &statement)
-{
-    return statement.section(u'\n', 0, 0);
-}
-
+// Statements of this tool's own, such as CREATE DATABASE, run as the schema's statements do.
 void execute(QSqlDatabase &db, const QString &statement)
 {
-    QSqlQuery query(db);
-    if (!query.exec(statement))
-        throw DbError(QStringLiteral("The database refused \"%1\": %2")
-                          .arg(firstLineOf(statement), query.lastError().text()));
+    ExecuteScriptStatement(db, statement);
 }
 
 } // namespace
@@ -127,13 +74,7 @@ bool CreateCatalogDatabaseIfMissing(QSqlDatabase &server, Engine engine)
 
 void CreateCatalogTables(QSqlDatabase &db, Engine engine)
 {
-    initSchemaResources();
-    QFile file(scriptResource(engine));
-    if (!file.open(QIODevice::ReadOnly))
-        throw DbError(
-            QStringLiteral("The schema script %1 is missing from the program.").arg(file.fileName()));
-    for (const QString &statement : statementsOf(QString::fromUtf8(file.readAll())))
-        execute(db, statement);
+    CreateCatalogSchema(db, engine);
 }
 
 void AddSuperAdministrator(QSqlDatabase &db, const QString &password, const HashLimits &limits)

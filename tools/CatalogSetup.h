@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-// Creates and fills a catalog from the schema scripts compiled into the data layer.
+// Creates and fills a catalog from the schema scripts compiled into the data layer (CatalogSchema.h).
 // Every function throws DbError with a readable description, the driver's text included, when the
 // database refuses. None of them opens a transaction of its own except SetUpCatalog.
 
@@ -21,7 +21,8 @@ bool CatalogHasTables(const QSqlDatabase &db);
 // On a connection to a server's default database (postgres, master): creates the catalog database
 // when the server has none yet. Returns whether it was created. Not for SQLite.
 bool CreateCatalogDatabaseIfMissing(QSqlDatabase &server, Engine engine);
-// Runs the schema script of the engine: the six tables, their keys and indexes, the three views.
+// Runs the schema script of the engine: the six tables, their keys and indexes, the three views and
+// the schema version.
 void CreateCatalogTables(QSqlDatabase &db, Engine engine);
 // Adds the first super administrator "admin" (level 1) with the password in the stored hash form.
 void AddSuperAdministrator(QSqlDatabase &db, const QString &password,

@@ -1,6 +1,8 @@
 // karvelin-setup: creates the catalog db_rlgl on SQLite, PostgreSQL or SQL Server, adds the first
-// super administrator, optionally loads the demo data, and writes UserDefault.ini for the program.
+// super administrator, optionally loads the demo data, and writes UserDefault.ini for the program;
+// or upgrades an existing catalog to the schema version it knows.
 
+#include "CatalogSchema.h"
 #include "CatalogSetup.h"
 #include "ConnectionString.h"
 #include "ConsoleInput.h"
@@ -41,6 +43,7 @@ struct SetupOptions {
     QString odbcDriver;
     bool demo = false;
     bool passwordStdin = false;
+    bool upgrade = false;
 };
 
 void print(FILE *stream, const QString &text)
@@ -57,6 +60,10 @@ SetupOptions parseOptions(const QStringList &arguments)
         "Creates the Karvelin catalog db_rlgl, adds the super administrator \"admin\" (level 1) and\n"
         "writes UserDefault.ini into the settings folder. A catalog that already holds the program's\n"
         "tables is left as it is.\n"
+        "\n"
+        "With --upgrade it upgrades an existing catalog instead, with the same engine, settings and\n"
+        "server options: every migration from the catalog's schema version to the one this tool knows\n"
+        "runs in one transaction, keeping every row. It asks no password and writes no settings.\n"
         "\n"
         "The server password (--login-password-file) is stored protected for the user who runs this\n"
         "tool; run it as the user who will run the program.\n"
@@ -94,8 +101,11 @@ SetupOptions parseOptions(const QStringList &arguments)
     const QCommandLineOption passwordStdin(
         u"password-stdin"_qs, u"Read admin's password from the first line of standard input instead "
                               u"of asking twice on the terminal."_qs);
-    parser.addOptions(
-        {engine, settingsDir, catalog, server, login, loginPasswordFile, odbcDriver, demo, passwordStdin});
+    const QCommandLineOption upgrade(u"upgrade"_qs,
+                                     u"Upgrade the existing catalog to the schema version this tool knows, "
+                                     u"keeping every row, instead of creating one."_qs);
+    parser.addOptions({engine, settingsDir, catalog, server, login, loginPasswordFile, odbcDriver, demo,
+                       passwordStdin, upgrade});
 
     if (!parser.parse(arguments))
         throw Stop{BadUsage, parser.errorText()};
@@ -117,6 +127,12 @@ SetupOptions parseOptions(const QStringList &arguments)
     options.settingsDir = parser.value(settingsDir);
     options.demo = parser.isSet(demo);
     options.passwordStdin = parser.isSet(passwordStdin);
+    options.upgrade = parser.isSet(upgrade);
+    // An upgrade adds no user and no data.
+    for (const QCommandLineOption &creationOnly : {demo, passwordStdin})
+        if (options.upgrade && parser.isSet(creationOnly))
+            throw Stop{BadUsage,
+                       u"--"_qs + creationOnly.names().first() + u" does not go with --upgrade."_qs};
 
     const auto refuseFor = [&](const QCommandLineOption &option, bool applies, const QString &engines) {
         if (parser.isSet(option) && !applies)
@@ -195,6 +211,11 @@ QString sqliteCatalogPath(const SetupOptions &options, const QString &folder)
                                                                  : options.catalog);
 }
 
+QString sqliteConnectString(const QString &path)
+{
+    return u"Provider=SQLite;Data Source="_qs + QuoteConnectionValue(path);
+}
+
 QString serverConnectString(const SetupOptions &options, const QString &password, const QString &database)
 {
     QString text = u"Provider="_qs + ProviderOf(options.engine) + u";User ID="_qs +
@@ -239,7 +260,7 @@ void refuseExistingCatalog(const QSqlDatabase &db, const QString &where)
 
 void setUpSqlite(const SetupOptions &options, const QString &path, const QString &adminPassword)
 {
-    const QString connectString = u"Provider=SQLite;Data Source="_qs + QuoteConnectionValue(path);
+    const QString connectString = sqliteConnectString(path);
     const bool existed = QFileInfo::exists(path);
     if (existed) {
         ScopedConnection catalog(connectString, CatalogConnection);
@@ -278,6 +299,52 @@ void setUpServer(const SetupOptions &options, const QString &loginPassword, cons
     SetUpCatalog(catalog.db(), options.engine, adminPassword, options.demo);
 }
 
+// Upgrades the catalog that is there; a missing one is not made.
+void upgradeCatalog(const SetupOptions &options, const QString &loginPassword, const QString &where)
+{
+    QString connectString;
+    if (options.engine == Engine::Sqlite) {
+        if (!QFileInfo(where).isFile())
+            throw Stop{Failed,
+                       u"There is no catalog file "_qs + where + u" to upgrade; nothing was changed."_qs};
+        connectString = sqliteConnectString(where);
+    } else {
+        connectString = serverConnectString(options, loginPassword, CatalogName);
+    }
+    std::optional<ScopedConnection> catalog;
+    try {
+        catalog.emplace(connectString, CatalogConnection);
+    } catch (const DbError &error) {
+        throw Stop{Failed,
+                   u"Cannot open the catalog "_qs + where + u" to upgrade it: "_qs + error.description()};
+    }
+    QSqlDatabase &db = catalog->db();
+    if (!CatalogHasTables(db))
+        throw Stop{Failed, u"The catalog "_qs + where +
+                               u" holds none of the program's tables; create it without --upgrade."_qs};
+    const int found = CatalogSchemaVersion(db);
+    const int known = CurrentSchemaVersion();
+    if (found > known)
+        throw Stop{Failed, QStringLiteral("The catalog %1 is at schema version %2, newer than the version %3 "
+                                          "this tool knows; use a newer karvelin-setup. Nothing was changed.")
+                               .arg(where, QString::number(found), QString::number(known))};
+    SchemaUpgrade upgrade{};
+    try {
+        upgrade = UpgradeCatalogSchema(db, options.engine);
+    } catch (const DbError &error) {
+        throw Stop{Failed,
+                   QStringLiteral("Could not upgrade the catalog %1 from schema version %2 to %3; "
+                                  "nothing was changed: %4")
+                       .arg(where, QString::number(found), QString::number(known), error.description())};
+    }
+    if (upgrade.from == upgrade.to)
+        print(stdout, QStringLiteral("The catalog %1 is at schema version %2 already; nothing to do.\n")
+                          .arg(where, QString::number(upgrade.to)));
+    else
+        print(stdout, QStringLiteral("Upgraded the catalog %1 from schema version %2 to %3.\n")
+                          .arg(where, QString::number(upgrade.from), QString::number(upgrade.to)));
+}
+
 void writeSettings(const SetupOptions &options, const QString &folder,
                    const std::optional<QString> &protectedPassword)
 {
@@ -305,6 +372,12 @@ int run(const QStringList &arguments)
 
     // Everything that can be refused is asked before the catalog is touched.
     const QString loginPassword = readLoginPassword(options.loginPasswordFile);
+    const QString where = options.engine == Engine::Sqlite ? sqliteCatalogPath(options, folder)
+                                                           : CatalogName + u" on "_qs + options.server;
+    if (options.upgrade) {
+        upgradeCatalog(options, loginPassword, where);
+        return Success;
+    }
     std::optional<QString> protectedPassword;
     if (!loginPassword.isEmpty()) {
         protectedPassword = ProtectSecret(loginPassword);
@@ -315,14 +388,10 @@ int run(const QStringList &arguments)
     }
     const QString adminPassword = readAdminPassword(options.passwordStdin);
 
-    QString where;
-    if (options.engine == Engine::Sqlite) {
-        where = sqliteCatalogPath(options, folder);
+    if (options.engine == Engine::Sqlite)
         setUpSqlite(options, where, adminPassword);
-    } else {
-        where = CatalogName + u" on "_qs + options.server;
+    else
         setUpServer(options, loginPassword, adminPassword);
-    }
     writeSettings(options, folder, protectedPassword);
 
     print(stdout, u"Created the catalog "_qs + where +

@@ -1,5 +1,6 @@
 // The login window on the engine under test, driven through its named controls, with scripted boxes
 // and the program's end replaced by a recorder.
+#include "CatalogSchema.h"
 #include "LoginState.h"
 #include "OpenWindows.h"
 #include "PasswordHash.h"
@@ -8,6 +9,7 @@
 #include "Settings.h"
 #include "TestCatalog.h"
 #include "TypeText.h"
+#include "VersionOneCatalog.h"
 #include "frmLogin.h"
 
 #include <QAction>
@@ -99,6 +101,12 @@ class TstLogin : public QObject {
     QTemporaryDir m_userSettings;
     int m_programEnds = 0;
 
+    // 王五 of that level, his password "Abc d" in clear text: a login that goes on replaces it.
+    void addClearTextUser(int level)
+    {
+        m_catalog->exec(u"insert into tblUser (UserName, Password, UserID, UserLevel) values (?, ?, ?, ?)"_qs,
+                        {u"王五"_qs, u"Abc d"_qs, level, level});
+    }
     void addUser(const QString &name, const QString &storedPassword)
     {
         m_catalog->exec(u"insert into tblUser (UserName, Password, UserID, UserLevel) values (?, ?, 1, 1)"_qs,
@@ -395,6 +403,115 @@ private slots:
         QVERIFY(!ShownWindow(u"frmMain"_qs));
         QCOMPARE(settingsFileBytes(), settingsBefore);
         QVERIFY(!LoginState::LoggedIn);
+    }
+
+    // An older catalog: a super administrator may upgrade it there and then, and logs in; anyone
+    // else is told who can. A login that does not go on writes nothing and counts as no attempt.
+    void olderCatalog_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("agrees");
+        QTest::newRow("ordinary user") << 3 << false;
+        QTest::newRow("administrator") << 2 << false;
+        QTest::newRow("super administrator, No") << 1 << false;
+        QTest::newRow("super administrator, Yes") << 1 << true;
+    }
+    void olderCatalog()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, agrees);
+        RebuildAsVersionOne(*m_catalog);
+        addClearTextUser(level);
+        const bool super = level == 1;
+        if (super)
+            m_dialogs->answers << (agrees ? Dialogs::Yes : Dialogs::No);
+        const Login login = openLogin();
+
+        login.attempt(u"王五"_qs, u"Abc d"_qs);
+
+        const QString current = QString::number(CurrentSchemaVersion());
+        const QString found = u"数据库结构的版本是 1，本程序需要版本 "_qs + current + u"。"_qs;
+        QStringList expected{found + (super ? u"现在升级数据库吗？"_qs
+                                            : u"请超级管理员升级数据库（karvelin-setup --upgrade）。"_qs)};
+        const bool upgraded = super && agrees;
+        if (upgraded)
+            expected << u"数据库已从版本 1 升级到版本 "_qs + current + u"。"_qs;
+        QCOMPARE(m_dialogs->messageTexts(), expected);
+        const ScriptedDialogs::Message &box = m_dialogs->messages.first();
+        QCOMPARE(box.buttons, super ? Dialogs::Yes | Dialogs::No : Dialogs::Buttons(Dialogs::Ok));
+        QCOMPARE(box.icon, super ? Dialogs::Icon::None : Dialogs::Icon::Exclamation);
+        QCOMPARE(box.title, u"Karvelin"_qs);
+        QCOMPARE(CatalogSchemaVersion(m_catalog->db()), upgraded ? CurrentSchemaVersion() : 1);
+        QCOMPARE(LoginState::LoggedIn, upgraded);
+        QCOMPARE(ShownWindow(u"frmMain"_qs) != nullptr, upgraded);
+        // The clear-text password is replaced only by a login that goes on.
+        QCOMPARE(IsPasswordHash(storedPassword(u"王五"_qs).toString()), upgraded);
+        if (!upgraded) {
+            QVERIFY(ShownWindow(u"frmLogin"_qs));
+            m_dialogs->clear();
+            login.attempt(u"王五"_qs, u"wrong"_qs);
+            QCOMPARE(m_dialogs->messageTexts(), QStringList{remainingChances(9)});
+        }
+    }
+
+    // An upgrade that the database refuses is told, and the catalog and the login stay where they were.
+    void refusedUpgradeStopsTheLogin()
+    {
+        RebuildAsVersionOne(*m_catalog);
+        m_catalog->exec(u"create view SchemaVersion as select 1 as Version"_qs); // the name the upgrade needs
+        addClearTextUser(1);
+        m_dialogs->answers << Dialogs::Yes;
+        const Login login = openLogin();
+
+        login.attempt(u"王五"_qs, u"Abc d"_qs);
+
+        QCOMPARE(m_dialogs->messages.size(), 2);
+        QVERIFY2(m_dialogs->messages.at(1).text.contains(u"002-schema-version.sql"_qs),
+                 qPrintable(m_dialogs->messages.at(1).text));
+        QCOMPARE(CatalogSchemaVersion(m_catalog->db()), 1);
+        QVERIFY(!LoginState::LoggedIn);
+        QVERIFY(ShownWindow(u"frmLogin"_qs));
+        QVERIFY(!ShownWindow(u"frmMain"_qs));
+        QCOMPARE(storedPassword(u"王五"_qs), QVariant(u"Abc d"_qs));
+    }
+
+    // A catalog newer than the program, or one whose version cannot be read, is refused at once and
+    // nothing is written, not even the hash of a clear-text password.
+    void refusedCatalog_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("newer than the program")
+            << u"update SchemaVersion set Version = Version + 1"_qs << true;
+        QTest::newRow("version unreadable") << u"delete from SchemaVersion"_qs << false;
+    }
+    void refusedCatalog()
+    {
+        QFETCH(QString, statement);
+        QFETCH(bool, newer);
+        m_catalog->exec(statement);
+        const Login login = openLogin();
+
+        login.attempt(u"plain"_qs, u"Abc d"_qs);
+
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        const ScriptedDialogs::Message &box = m_dialogs->messages.first();
+        if (newer) {
+            QCOMPARE(box.text, u"数据库结构的版本是 %1，比本程序认识的版本 %2 新。请使用新版本的程序。"_qs
+                                   .arg(CurrentSchemaVersion() + 1)
+                                   .arg(CurrentSchemaVersion()));
+            QCOMPARE(box.icon, Dialogs::Icon::Exclamation);
+            QCOMPARE(CatalogSchemaVersion(m_catalog->db()), CurrentSchemaVersion() + 1);
+        } else {
+            QVERIFY(!box.text.isEmpty());
+            QCOMPARE(m_catalog->scalar(u"select count(*) from SchemaVersion"_qs).toInt(), 0);
+        }
+        QCOMPARE(box.buttons, Dialogs::Buttons(Dialogs::Ok));
+        QVERIFY(!LoginState::LoggedIn);
+        QVERIFY(ShownWindow(u"frmLogin"_qs));
+        QVERIFY(!ShownWindow(u"frmMain"_qs));
+        QCOMPARE(storedPassword(u"plain"_qs), QVariant(u"Abc d"_qs));
+        QCOMPARE(m_programEnds, 0);
     }
 
     void reloginStartsAfresh()

@@ -1,7 +1,9 @@
+#include "CatalogSchema.h"
 #include "CatalogSetup.h"
 #include "DbError.h"
 #include "PasswordHash.h"
 #include "TestCatalog.h"
+#include "VersionOneCatalog.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,6 +171,9 @@ private slots:
     void demoSalaryRecords();
 
     void setupToolCreatesOnceThenRefuses();
+    void setupToolUpgrades();
+    void setupToolUpgradeRefuses_data();
+    void setupToolUpgradeRefuses();
     void setupToolRefusesBadCalls_data();
     void setupToolRefusesBadCalls();
     void setupToolHelp();
@@ -550,7 +555,7 @@ void TestCatalogSetup::demoSalaryRecords()
 
 QStringList TestCatalogSetup::engineArguments(const QString &settingsDir) const
 {
-    QStringList arguments = {u"--settings-dir"_qs, settingsDir, u"--password-stdin"_qs};
+    QStringList arguments = {u"--settings-dir"_qs, settingsDir};
     if (TestEngine() == Engine::Sqlite)
         return arguments + QStringList{u"--engine"_qs, u"sqlite"_qs};
     return arguments + QStringList{u"--engine"_qs, u"postgresql"_qs,
@@ -567,7 +572,8 @@ void TestCatalogSetup::setupToolCreatesOnceThenRefuses()
         QVERIFY(resetPostgresCatalog(false));
     QTemporaryDir settings;
     const QString iniPath = settings.filePath(u"UserDefault.ini"_qs);
-    const QStringList arguments = engineArguments(settings.path()) + QStringList{u"--demo"_qs};
+    const QStringList arguments =
+        engineArguments(settings.path()) + QStringList{u"--password-stdin"_qs, u"--demo"_qs};
 
     const ToolRun first = runSetupTool(arguments, "pw 1\n");
     QVERIFY2(first.exitCode == 0, qPrintable(first.output));
@@ -617,6 +623,76 @@ void TestCatalogSetup::setupToolCreatesOnceThenRefuses()
     QCOMPARE(snapshot(), before);
 }
 
+// An old catalog is upgraded once, keeping its rows, and the next run finds nothing to do. The
+// upgrade asks for nothing and writes no settings.
+void TestCatalogSetup::setupToolUpgrades()
+{
+    RunScript(m_db, VersionOneScript(TestEngine()));
+    AddSuperAdministrator(m_db, u"pw 1"_qs, HashLimits::cheapForTests());
+    const QStringList arguments = engineArguments(m_dir->path()) + QStringList{u"--upgrade"_qs};
+    const QString current = QString::number(CurrentSchemaVersion());
+
+    const ToolRun first = runSetupTool(arguments, {});
+    QVERIFY2(first.exitCode == 0, qPrintable(first.output));
+    QVERIFY2(first.output.contains(u"Upgraded the catalog "_qs) &&
+                 first.output.contains(u" from schema version 1 to "_qs + current + u".\n"_qs),
+             qPrintable(first.output));
+    QCOMPARE(CatalogSchemaVersion(m_db), CurrentSchemaVersion());
+    QVERIFY(VerifyPassword(u"pw 1"_qs,
+                           scalar(m_db, u"SELECT Password FROM tblUser WHERE UserName = 'admin'"_qs)));
+
+    const ToolRun second = runSetupTool(arguments, {});
+    QVERIFY2(second.exitCode == 0, qPrintable(second.output));
+    QVERIFY2(
+        second.output.contains(u" is at schema version "_qs + current + u" already; nothing to do.\n"_qs),
+        qPrintable(second.output));
+    QCOMPARE(CatalogSchemaVersion(m_db), CurrentSchemaVersion());
+    QVERIFY(!QFile::exists(m_dir->filePath(u"UserDefault.ini"_qs)));
+}
+
+void TestCatalogSetup::setupToolUpgradeRefuses_data()
+{
+    QTest::addColumn<QString>("catalog");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("missing") << u"missing"_qs
+                             << (TestEngine() == Engine::Sqlite ? u"There is no catalog file"_qs
+                                                                : u"Cannot open the catalog db_rlgl"_qs);
+    QTest::newRow("without the program's tables") << u"empty"_qs << u"holds none of the program's tables"_qs;
+    QTest::newRow("newer than the tool")
+        << u"newer"_qs << u"newer than the version %1 this tool knows"_qs.arg(CurrentSchemaVersion());
+}
+
+// A catalog the tool cannot upgrade is refused with exit code 1, and nothing is made or changed.
+void TestCatalogSetup::setupToolUpgradeRefuses()
+{
+    QFETCH(QString, catalog);
+    QFETCH(QString, said);
+    QStringList arguments = engineArguments(m_dir->path()) + QStringList{u"--upgrade"_qs};
+    const int newer = CurrentSchemaVersion() + 1;
+    if (catalog == u"missing") {
+        if (TestEngine() == Engine::Sqlite) {
+            arguments += {u"--catalog"_qs, u"missing.sqlite"_qs};
+        } else {
+            m_db.close();
+            QVERIFY(resetPostgresCatalog(false));
+        }
+    } else if (catalog == u"newer") {
+        createSchema();
+        QVERIFY(run(m_db, u"UPDATE SchemaVersion SET Version = ?"_qs, {newer}).isActive());
+    }
+
+    const ToolRun result = runSetupTool(arguments, {});
+    QVERIFY2(result.exitCode == 1, qPrintable(result.output));
+    QVERIFY2(result.output.contains(said), qPrintable(result.output));
+    if (catalog == u"missing")
+        QVERIFY(!QFile::exists(m_dir->filePath(u"missing.sqlite"_qs)));
+    else if (catalog == u"empty")
+        QVERIFY(!CatalogHasTables(m_db));
+    else
+        QCOMPARE(CatalogSchemaVersion(m_db), newer);
+    QVERIFY(!QFile::exists(m_dir->filePath(u"UserDefault.ini"_qs)));
+}
+
 void TestCatalogSetup::setupToolRefusesBadCalls_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -633,6 +709,11 @@ void TestCatalogSetup::setupToolRefusesBadCalls_data()
         << QByteArray("pw\n") << 2;
     QTest::newRow("server without login")
         << QStringList{u"--engine"_qs, u"postgresql"_qs, u"--password-stdin"_qs} << QByteArray("pw\n") << 2;
+    QTest::newRow("upgrade with the password option")
+        << QStringList{u"--engine"_qs, u"sqlite"_qs, u"--upgrade"_qs, u"--password-stdin"_qs}
+        << QByteArray("pw\n") << 2;
+    QTest::newRow("upgrade with the demo data")
+        << QStringList{u"--engine"_qs, u"sqlite"_qs, u"--upgrade"_qs, u"--demo"_qs} << QByteArray() << 2;
     QTest::newRow("empty password") << sqlite << QByteArray("\n") << 1;
     QTest::newRow("no password") << sqlite << QByteArray() << 1;
 }
@@ -657,7 +738,7 @@ void TestCatalogSetup::setupToolHelp()
     QCOMPARE(help.exitCode, 0);
     for (const char *option :
          {"--engine", "--settings-dir", "--catalog", "--server", "--login ", "--login-password-file",
-          "--odbc-driver", "--demo", "--password-stdin", "--help"})
+          "--odbc-driver", "--demo", "--password-stdin", "--upgrade", "--help"})
         QVERIFY2(help.output.contains(QLatin1String(option)), option);
 }
 

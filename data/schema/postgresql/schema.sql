@@ -97,3 +97,10 @@ SELECT g.员工编号, g.员工姓名, e.所属部门ID AS 所属部门,
        g.ID, g.所属工资月份, g.基本工资, g.职务津贴, g.工龄工资, g.奖励总额, g.惩罚总额,
        g.应发工资, g.代缴税款, g.医疗保险, g.养老保险, g.住房公积金, g.失业保险, g.应扣工资, g.实发工资
 FROM 工资表 g LEFT JOIN 员工基本信息表 e ON g.员工编号 = e.员工ID;
+
+-- The schema version this script creates, in a table of exactly one row. An older catalog is
+-- brought here by the numbered migrations beside this script; this number goes up with each.
+CREATE TABLE SchemaVersion (
+    Version integer NOT NULL
+);
+INSERT INTO SchemaVersion (Version) VALUES (2);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ConnectionString.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The catalog's schema as the program knows it. Per engine, data/schema/<engine>/ holds schema.sql,
+// which creates the newest schema, and the numbered migrations NNN-what.sql, each of which takes a
+// catalog from version NNN-1 to NNN and records NNN itself. A catalog records its version in the
+// one-row table SchemaVersion; one made before that table existed is version 1.
+// Every function throws DbError with a readable description, the database's own words included.
+
+// A script's statements: each ends with ";" at the end of a line, and lines starting with "--" are
+// comments.
+QStringList ScriptStatements(const QString &script);
+// Runs one statement as it stands (no values, so that every engine takes DDL); a refusal quotes its
+// first line.
+void ExecuteScriptStatement(QSqlDatabase &db, const QString &statement);
+// Runs every statement of a script file: a resource or a file on disk.
+void RunScript(QSqlDatabase &db, const QString &fileName);
+
+// Runs the engine's schema.sql: the newest schema, its version recorded.
+void CreateCatalogSchema(QSqlDatabase &db, Engine engine);
+
+// The newest version the program knows: the highest migration number, 1 when there is none.
+int CurrentSchemaVersion();
+// The version the catalog records; 1 when it has no SchemaVersion table.
+int CatalogSchemaVersion(const QSqlDatabase &db);
+
+struct SchemaMigration {
+    int version;      // the version it takes the catalog to
+    QString fileName; // as errors name it
+    QString script;
+};
+// The engine's migrations, by version.
+QList<SchemaMigration> SchemaMigrations(Engine engine);
+
+struct SchemaUpgrade {
+    int from;
+    int to;
+};
+// Brings the catalog from its version to the current one, in one transaction: on any failure it is
+// rolled back and the catalog stays as it was. A catalog newer than the program is refused
+// unchanged; one at the current version is left alone (from == to).
+SchemaUpgrade UpgradeCatalogSchema(QSqlDatabase &db, Engine engine);
+// The same with the migrations given, up to `target`.
+SchemaUpgrade ApplySchemaMigrations(QSqlDatabase &db, const QList<SchemaMigration> &migrations, int target);
+
+// The program's own catalog, reached through its pooled connection as every window's work is.
+int ProgramCatalogSchemaVersion();
+SchemaUpgrade UpgradeProgramCatalog();

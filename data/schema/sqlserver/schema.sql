@@ -1,0 +1,103 @@
+-- The catalog db_rlgl on SQL Server. Column order is what the grids and the export show.
+-- Each statement ends with ";" at the end of a line; the setup tool runs them one by one, which
+-- also gives every CREATE VIEW a batch of its own.
+
+-- User names compare without regard to case, whatever the server's default collation.
+CREATE TABLE tblUser (
+    UserName nvarchar(50) COLLATE Chinese_PRC_CI_AS,
+    Password nvarchar(255),
+    UserID int,
+    UserLevel int,
+    ID int IDENTITY(1,1) PRIMARY KEY
+);
+
+-- The department window reads and writes columns 0 to 2 by position.
+CREATE TABLE 部门表 (
+    部门编号 nvarchar(50),
+    部门名称 nvarchar(50),
+    部门主管 nvarchar(50),
+    ID int IDENTITY(1,1) PRIMARY KEY
+);
+
+-- The employee list takes the id from column 0.
+CREATE TABLE 员工基本信息表 (
+    员工ID nvarchar(10) NOT NULL PRIMARY KEY,
+    姓名 nvarchar(50),
+    性别 nvarchar(10),
+    出生日期 datetime,
+    籍贯 nvarchar(50),
+    身份证号 nvarchar(20),
+    政治面貌 nvarchar(50),
+    所属部门ID nvarchar(50),
+    进入部门日期 datetime,
+    学历 nvarchar(50),
+    电话 nvarchar(50),
+    地址 nvarchar(100)
+);
+
+CREATE TABLE 工资表 (
+    ID int IDENTITY(1,1) PRIMARY KEY,
+    员工编号 nvarchar(10),
+    员工姓名 nvarchar(50),
+    所属工资月份 nvarchar(50),
+    基本工资 money,
+    职务津贴 money,
+    工龄工资 money,
+    奖励总额 money,
+    惩罚总额 money,
+    应发工资 money,
+    代缴税款 money,
+    医疗保险 money,
+    养老保险 money,
+    住房公积金 money,
+    失业保险 money,
+    应扣工资 money,
+    实发工资 money
+);
+
+CREATE TABLE 员工考勤表 (
+    员工编号 nvarchar(10),
+    员工姓名 nvarchar(50),
+    所属工资月份 nvarchar(50),
+    日期 datetime,
+    考勤项目 nvarchar(50),
+    惩罚金额 money,
+    备注 nvarchar(100),
+    ID int IDENTITY(1,1) PRIMARY KEY
+);
+
+CREATE TABLE 员工奖励表 (
+    员工编号 nvarchar(10),
+    员工姓名 nvarchar(50),
+    所属工资月份 nvarchar(50),
+    日期 datetime,
+    奖励项目 nvarchar(50),
+    奖励金额 money,
+    备注 nvarchar(100),
+    ID int IDENTITY(1,1) PRIMARY KEY
+);
+
+-- The roll-ups look salary records and their detail records up by this pair.
+CREATE INDEX ix_salary_month_employee ON 工资表 (所属工资月份, 员工编号);
+CREATE INDEX ix_attendance_month_employee ON 员工考勤表 (所属工资月份, 员工编号);
+CREATE INDEX ix_reward_month_employee ON 员工奖励表 (所属工资月份, 员工编号);
+
+CREATE VIEW vCf AS
+SELECT 所属工资月份, 员工编号 FROM 员工考勤表 GROUP BY 所属工资月份, 员工编号;
+
+CREATE VIEW vJl AS
+SELECT 所属工资月份, 员工编号 FROM 员工奖励表 GROUP BY 所属工资月份, 员工编号;
+
+-- One row per salary record: a left join, so a record whose employee was deleted still shows.
+CREATE VIEW VIEW1 AS
+SELECT g.员工编号, g.员工姓名, e.所属部门ID AS 所属部门,
+       g.ID, g.所属工资月份, g.基本工资, g.职务津贴, g.工龄工资, g.奖励总额, g.惩罚总额,
+       g.应发工资, g.代缴税款, g.医疗保险, g.养老保险, g.住房公积金, g.失业保险, g.应扣工资, g.实发工资
+FROM 工资表 g LEFT JOIN 员工基本信息表 e ON g.员工编号 = e.员工ID;
+
+-- The schema version this script creates, in a table of exactly one row. An older catalog is
+-- brought here by the numbered migrations beside this script; this number goes up with each.
+CREATE TABLE SchemaVersion (
+    Version int NOT NULL
+);
+INSERT INTO SchemaVersion (Version) VALUES (2);
