@@ -82,7 +82,7 @@ QString connectionStringFor(Engine engine, const QString &user, const QString &p
     QString text = u"Provider="_qs + ProviderOf(engine) + u";Persist Security Info=False;User ID="_qs +
                    QuoteConnectionValue(user) + u";Password="_qs + QuoteConnectionValue(password) +
                    u";Initial Catalog=db_rlgl;Data Source="_qs + QuoteConnectionValue(server);
-    if (engine == Engine::SqlServer && !odbcDriver.isEmpty())
+    if (Dialect::of(engine).usesOdbcDriver() && !odbcDriver.isEmpty())
         text += u";ODBC Driver="_qs + QuoteConnectionValue(odbcDriver);
     return text;
 }

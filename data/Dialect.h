@@ -22,6 +22,8 @@ public:
     virtual Engine engine() const = 0;
     // A catalog in a file of its own rather than on a server: no link that can be lost, no login.
     virtual bool embedded() const { return false; }
+    // Whether a connection names an ODBC driver (the settings key SqlOdbcDriver).
+    virtual bool usesOdbcDriver() const { return false; }
 
     // Settings a new connection needs before its first statement; false, with `failure` set, when
     // the catalog turned out to be unusable.

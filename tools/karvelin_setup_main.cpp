@@ -8,6 +8,7 @@
 #include "ConsoleInput.h"
 #include "Database.h"
 #include "DbError.h"
+#include "Dialect.h"
 #include "SecretProtection.h"
 #include "Settings.h"
 
@@ -139,12 +140,12 @@ SetupOptions parseOptions(const QStringList &arguments)
             throw Stop{BadUsage,
                        u"--"_qs + option.names().first() + u" applies to "_qs + engines + u" only."_qs};
     };
-    const bool sqlite = options.engine == Engine::Sqlite;
+    const bool sqlite = Dialect::of(options.engine).embedded();
     refuseFor(catalog, sqlite, u"--engine sqlite"_qs);
     refuseFor(server, !sqlite, u"the server engines"_qs);
     refuseFor(login, !sqlite, u"the server engines"_qs);
     refuseFor(loginPasswordFile, !sqlite, u"the server engines"_qs);
-    refuseFor(odbcDriver, options.engine == Engine::SqlServer, u"--engine sqlserver"_qs);
+    refuseFor(odbcDriver, Dialect::of(options.engine).usesOdbcDriver(), u"--engine sqlserver"_qs);
 
     if (sqlite) {
         options.catalog = parser.isSet(catalog) ? parser.value(catalog) : DefaultCatalogFile;
@@ -274,7 +275,7 @@ void setUpSqlite(const SetupOptions &options, const QString &path, const QString
     }
     try {
         ScopedConnection catalog(connectString, CatalogConnection);
-        SetUpCatalog(catalog.db(), Engine::Sqlite, adminPassword, options.demo);
+        SetUpCatalog(catalog.db(), options.engine, adminPassword, options.demo);
     } catch (const DbError &) {
         if (!existed) {
             for (const QString &suffix : {u""_qs, u"-wal"_qs, u"-shm"_qs})
@@ -286,7 +287,7 @@ void setUpSqlite(const SetupOptions &options, const QString &path, const QString
 
 void setUpServer(const SetupOptions &options, const QString &loginPassword, const QString &adminPassword)
 {
-    const QString serverDatabase = options.engine == Engine::PostgreSql ? u"postgres"_qs : u"master"_qs;
+    const QString serverDatabase = Dialect::of(options.engine).serverDatabase();
     bool created = false;
     {
         ScopedConnection server(serverConnectString(options, loginPassword, serverDatabase),
@@ -303,7 +304,7 @@ void setUpServer(const SetupOptions &options, const QString &loginPassword, cons
 void upgradeCatalog(const SetupOptions &options, const QString &loginPassword, const QString &where)
 {
     QString connectString;
-    if (options.engine == Engine::Sqlite) {
+    if (Dialect::of(options.engine).embedded()) {
         if (!QFileInfo(where).isFile())
             throw Stop{Failed,
                        u"There is no catalog file "_qs + where + u" to upgrade; nothing was changed."_qs};
@@ -350,7 +351,7 @@ void writeSettings(const SetupOptions &options, const QString &folder,
 {
     QDir().mkpath(folder);
     WriteIni(u"SqlEngine"_qs, EngineSettingName(options.engine));
-    if (options.engine == Engine::Sqlite) {
+    if (Dialect::of(options.engine).embedded()) {
         WriteIni(u"SqlServer"_qs, options.catalog);
     } else {
         WriteIni(u"SqlServer"_qs, options.server);
@@ -372,8 +373,8 @@ int run(const QStringList &arguments)
 
     // Everything that can be refused is asked before the catalog is touched.
     const QString loginPassword = readLoginPassword(options.loginPasswordFile);
-    const QString where = options.engine == Engine::Sqlite ? sqliteCatalogPath(options, folder)
-                                                           : CatalogName + u" on "_qs + options.server;
+    const QString where = Dialect::of(options.engine).embedded() ? sqliteCatalogPath(options, folder)
+                                                                 : CatalogName + u" on "_qs + options.server;
     if (options.upgrade) {
         upgradeCatalog(options, loginPassword, where);
         return Success;
@@ -388,7 +389,7 @@ int run(const QStringList &arguments)
     }
     const QString adminPassword = readAdminPassword(options.passwordStdin);
 
-    if (options.engine == Engine::Sqlite)
+    if (Dialect::of(options.engine).embedded())
         setUpSqlite(options, where, adminPassword);
     else
         setUpServer(options, loginPassword, adminPassword);

@@ -43,6 +43,7 @@ protected:
 class SqlServerDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::SqlServer; }
+    bool usesOdbcDriver() const override { return true; }
     QString quoteIdentifier(const QString &name) const override;
     // Some ODBC drivers garble the non-ASCII column names of a result.
     bool garblesResultColumnNames() const override { return true; }
