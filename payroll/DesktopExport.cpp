@@ -1,15 +1,24 @@
 #include "DesktopExport.h"
 
+#include "DateText.h"
 #include "Dialogs.h"
 #include "Recordset.h"
 
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QProgressDialog>
+#include <QSettings>
+#include <QStandardPaths>
 
 namespace {
+
+const QString ExportGroup = QStringLiteral("Export");
+const QString LastFolderKey = QStringLiteral("LastFolder");
+const QString Suffix = QStringLiteral(".xlsx");
 
 DesktopOpener &opener()
 {
@@ -17,22 +26,48 @@ DesktopOpener &opener()
     return current;
 }
 
-bool openWithDesktop(const QString &path)
+// QDesktopServices starts xdg-open and only tells whether it started; xdg-open's exit status tells
+// whether a program took the file, and it may come only when that program ends.
+void openWithDesktop(const QUrl &file, std::function<void(bool)> done)
 {
-    const QUrl file = QUrl::fromLocalFile(path);
-    return opener() ? opener()(file) : QDesktopServices::openUrl(file);
+    const QString xdgOpen = QStandardPaths::findExecutable(u"xdg-open"_qs);
+    if (xdgOpen.isEmpty()) {
+        done(QDesktopServices::openUrl(file));
+        return;
+    }
+    auto *process = new QProcess(QCoreApplication::instance());
+    // Whatever it prints goes where ours goes: a pipe nobody reads would stop it once full.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, done](int code, QProcess::ExitStatus status) {
+                         done(status == QProcess::NormalExit && code == 0);
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, done](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         done(false);
+                         process->deleteLater();
+                     });
+    process->start(xdgOpen, {file.toLocalFile()});
 }
 
-// The export's time names the file; a second export within the same second gets a number, so that
-// it never replaces a workbook the spreadsheet program may still have open.
-QString newExportPath(const QString &name)
+QString startFolder()
 {
-    const QString stem =
-        QDir(QDir::tempPath()).filePath(name + QDateTime::currentDateTime().toString(u"-yyyyMMdd-hhmmss"_qs));
-    QString path = stem + u".xlsx"_qs;
-    for (int n = 2; QFile::exists(path); ++n)
-        path = stem + u'-' + QString::number(n) + u".xlsx"_qs;
-    return path;
+    QSettings store(AppTitle, AppTitle);
+    const QString last = store.value(ExportGroup + u'/' + LastFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void rememberFolder(const QString &path)
+{
+    QSettings store(AppTitle, AppTitle);
+    store.setValue(ExportGroup + u'/' + LastFolderKey, QFileInfo(path).absolutePath());
 }
 
 WorkbookResult writeWithProgress(const Recordset &records, const QString &path, QWidget *parent)
@@ -57,6 +92,15 @@ void SetDesktopOpener(DesktopOpener replacement)
     opener() = std::move(replacement);
 }
 
+QString ProposedExportPath(const QString &name, const QDate &day)
+{
+    const QString stem = QDir(startFolder()).filePath(name + u'-' + DateText(day));
+    QString path = stem + Suffix;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + u'-' + QString::number(n) + Suffix;
+    return path;
+}
+
 ExportOutcome ExportToDesktop(const Recordset *records, const QString &name, QWidget *parent, int recordLimit)
 {
     if (!records || !records->isOpen() || records->RecordCount() == 0)
@@ -67,7 +111,10 @@ ExportOutcome ExportToDesktop(const Recordset *records, const QString &name, QWi
         return ExportOutcome::TooManyRecords;
     }
 
-    const QString path = newExportPath(name);
+    const QString path = Dialogs::current().saveFileName(
+        u"保存工作簿"_qs, ProposedExportPath(name, QDate::currentDate()), u"Excel 工作簿 (*.xlsx)"_qs);
+    if (path.isEmpty())
+        return ExportOutcome::NoFileChosen;
     const WorkbookResult result = writeWithProgress(*records, path, parent);
     if (result.status == WorkbookResult::Cancelled)
         return ExportOutcome::Cancelled;
@@ -75,10 +122,16 @@ ExportOutcome ExportToDesktop(const Recordset *records, const QString &name, QWi
         ShowMessage(u"导出失败：%1"_qs.arg(result.error));
         return ExportOutcome::Failed;
     }
-    if (!openWithDesktop(path)) {
-        ShowMessage(
-            u"没有找到能打开表格文件的程序。文件已保存在：\n%1"_qs.arg(QDir::toNativeSeparators(path)));
-        return ExportOutcome::NotOpened;
-    }
-    return ExportOutcome::Opened;
+    rememberFolder(path);
+
+    const auto told = [shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())](bool opened) {
+        if (!opened)
+            ShowMessage(u"未能用表格程序打开导出的工作簿。文件已保存在：\n%1"_qs.arg(shown));
+    };
+    const QUrl file = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    if (opener())
+        opener()(file, told);
+    else
+        openWithDesktop(file, told);
+    return ExportOutcome::Written;
 }

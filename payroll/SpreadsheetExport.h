@@ -34,7 +34,8 @@ struct WorkbookResult {
     QString error; // for Failed
 };
 
-// Writes every record of the recordset, without moving it, into a new workbook at `path`. The file
-// appears there only when complete: a cancelled or failed export leaves nothing behind.
+// Writes every record of the recordset, without moving it, into a new workbook at `path`, replacing
+// a file of that name. The workbook appears there only when complete: a cancelled or failed export
+// leaves nothing behind, and a file it was to replace as it was.
 WorkbookResult WriteWorkbook(const Recordset &records, const QString &path,
                              const ExportProgress &progress = {});

@@ -8,7 +8,8 @@ class RecordsetModel;
 
 // A grid over a recordset whose current row is the recordset's current row: every move of the
 // recordset selects and shows its row, and a row the user picks moves the recordset, which saves the
-// row it leaves. A save that is refused is shown, and the grid goes back to the recordset's row.
+// row it leaves. A save that is refused is shown, and the grid goes back to the recordset's row. Its
+// columns take the width of what they show when the rows come, and the user can resize them.
 class RecordsetGrid : public QTableView {
     Q_OBJECT
 public:
@@ -23,16 +24,27 @@ public:
     std::function<bool(int column)> beforeEdit;
     using QTableView::edit;
 
+    // The height that shows `rows` rows below the column headers, with room for a horizontal
+    // scroll bar.
+    int heightForRows(int rows) const;
+    // How many rows the grid asks room for in its size hint; 0 (the default) leaves the view's own.
+    void setRowsShown(int rows);
+    QSize sizeHint() const override;
+
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showCurrentRow();
     void followUser();
+    void fitColumns();
 
     RecordsetModel *m_model;
+    int m_rowsShown = 0;
+    bool m_fitPending = false;
     QList<QMetaObject::Connection> m_connections;
 };

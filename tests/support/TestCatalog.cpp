@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "Settings.h"
 
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -35,7 +36,8 @@ void resetPostgresCatalog()
         QSqlDatabase db = OpenDatabase(postgresParams(QStringLiteral("postgres")), admin);
         QSqlQuery q(db);
         q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = 'db_rlgl'"));
-        if (!q.next() && !q.exec(QStringLiteral("CREATE DATABASE db_rlgl ENCODING 'UTF8' TEMPLATE template0")))
+        if (!q.next() &&
+            !q.exec(QStringLiteral("CREATE DATABASE db_rlgl ENCODING 'UTF8' TEMPLATE template0")))
             throw DbError(q.lastError().text());
     }
     QSqlDatabase::removeDatabase(admin);
@@ -43,7 +45,8 @@ void resetPostgresCatalog()
         QSqlDatabase db = OpenDatabase(postgresParams(QStringLiteral("db_rlgl")), admin);
         QSqlQuery q(db);
         q.exec(QStringLiteral("SET client_min_messages = warning"));
-        if (!q.exec(QStringLiteral("DROP SCHEMA public CASCADE")) || !q.exec(QStringLiteral("CREATE SCHEMA public")))
+        if (!q.exec(QStringLiteral("DROP SCHEMA public CASCADE")) ||
+            !q.exec(QStringLiteral("CREATE SCHEMA public")))
             throw DbError(q.lastError().text());
     }
     QSqlDatabase::removeDatabase(admin);
@@ -53,12 +56,14 @@ void resetPostgresCatalog()
 
 Engine TestEngine()
 {
-    return qEnvironmentVariable("KARVELIN_TEST_ENGINE") == u"postgresql" ? Engine::PostgreSql : Engine::Sqlite;
+    return qEnvironmentVariable("KARVELIN_TEST_ENGINE") == u"postgresql" ? Engine::PostgreSql
+                                                                         : Engine::Sqlite;
 }
 
 bool PostgresConfigured()
 {
-    return qEnvironmentVariableIsSet("KARVELIN_TEST_PG_HOST") && qEnvironmentVariableIsSet("KARVELIN_TEST_PG_PORT");
+    return qEnvironmentVariableIsSet("KARVELIN_TEST_PG_HOST") &&
+           qEnvironmentVariableIsSet("KARVELIN_TEST_PG_PORT");
 }
 
 TestCatalog::TestCatalog()
@@ -66,6 +71,9 @@ TestCatalog::TestCatalog()
       m_connectionName(QStringLiteral("karvelin-test-%1").arg(++catalogCounter))
 {
     QStandardPaths::setTestModeEnabled(true);
+    // The per-user settings store too: window places and the export folder start afresh each time.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       m_dir->filePath(QStringLiteral("user")));
     SetAppFolder(m_dir->path());
     ConnectionParams params;
     if (m_engine == Engine::Sqlite) {
