@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "ChildWindow.h"
+#include "DateText.h"
 #include "SessionWindows.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
@@ -11,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -19,36 +22,58 @@
 
 namespace {
 
+// A caption and its access letter: shown as "caption(&letter)".
 struct MenuEntry {
     QString name;
     QString caption;
+    QChar key;
 };
 
 struct Menu {
     QString name;
     QString caption;
+    QChar key;
     QList<MenuEntry> entries;
 };
 
+// The bar's letters stay clear of the record windows' buttons (A, C, D, E, U), whose Alt keys would
+// otherwise be shared with a menu and serve neither.
 const QList<Menu> &Menus()
 {
     static const QList<Menu> menus = {
         {u"menuSystem"_qs,
          u"系统管理"_qs,
-         {{u"menuLogin"_qs, u"重新登陆"_qs},
-          {u"menu_modify"_qs, u"修改密码"_qs},
-          {u"menu_jia"_qs, u"添加用户"_qs},
-          {u"menuExit"_qs, u"退出系统"_qs}}},
-        {u"m(1)"_qs, u"职能管理"_qs, {{u"m1(0)"_qs, u"部门管理"_qs}}},
-        {u"menuManrecord"_qs, u"员工信息管理"_qs, {{u"menu_info"_qs, u"员工基本信息"_qs}}},
+         u'S',
+         {{u"menuLogin"_qs, u"重新登陆"_qs, u'L'},
+          {u"menu_modify"_qs, u"修改密码"_qs, u'P'},
+          {u"menu_jia"_qs, u"添加用户"_qs, u'U'},
+          {u"menuExit"_qs, u"退出系统"_qs, u'X'}}},
+        {u"m(1)"_qs, u"职能管理"_qs, u'F', {{u"m1(0)"_qs, u"部门管理"_qs, u'D'}}},
+        {u"menuManrecord"_qs, u"员工信息管理"_qs, u'M', {{u"menu_info"_qs, u"员工基本信息"_qs, u'I'}}},
         {u"menuPay"_qs,
          u"员工工资管理"_qs,
-         {{u"menuAddpay"_qs, u"员工工资信息"_qs},
-          {u"menu_jl"_qs, u"员工奖励信息"_qs},
-          {u"menu_cf"_qs, u"员工考勤信息"_qs},
-          {u"menuInquirepay"_qs, u"员工工资信息查询"_qs}}},
+         u'P',
+         {{u"menuAddpay"_qs, u"员工工资信息"_qs, u'S'},
+          {u"menu_jl"_qs, u"员工奖励信息"_qs, u'R'},
+          {u"menu_cf"_qs, u"员工考勤信息"_qs, u'A'},
+          {u"menuInquirepay"_qs, u"员工工资信息查询"_qs, u'Q'}}},
     };
     return menus;
+}
+
+QString WithAccessKey(const QString &caption, QChar key)
+{
+    return caption + u"(&"_qs + key + u')';
+}
+
+// The caption of the menu entry, for a window that has none of its own.
+QString EntryCaption(const QString &name)
+{
+    for (const Menu &menu : Menus())
+        for (const MenuEntry &entry : menu.entries)
+            if (entry.name == name)
+                return entry.caption;
+    return {};
 }
 
 // Marks a child window with the menu entry that opened it.
@@ -92,10 +117,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 void frmMain::createMenus()
 {
     for (const Menu &menu : Menus()) {
-        QMenu *bar = menuBar()->addMenu(menu.caption);
+        QMenu *bar = menuBar()->addMenu(WithAccessKey(menu.caption, menu.key));
         bar->setObjectName(menu.name);
         for (const MenuEntry &entry : menu.entries) {
-            QAction *action = bar->addAction(entry.caption);
+            QAction *action = bar->addAction(WithAccessKey(entry.caption, entry.key));
             action->setObjectName(entry.name);
             if (entry.name == u"menuLogin")
                 connect(action, &QAction::triggered, this, &frmMain::reLogin);
@@ -104,6 +129,40 @@ void frmMain::createMenus()
             else
                 connect(action, &QAction::triggered, this, [this, name = entry.name] { openWindow(name); });
         }
+    }
+    QMenu *windows = menuBar()->addMenu(u"窗口(&W)"_qs);
+    windows->setObjectName(u"menuWindow"_qs);
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] { fillWindowMenu(windows); });
+    fillWindowMenu(windows);
+}
+
+// Arranging the child windows, and the open ones to bring forward, as they stand when it opens.
+void frmMain::fillWindowMenu(QMenu *menu)
+{
+    menu->clear();
+    const QList<QMdiSubWindow *> open = m_workspace->subWindowList();
+    QAction *cascade = menu->addAction(u"层叠(&C)"_qs, m_workspace, &QMdiArea::cascadeSubWindows);
+    cascade->setObjectName(u"menuCascade"_qs);
+    QAction *tile = menu->addAction(u"平铺(&T)"_qs, m_workspace, &QMdiArea::tileSubWindows);
+    tile->setObjectName(u"menuTile"_qs);
+    for (QAction *arrange : {cascade, tile})
+        arrange->setEnabled(!open.isEmpty());
+    if (!open.isEmpty())
+        menu->addSeparator();
+    for (qsizetype i = 0; i < open.size(); ++i) {
+        QMdiSubWindow *window = open[i];
+        QString caption = window->windowTitle();
+        if (caption.isEmpty())
+            caption = EntryCaption(window->property(MenuEntryProperty).toString());
+        // The first nine take their number as access key.
+        const QString number = i < 9 ? u'&' + QString::number(i + 1) : QString::number(i + 1);
+        QAction *entry = menu->addAction(number + u' ' + caption);
+        entry->setCheckable(true);
+        entry->setChecked(window == m_workspace->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
+            if (window)
+                m_workspace->setActiveSubWindow(window);
+        });
     }
 }
 
@@ -129,8 +188,9 @@ void frmMain::createStatusBar()
 void frmMain::showDateAndTime()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    m_date->setText(locale().toString(now.date(), QLocale::ShortFormat));
-    m_time->setText(locale().toString(now.time(), QLocale::ShortFormat));
+    // As a Chinese office writes them, whatever the system's locale.
+    m_date->setText(DateText(now.date()));
+    m_time->setText(now.time().toString(u"HH:mm:ss"_qs));
 }
 
 QWidget *frmMain::openWindow(const QString &menuEntry)
@@ -146,11 +206,7 @@ QWidget *frmMain::openWindow(const QString &menuEntry)
     if (!create)
         return nullptr;
     QWidget *child = create();
-    QMdiSubWindow *window = m_workspace->addSubWindow(child);
-    window->setProperty(MenuEntryProperty, menuEntry);
-    // A child that closes itself takes its frame along; an empty frame would stand in for it.
-    connect(child, &QObject::destroyed, window, &QMdiSubWindow::close);
-    window->show();
+    ShowInWorkArea(m_workspace, child)->setProperty(MenuEntryProperty, menuEntry);
     return child;
 }
 

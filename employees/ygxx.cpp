@@ -40,6 +40,7 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     DataGrid1 = new RecordsetGrid(Frame1);
     DataGrid1->setObjectName(u"DataGrid1"_qs);
     DataGrid1->setMinimumSize(720, 320);
+    DataGrid1->setRowsShown(10);
     // Every change goes through the editor, where the entries are checked.
     DataGrid1->beforeEdit = [](int) { return false; };
     Label8 = new QLabel(u"请选择条件："_qs, Frame1);
@@ -47,6 +48,8 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     CboQuery = new QComboBox(Frame1);
     CboQuery->setObjectName(u"CboQuery"_qs);
     CboQuery->setEditable(true);
+    // A condition typed in is searched by, not added to the three.
+    CboQuery->setInsertPolicy(QComboBox::NoInsert);
     CboQuery->setMinimumWidth(140);
     txtQuery = new QLineEdit(Frame1);
     txtQuery->setObjectName(u"txtQuery"_qs);
@@ -76,6 +79,8 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     layout->addWidget(Frame2);
 
     connect(CmdQuery, &QPushButton::clicked, this, &ygxx::QueryEmployees);
+    connect(txtQuery, &QLineEdit::returnPressed, this, &ygxx::QueryEmployees);
+    connect(CboQuery->lineEdit(), &QLineEdit::returnPressed, this, &ygxx::QueryEmployees);
     connect(CmdAdd, &QPushButton::clicked, this, [this] { openEditor(u"Add"_qs); });
     connect(CmdModify, &QPushButton::clicked, this, &ygxx::modifyEmployee);
     connect(CmdDelete, &QPushButton::clicked, this, &ygxx::deleteEmployee);

@@ -98,11 +98,14 @@ void ygxx_tj::buildEntries()
     CboBMID = new QComboBox(FramePerson);
     CboBMID->setObjectName(u"CboBMID"_qs);
     CboBMID->setEditable(true);
+    // Enter saves: a name typed here is not added to the departments.
+    CboBMID->setInsertPolicy(QComboBox::NoInsert);
     txtYGID = textBox(u"txtYGID"_qs, 8, u"12345678"_qs);
     txtName = textBox(u"txtName"_qs, 12, u"111"_qs);
     CboSex = new QComboBox(FramePerson);
     CboSex->setObjectName(u"CboSex"_qs);
     CboSex->setEditable(true);
+    CboSex->setInsertPolicy(QComboBox::NoInsert);
     DTPicker1 = datePicker(u"DTPicker1"_qs);
     txtJG = textBox(u"txtJG"_qs, 18, u"11"_qs);
     DTPicker2 = datePicker(u"DTPicker2"_qs);
@@ -146,6 +149,7 @@ void ygxx_tj::buildButtons()
     for (QPushButton *b : {CmdAdd, CmdSave, CmdCancel, CmdExit})
         row->addWidget(b);
 
+    UseDialogKeys(this, CmdSave, CmdCancel);
     connect(CmdAdd, &QPushButton::clicked, this, &ygxx_tj::clearForNewEmployee);
     connect(CmdSave, &QPushButton::clicked, this, &ygxx_tj::save);
     connect(CmdCancel, &QPushButton::clicked, this, &ygxx_tj::cancel);
