@@ -108,6 +108,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     m_workspace = new QMdiArea(this);
     // Qt's counterpart of the system's application-workspace colour.
     m_workspace->setBackground(palette().brush(QPalette::Dark));
+    // Child windows that do not all fit (tiled, or moved aside) are scrolled to; without scroll
+    // bars the area would make the main window grow past the screen instead.
+    m_workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_workspace);
 
     createMenus();

@@ -149,6 +149,23 @@ private:
     QPointer<QAbstractButton> m_cancel;
 };
 
+// The area activates a frame as it is added, before anything in it can take the focus: the keys
+// would reach no control of the new window until the user clicks into it. The control the window
+// chose takes it, or else the first one Tab would reach.
+void giveFocus(QMdiSubWindow *frame, QWidget *window)
+{
+    if (frame->isAncestorOf(QApplication::focusWidget()))
+        return;
+    QWidget *control = window->focusWidget();
+    if (!control) {
+        control = window->nextInFocusChain();
+        while (control != window && !(window->isAncestorOf(control) && control->isVisibleTo(window) &&
+                                      control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)))
+            control = control->nextInFocusChain();
+    }
+    control->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 QWidget *FrameOf(QWidget *window)
@@ -181,6 +198,7 @@ QMdiSubWindow *ShowInWorkArea(QMdiArea *area, QWidget *window)
     else
         frame->show();
     area->setActiveSubWindow(frame);
+    giveFocus(frame, window);
     return frame;
 }
 
