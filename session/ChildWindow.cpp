@@ -91,7 +91,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const auto *frame = static_cast<QMdiSubWindow *>(watched);
+        // A frame being destroyed is no frame any more: it hides as a plain widget.
+        const auto *frame = qobject_cast<QMdiSubWindow *>(watched);
+        if (!frame)
+            return false;
         const bool normal = !(frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
         switch (event->type()) {
         case QEvent::Move:
