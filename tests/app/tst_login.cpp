@@ -1,13 +1,13 @@
 // The login window on the engine under test, driven through its named controls, with scripted boxes
 // and the program's end replaced by a recorder.
 #include "LoginState.h"
-#include "OpenWindows.h"
 #include "PasswordHash.h"
 #include "ProgramEnd.h"
-#include "ScriptedDialogs.h"
 #include "Settings.h"
-#include "TestCatalog.h"
+#include "TestUsers.h"
+#include "TestWindows.h"
 #include "TypeText.h"
+#include "WindowTest.h"
 #include "frmLogin.h"
 
 #include <QAction>
@@ -17,9 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -55,10 +53,8 @@ struct Login {
     }
     void type(const QString &name, const QString &pass) const
     {
-        user->clear();
-        TypeText(user, name);
-        password->clear();
-        TypeText(password, pass);
+        Retype(user, name);
+        Retype(password, pass);
     }
     void attempt(const QString &name, const QString &pass) const
     {
@@ -91,31 +87,13 @@ protected:
 
 } // namespace
 
-class TstLogin : public QObject {
+class TstLogin : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestCatalog> m_catalog;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    QTemporaryDir m_userSettings;
     int m_programEnds = 0;
 
-    void addUser(const QString &name, const QString &storedPassword)
-    {
-        m_catalog->exec(u"insert into tblUser (UserName, Password, UserID, UserLevel) values (?, ?, 1, 1)"_qs,
-                        {name, storedPassword});
-    }
-    QVariant storedPassword(const QString &name) const
-    {
-        return m_catalog->scalar(u"select Password from tblUser where UserName = ?"_qs, {name});
-    }
-    Login openLogin()
-    {
-        auto *window = new frmLogin;
-        window->show();
-        if (!QTest::qWaitForWindowActive(window))
-            qFatal("the login window did not become active");
-        return Login::of(window);
-    }
+    QVariant storedPassword(const QString &name) const { return StoredPassword(*m_catalog, name); }
+    Login openLogin() { return Login::of(Shown(new frmLogin)); }
     // Logs in as admin and opens the login window again from the main window.
     Login relogin(const Login &first)
     {
@@ -129,35 +107,24 @@ class TstLogin : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        KARVELIN_REQUIRE_ENGINE();
-        // The main window that a login opens saves its position here when it closes.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userSettings.path());
-        // The program ends when its last window closes; here that must not end the test.
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
+    void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        newCatalog();
         m_programEnds = 0;
         SetProgramEnd([this] { ++m_programEnds; });
-        LoginState::CurrentUser.clear();
-        LoginState::LoggedIn = false;
-        const HashLimits cheap = HashLimits::cheapForTests();
-        addUser(u"admin"_qs, HashPassword(u"Secret-1"_qs, cheap));
-        addUser(u"张三"_qs, HashPassword(u"pass 3"_qs, cheap));
-        addUser(u"plain"_qs, u"Abc d"_qs); // left in clear text by an earlier version
-        addUser(u"dup"_qs, HashPassword(u"Dup-1"_qs, cheap));
-        addUser(u"dup"_qs, HashPassword(u"Dup-1"_qs, cheap));
+        LogInAs({});
+        AddUser(*m_catalog, u"admin"_qs, u"Secret-1"_qs, 1);
+        AddUser(*m_catalog, u"张三"_qs, u"pass 3"_qs, 1);
+        AddUser(*m_catalog, u"plain"_qs, u"Abc d"_qs, 1, true); // left in clear text by an earlier version
+        AddUser(*m_catalog, u"dup"_qs, u"Dup-1"_qs, 1);
+        AddUser(*m_catalog, u"dup"_qs, u"Dup-1"_qs, 1);
     }
     void cleanup()
     {
-        DeleteAllWindows();
+        closeWindows();
         SetProgramEnd({});
-        m_dialogs.reset();
-        m_catalog.reset();
+        dropCatalog();
     }
 
     void opening_data()
@@ -187,8 +154,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), login.password);
         // Only the settings file is touched before the first click: no prompt, no connection.
         QCOMPARE(ReadIni(u"UserName"_qs), offered);
-        QVERIFY(m_dialogs->prompts.isEmpty());
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.prompts.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
 
         QVERIFY(login.window->minimumSize() == login.window->maximumSize());
         const Qt::WindowFlags flags = login.window->windowFlags();
@@ -249,7 +216,7 @@ private slots:
         else
             QTest::mouseClick(login.ok, Qt::LeftButton);
 
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
         QVERIFY(LoginState::LoggedIn);
         QCOMPARE(LoginState::CurrentUser, name);
         QCOMPARE(ReadIni(u"UserName"_qs), name);
@@ -291,8 +258,8 @@ private slots:
 
         login.attempt(name, password);
 
-        QCOMPARE(m_dialogs->messageTexts(), QStringList{remainingChances(9)});
-        const ScriptedDialogs::Message &box = m_dialogs->messages.first();
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{remainingChances(9)});
+        const ScriptedDialogs::Message &box = m_dialogs.messages.first();
         QCOMPARE(box.buttons, Dialogs::Buttons(Dialogs::Ok));
         QCOMPARE(box.icon, Dialogs::Icon::None);
         QCOMPARE(box.title, u"Karvelin"_qs);
@@ -315,13 +282,13 @@ private slots:
             login.attempt(u"admin"_qs, u"wrong"_qs);
             expected << remainingChances(remaining);
         }
-        QCOMPARE(m_dialogs->messageTexts(), expected);
+        QCOMPARE(m_dialogs.messageTexts(), expected);
         QCOMPARE(m_programEnds, 0);
 
         login.attempt(u"admin"_qs, u"wrong"_qs);
-        QCOMPARE(m_dialogs->messageTexts(), expected << LastChance);
-        QCOMPARE(m_dialogs->messages.last().buttons, Dialogs::Buttons(Dialogs::Ok));
-        QCOMPARE(m_dialogs->messages.last().icon, Dialogs::Icon::None);
+        QCOMPARE(m_dialogs.messageTexts(), expected << LastChance);
+        QCOMPARE(m_dialogs.messages.last().buttons, Dialogs::Buttons(Dialogs::Ok));
+        QCOMPARE(m_dialogs.messages.last().icon, Dialogs::Icon::None);
         QCOMPARE(m_programEnds, 1);
         QCOMPARE(settingsFileBytes(), settingsBefore);
         QVERIFY(!LoginState::LoggedIn);
@@ -341,33 +308,33 @@ private slots:
         if (firstStartOnServer) {
             QFile::remove(SettingsFilePath());
             WriteIni(u"SqlEngine"_qs, u"postgresql"_qs);
-            m_dialogs->inputs << u"karvelin"_qs << u"pw"_qs << u"127.0.0.1:1"_qs;
+            m_dialogs.inputs << u"karvelin"_qs << u"pw"_qs << u"127.0.0.1:1"_qs;
         } else {
             QVERIFY(QSqlQuery(m_catalog->db()).exec(u"drop table tblUser"_qs)); // DDL runs unprepared
         }
         const Login login = openLogin();
-        QVERIFY(m_dialogs->prompts.isEmpty());
+        QVERIFY(m_dialogs.prompts.isEmpty());
 
         for (int click = 0; click < 10; ++click)
             login.attempt(u"admin"_qs, u"Secret-1"_qs);
 
         if (firstStartOnServer) {
-            QCOMPARE(m_dialogs->prompts.size(), 3);
+            QCOMPARE(m_dialogs.prompts.size(), 3);
             const std::tuple<QString, QString, bool> prompts[] = {
                 {u"请输入您的sqlserver登陆的用户名!"_qs, u"sa"_qs, false},
                 {u"请输入您的sqlserver登陆的密码!"_qs, QString(), true},
                 {u"请输入您的sqlserver所在的机器名!"_qs, u"(local)"_qs, false}};
             for (int i = 0; i < 3; ++i) {
-                QCOMPARE(m_dialogs->prompts[i].prompt, std::get<0>(prompts[i]));
-                QCOMPARE(m_dialogs->prompts[i].prefilled, std::get<1>(prompts[i]));
-                QCOMPARE(m_dialogs->prompts[i].masked, std::get<2>(prompts[i]));
-                QCOMPARE(m_dialogs->prompts[i].title, u"Karvelin"_qs);
+                QCOMPARE(m_dialogs.prompts[i].prompt, std::get<0>(prompts[i]));
+                QCOMPARE(m_dialogs.prompts[i].prefilled, std::get<1>(prompts[i]));
+                QCOMPARE(m_dialogs.prompts[i].masked, std::get<2>(prompts[i]));
+                QCOMPARE(m_dialogs.prompts[i].title, u"Karvelin"_qs);
             }
             QCOMPARE(ReadIni(u"SqlServer"_qs), u"127.0.0.1:1"_qs);
-            QCOMPARE(m_dialogs->messageTexts(), QStringList(10, ConnectionFailed));
+            QCOMPARE(m_dialogs.messageTexts(), QStringList(10, ConnectionFailed));
         } else {
-            QVERIFY(m_dialogs->prompts.isEmpty());
-            QVERIFY(m_dialogs->messages.isEmpty());
+            QVERIFY(m_dialogs.prompts.isEmpty());
+            QVERIFY(m_dialogs.messages.isEmpty());
         }
         QCOMPARE(m_programEnds, 0);
         QVERIFY(ShownWindow(u"frmLogin"_qs));
@@ -402,7 +369,7 @@ private slots:
         const Login first = openLogin();
         for (int i = 0; i < 3; ++i)
             first.attempt(u"admin"_qs, u"wrong"_qs);
-        m_dialogs->clear();
+        m_dialogs.clear();
 
         const Login again = relogin(first);
         QVERIFY(!LoginState::LoggedIn);
@@ -412,7 +379,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), again.password);
 
         again.attempt(u"admin"_qs, u"wrong"_qs);
-        QCOMPARE(m_dialogs->messageTexts(), QStringList{remainingChances(9)});
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{remainingChances(9)});
     }
 };
 
