@@ -1,19 +1,18 @@
 // The roll-up of detail amounts into the salary records' totals, on the engine under test.
+#include "CatalogTest.h"
 #include "DbError.h"
 #include "RollUp.h"
-#include "ScriptedDialogs.h"
 #include "Settings.h"
-#include "TestCatalog.h"
 
 #include <QtTest>
 
-class TstRollUp : public QObject {
+class TstRollUp : public CatalogTest {
     Q_OBJECT
 
 private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
-    void init() { m_catalog = std::make_unique<TestCatalog>(); }
-    void cleanup() { m_catalog.reset(); }
+    void init() { newCatalog(); }
+    void cleanup() { dropCatalog(); }
 
     void salary(const QString &month, const QString &employee, const QVariant &total = {})
     {
@@ -155,10 +154,6 @@ private slots:
         QCOMPARE(RunRollUp(RewardRollUp()), 0);
         QCOMPARE(m_dialogs.messageTexts(), QStringList{u"连接数据库失败！请重新连接！"_qs});
     }
-
-private:
-    std::unique_ptr<TestCatalog> m_catalog;
-    ScriptedDialogs m_dialogs;
 };
 
 QTEST_GUILESS_MAIN(TstRollUp)

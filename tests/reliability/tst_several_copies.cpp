@@ -8,12 +8,11 @@
 // writes of one cell form one chain, each starting from the value the one before it left. Every value
 // a copy types is its own, so the chain is unique; it must take up every landed write, and its end
 // must be what the table holds.
+#include "CatalogTest.h"
 #include "DbError.h"
 #include "EditLog.h"
 #include "RollUp.h"
 #include "SalaryCalculation.h"
-#include "ScriptedDialogs.h"
-#include "TestCatalog.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -71,11 +70,9 @@ using Table = QHash<QString, Row>;   // ID → row
 
 } // namespace
 
-class TstSeveralCopies : public QObject {
+class TstSeveralCopies : public CatalogTest {
     Q_OBJECT
 
-    std::unique_ptr<TestCatalog> m_catalog;
-    ScriptedDialogs m_dialogs;
     QHash<QString, Table> m_before;
     QList<SaveEntry> m_saves;
     QList<MessageEntry> m_messages;
@@ -261,7 +258,7 @@ private slots:
     void initTestCase()
     {
         KARVELIN_REQUIRE_ENGINE();
-        m_catalog = std::make_unique<TestCatalog>();
+        newCatalog();
         seed();
         for (const QString &table : TypedColumns.keys())
             m_before.insert(table, rows(table));
