@@ -1,6 +1,9 @@
 #include "PayRecalculation.h"
 
+#include "DbError.h"
 #include "PayRuleSets.h"
+
+#include <QSqlError>
 
 #include <QSet>
 #include <algorithm>
@@ -43,11 +46,39 @@ void count(YearToDate &ytd, const StoredPay &r)
     ytd.taxWithheld += valueOf(r, C::Tax);
 }
 
+QList<qint64> keysOf(const QList<StoredPay> &records)
+{
+    QList<qint64> keys;
+    for (const StoredPay &r : records)
+        keys << r.id;
+    return keys;
+}
+
 } // namespace
 
-PayRecalculation::PayRecalculation(ConnectionPtr connection)
+void InSalaryWrite(const ConnectionPtr &connection, const std::function<void()> &work)
+{
+    QSqlDatabase db = connection->database();
+    QSqlError failure;
+    if (!connection->dialect().beginTableWrite(db, SalaryRecords::Table, failure))
+        throw DbError(ErrorDescription(failure));
+    try {
+        work();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const DbError error(ErrorDescription(db.lastError()));
+        db.rollback();
+        throw error;
+    }
+}
+
+PayRecalculation::PayRecalculation(ConnectionPtr connection, const QString &onlyEmployee)
     : m_connection(std::move(connection)), m_rules(PayRuleSets::all(m_connection)),
-      m_bases(ContributionBases::load(m_connection)), m_deductions(AdditionalDeductions::load(m_connection))
+      m_bases(ContributionBases::load(m_connection, onlyEmployee)),
+      m_deductions(AdditionalDeductions::load(m_connection, onlyEmployee))
 {
 }
 
@@ -116,10 +147,10 @@ PayRecalculation::Records PayRecalculation::recalculate(const Records &records,
     return changed;
 }
 
-int PayRecalculation::records(const QList<qint64> &ids)
+QList<qint64> PayRecalculation::records(const QList<qint64> &ids)
 {
     if (ids.isEmpty())
-        return 0;
+        return {};
     const QList<StoredPay> chosenRecords = SalaryRecords::payOfIds(m_connection, ids);
     const QSet<qint64> chosen(ids.begin(), ids.end());
     // Per employee: the chosen records, and his later records of a year where a chosen one stands.
@@ -143,10 +174,10 @@ int PayRecalculation::records(const QList<qint64> &ids)
         changed << recalculate(records, [&](const StoredPay &r) { return chosen.contains(r.id); });
     }
     SalaryRecords::writeComputed(m_connection, changed);
-    return int(changed.size());
+    return keysOf(changed);
 }
 
-int PayRecalculation::month(const QString &month, const std::function<bool(int, int)> &progress)
+QList<qint64> PayRecalculation::month(const QString &month, const std::function<bool(int, int)> &progress)
 {
     // The whole year from its first month, so that the year so far is known; the month's own records
     // are the chosen ones.
@@ -173,7 +204,7 @@ int PayRecalculation::month(const QString &month, const std::function<bool(int, 
     if (progress && !progress(int(employees.size()), int(employees.size())))
         throw Cancelled();
     SalaryRecords::writeComputed(m_connection, changed);
-    return int(changed.size());
+    return keysOf(changed);
 }
 
 SalaryContext PayRecalculation::contextFor(const QString &employee, const QString &month,

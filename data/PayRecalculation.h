@@ -18,12 +18,13 @@
 // recalculated there takes his later records of the year along, in month order.
 class PayRecalculation {
 public:
-    // Reads the rule sets and the employees' own bases and deductions. Throws DbError.
-    explicit PayRecalculation(ConnectionPtr connection);
+    // Reads the rule sets and the employees' own bases and deductions (of one employee only, when
+    // the work is his alone). Throws DbError.
+    explicit PayRecalculation(ConnectionPtr connection, const QString &onlyEmployee = {});
 
-    // The records of these keys (and the later ones they take along). Returns how many records'
-    // computed columns changed. Throws DbError.
-    int records(const QList<qint64> &ids);
+    // The records of these keys (and the later ones they take along). Returns the keys of the
+    // records whose computed columns changed. Throws DbError.
+    QList<qint64> records(const QList<qint64> &ids);
 
     // Every record of a month (and the later ones they take along). `progress` hears how many of how
     // many employees are done and stops the work by returning false: then Cancelled is thrown and
@@ -31,7 +32,7 @@ public:
     struct Cancelled : std::runtime_error {
         Cancelled() : std::runtime_error("cancelled") {}
     };
-    int month(const QString &month, const std::function<bool(int done, int total)> &progress = {});
+    QList<qint64> month(const QString &month, const std::function<bool(int done, int total)> &progress = {});
 
     // What the calculation of one record needs from the catalog: the rules of its month, the
     // employee's own base, and his stored records of the year before that month (the record with
@@ -52,3 +53,7 @@ private:
     QHash<QString, QList<ContributionBases::Base>> m_bases;
     QHash<QString, QList<AdditionalDeductions::Deduction>> m_deductions;
 };
+
+// Runs `work` inside a transaction of the connection that holds the salary table's write lock (as
+// a roll-up takes it), and commits; a throw rolls everything back and goes on to the caller.
+void InSalaryWrite(const ConnectionPtr &connection, const std::function<void()> &work);
