@@ -79,6 +79,30 @@ gzxx::gzxx(QWidget *parent) : RecordEditor(SalaryDesign(), parent)
     connect(adoPrimaryRS.get(), &Recordset::rowSaved, this, &gzxx::recalculateLaterRecords);
 }
 
+bool gzxx::acceptsMonth(const QString &month)
+{
+    return confirmOnlyRecord(FieldText(adoPrimaryRS->value(column(SalaryColumn::EmployeeNumber))), month);
+}
+
+bool gzxx::acceptsEmployee(const QString &employee)
+{
+    return confirmOnlyRecord(employee, FieldText(adoPrimaryRS->value(column(SalaryColumn::Month))));
+}
+
+bool gzxx::confirmOnlyRecord(const QString &employee, const QString &month)
+{
+    if (employee.isEmpty() || month.isEmpty() || !adoPrimaryRS || !adoPrimaryRS->hasCurrentRow())
+        return true;
+    int others = 0;
+    try {
+        others = SalaryRecords::countOf(employee, month, adoPrimaryRS->value(column(SalaryColumn::Id)));
+    } catch (const DbError &) {
+        return true; // the save that follows meets the same catalog and says what is wrong
+    }
+    return others == 0 || ShowMessage(u"员工 %1 在 %2 已有工资记录，还要再建一条吗？"_qs.arg(employee, month),
+                                      Dialogs::Yes | Dialogs::No, Dialogs::Icon::Question) == Dialogs::Yes;
+}
+
 int gzxx::column(const QString &name)
 {
     // Columns by position: the calculation runs on every change of every box.

@@ -17,7 +17,13 @@ public:
     QPushButton *Command1;
     QPushButton *Command2; // 核算本月
 
+protected:
+    bool acceptsMonth(const QString &month) override;
+    bool acceptsEmployee(const QString &employee) override;
+
 private:
+    // Asks before a second record of an employee's month; an unknown answer lets it through.
+    bool confirmOnlyRecord(const QString &employee, const QString &month);
     // Brings the current record's computed columns into line with its inputs, by the rules of its
     // month.
     void calculate();
