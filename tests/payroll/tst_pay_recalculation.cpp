@@ -160,6 +160,16 @@ private slots:
         QCOMPARE(stored(u"医疗保险"_qs, u"10001"_qs, u"2026-06"_qs), u"90"_qs);
     }
 
+    // A stored value the program cannot hold leaves its record as it is.
+    void anUnreadableRecordIsLeftAlone()
+    {
+        salary(u"10001"_qs, u"2026-05"_qs, u"999999999999999"_qs);
+        m_catalog->exec(u"update 工资表 set 实发工资 = 1 where 员工编号 = '10001'"_qs);
+        salary(u"10002"_qs, u"2026-05"_qs, u"3000"_qs);
+        QCOMPARE(recalculateMonth(u"2026-05"_qs).size(), 1);
+        QCOMPARE(m_catalog->scalar(u"select 实发工资 from 工资表 where 员工编号 = '10001'"_qs).toInt(), 1);
+    }
+
     void aCancelledMonthWritesNothing()
     {
         salary(u"10001"_qs, u"2026-05"_qs, u"3000"_qs);

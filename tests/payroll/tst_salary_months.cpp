@@ -134,6 +134,21 @@ private slots:
         QCOMPARE(m_dialogs.messageTexts(), QStringList()); // no conflict with the window's own rows
     }
 
+    // An amount the program cannot calculate with is named, once, instead of leaving the pay as it
+    // was without a word.
+    void anInputBeyondTheAmountRange()
+    {
+        salary(u"10001"_qs, u"2026-05"_qs, u"999999999999999"_qs);
+        m_window = OpenSalaryWindow();
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QVERIFY2(m_dialogs.messageTexts().first().startsWith(u"“基本工资”的值"_qs),
+                 qPrintable(m_dialogs.messageTexts().first()));
+        QVERIFY(m_dialogs.messageTexts().first().endsWith(u"超出了金额的范围，无法核算工资。"_qs));
+        Press(m_window, u"Command1"_qs);
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QCOMPARE(box(m_window, NetPayBox)->text(), QString());
+    }
+
     void aMonthRecalculatedFromTheWindow()
     {
         salary(u"10001"_qs, u"2026-05"_qs, u"3000"_qs);
