@@ -56,7 +56,8 @@ const QList<Menu> &Menus()
          {{u"menuAddpay"_qs, u"员工工资信息"_qs, u'S'},
           {u"menu_jl"_qs, u"员工奖励信息"_qs, u'R'},
           {u"menu_cf"_qs, u"员工考勤信息"_qs, u'A'},
-          {u"menuInquirepay"_qs, u"员工工资信息查询"_qs, u'Q'}}},
+          {u"menuInquirepay"_qs, u"员工工资信息查询"_qs, u'Q'},
+          {u"menuPayRules"_qs, u"工资规则"_qs, u'G'}}},
     };
     return menus;
 }

@@ -160,13 +160,19 @@ void giveFocus(QMdiSubWindow *frame, QWidget *window)
     if (frame->isAncestorOf(QApplication::focusWidget()))
         return;
     QWidget *control = window->focusWidget();
-    if (!control) {
-        control = window->nextInFocusChain();
-        while (control != window && !(window->isAncestorOf(control) && control->isVisibleTo(window) &&
-                                      control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)))
-            control = control->nextInFocusChain();
+    // The chain runs through every widget of the main window: a walk along it takes no more steps
+    // than there are of them, even should tab orders have split it.
+    QWidget *next = window;
+    for (qsizetype steps = window->window()->findChildren<QWidget *>().size(); !control && steps > 0;
+         --steps) {
+        next = next->nextInFocusChain();
+        if (next == window)
+            break;
+        if (window->isAncestorOf(next) && next->isVisibleTo(window) && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus))
+            control = next;
     }
-    control->setFocus(Qt::OtherFocusReason);
+    (control ? control : window)->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace

@@ -43,6 +43,7 @@ const QList<ChildKind> Children = {
     {u"menu_modify"_qs, u"xgmm"_qs, {}},
     {u"menu_jia"_qs, u"frmUser"_qs, {}},
     {u"m1(0)"_qs, u"zngl_bm"_qs, {}},
+    {u"menuPayRules"_qs, u"gzgz"_qs, {}},
 };
 
 // The windows whose grid grows with them.
