@@ -48,8 +48,9 @@ private slots:
     void quotedValuesKeepTheirPlace()
     {
         QFETCH(QString, value);
-        const QString text = u"Provider=PostgreSQL;User ID="_qs + QuoteConnectionValue(value) + u";Password="_qs +
-                             QuoteConnectionValue(value) + u";Initial Catalog=db_rlgl;Data Source=host"_qs;
+        const QString text = u"Provider=PostgreSQL;User ID="_qs + QuoteConnectionValue(value) +
+                             u";Password="_qs + QuoteConnectionValue(value) +
+                             u";Initial Catalog=db_rlgl;Data Source=host"_qs;
         const QMap<QString, QString> pairs = ParseConnectionString(text);
         QCOMPARE(pairs.value(u"user id"_qs), value);
         QCOMPARE(pairs.value(u"password"_qs), value);
@@ -57,7 +58,8 @@ private slots:
         QCOMPARE(pairs.size(), 5);
 
         const QString odbc = OdbcConnectionString(u"FreeTDS"_qs, u"host"_qs, u"db_rlgl"_qs, value, value);
-        QVERIFY2(odbc.startsWith(u"DRIVER={FreeTDS};SERVER={host};PORT=1433;DATABASE={db_rlgl};UID={"_qs), qPrintable(odbc));
+        QVERIFY2(odbc.startsWith(u"DRIVER={FreeTDS};SERVER={host};PORT=1433;DATABASE={db_rlgl};UID={"_qs),
+                 qPrintable(odbc));
         QVERIFY(odbc.contains(u"TDS_Version=7.4;"_qs));
     }
 
@@ -93,13 +95,58 @@ private slots:
         QCOMPARE(params.databaseName, u"db_rlgl"_qs);
     }
 
+    // SQL Server's own server forms reach the driver as FreeTDS takes them: a named instance with no
+    // port, for the browser service to tell; "host,port" and "host:port" as host and port.
+    void sqlServerAddresses_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("odbcServer");
+        QTest::addColumn<QString>("port"); // empty: no PORT attribute at all
+        QTest::newRow("host") << u"db.example"_qs << u"db.example"_qs << u"1433"_qs;
+        QTest::newRow("local") << u"(local)"_qs << u"localhost"_qs << u"1433"_qs;
+        QTest::newRow("host:port") << u"db.example:1500"_qs << u"db.example"_qs << u"1500"_qs;
+        QTest::newRow("host,port") << u"db.example,1501"_qs << u"db.example"_qs << u"1501"_qs;
+        QTest::newRow("ip,port") << u"10.0.0.7,14330"_qs << u"10.0.0.7"_qs << u"14330"_qs;
+        QTest::newRow("named instance") << u"DBHOST\\SQLEXPRESS"_qs << u"DBHOST\\SQLEXPRESS"_qs << QString();
+        QTest::newRow("local named instance")
+            << u"(local)\\SQLEXPRESS"_qs << u"localhost\\SQLEXPRESS"_qs << QString();
+        QTest::newRow("instance and port: the port wins")
+            << u"DBHOST\\SQLEXPRESS,1502"_qs << u"DBHOST"_qs << u"1502"_qs;
+        QTest::newRow("not a port after the comma") << u"db,x"_qs << u"db,x"_qs << u"1433"_qs;
+    }
+    void sqlServerAddresses()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, odbcServer);
+        QFETCH(QString, port);
+        QMap<QString, QString> attributes;
+        for (const auto &[key, value] :
+             SqlServerOdbcAttributes(u"FreeTDS"_qs, server, u"db_rlgl"_qs, u"sa"_qs, u"pw"_qs))
+            attributes.insert(key, value);
+        QCOMPARE(attributes.value(u"SERVER"_qs), odbcServer);
+        QCOMPARE(attributes.contains(u"PORT"_qs), !port.isEmpty());
+        QCOMPARE(attributes.value(u"PORT"_qs), port);
+        QCOMPARE(attributes.value(u"DATABASE"_qs), u"db_rlgl"_qs);
+
+        // The same parameters reach the driver from the settings.
+        const ConnectionParams params = ConnectionParamsFor(
+            u"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=pw;Initial Catalog=db_rlgl;"
+            "Data Source="_qs +
+            QuoteConnectionValue(server));
+        QCOMPARE(params.driver, u"QODBC"_qs);
+        QVERIFY2(params.databaseName.contains(u"SERVER={"_qs + odbcServer + u"};"_qs),
+                 qPrintable(params.databaseName));
+        QCOMPARE(params.databaseName.contains(u"PORT="_qs), !port.isEmpty());
+    }
+
     void sqlServerStringIsTheDocumentedText()
     {
         WriteIni(u"SqlUser"_qs, u"sa"_qs);
         WriteIni(u"SqlPSW"_qs, *ProtectSecret(u"pw"_qs));
         WriteIni(u"SqlServer"_qs, u"(local)"_qs);
-        QCOMPARE(BuildConnectString(), u"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=pw;"
-                                       "Initial Catalog=db_rlgl;Data Source=(local)"_qs);
+        QCOMPARE(BuildConnectString(),
+                 u"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=pw;"
+                 "Initial Catalog=db_rlgl;Data Source=(local)"_qs);
         QCOMPARE(ConnectString(), BuildConnectString());
         QVERIFY(m_dialogs.prompts.isEmpty());
     }
@@ -123,7 +170,8 @@ private slots:
         const QString text = BuildConnectString();
 
         QCOMPARE(m_dialogs.prompts.size(), 3);
-        const QStringList texts = {u"请输入您的sqlserver登陆的用户名!"_qs, u"请输入您的sqlserver登陆的密码!"_qs,
+        const QStringList texts = {u"请输入您的sqlserver登陆的用户名!"_qs,
+                                   u"请输入您的sqlserver登陆的密码!"_qs,
                                    u"请输入您的sqlserver所在的机器名!"_qs};
         const QStringList prefilled = {u"sa"_qs, QString(), u"(local)"_qs};
         for (int i = 0; i < 3; ++i) {
@@ -189,12 +237,12 @@ private slots:
         QTest::newRow("unknown engine") << QStringList{u"SqlEngine"_qs, u"oracle"_qs};
         QTest::newRow("sqlite file missing")
             << QStringList{u"SqlEngine"_qs, u"sqlite"_qs, u"SqlServer"_qs, u"missing.sqlite"_qs};
-        QTest::newRow("postgresql nobody listening")
-            << QStringList{u"SqlEngine"_qs, u"postgresql"_qs, u"SqlUser"_qs, u"postgres"_qs,
-                           u"SqlServer"_qs, u"127.0.0.1:"_qs + QString::number(unusedPort())};
-        QTest::newRow("sql server nobody listening")
-            << QStringList{u"SqlEngine"_qs, u"sqlserver"_qs, u"SqlUser"_qs, u"sa"_qs,
-                           u"SqlServer"_qs, u"127.0.0.1:"_qs + QString::number(unusedPort())};
+        QTest::newRow("postgresql nobody listening") << QStringList{
+            u"SqlEngine"_qs, u"postgresql"_qs, u"SqlUser"_qs,
+            u"postgres"_qs,  u"SqlServer"_qs,  u"127.0.0.1:"_qs + QString::number(unusedPort())};
+        QTest::newRow("sql server nobody listening") << QStringList{
+            u"SqlEngine"_qs, u"sqlserver"_qs, u"SqlUser"_qs,
+            u"sa"_qs,        u"SqlServer"_qs, u"127.0.0.1:"_qs + QString::number(unusedPort())};
     }
     void connectionFailures()
     {
