@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Employees.h"
 #include "RecordsetGrid.h"
+#include "TypableComboBox.h"
 #include "ygxx_tj.h"
 
 #include <QCloseEvent>
@@ -44,9 +45,7 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     DataGrid1->beforeEdit = [](int) { return false; };
     Label8 = new QLabel(u"请选择条件："_qs, Frame1);
     Label8->setObjectName(u"Label8"_qs);
-    CboQuery = new QComboBox(Frame1);
-    CboQuery->setObjectName(u"CboQuery"_qs);
-    CboQuery->setEditable(true);
+    CboQuery = NewTypableComboBox(u"CboQuery"_qs, Frame1);
     CboQuery->setMinimumWidth(140);
     txtQuery = new QLineEdit(Frame1);
     txtQuery->setObjectName(u"txtQuery"_qs);

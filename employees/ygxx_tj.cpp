@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "EmployeeChecks.h"
 #include "Employees.h"
+#include "TypableComboBox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -95,14 +96,10 @@ void ygxx_tj::buildEntries()
 {
     FramePerson = new QGroupBox(u"员工基本信息"_qs, this);
     FramePerson->setObjectName(u"FramePerson"_qs);
-    CboBMID = new QComboBox(FramePerson);
-    CboBMID->setObjectName(u"CboBMID"_qs);
-    CboBMID->setEditable(true);
+    CboBMID = NewTypableComboBox(u"CboBMID"_qs, FramePerson);
     txtYGID = textBox(u"txtYGID"_qs, 8, u"12345678"_qs);
     txtName = textBox(u"txtName"_qs, 12, u"111"_qs);
-    CboSex = new QComboBox(FramePerson);
-    CboSex->setObjectName(u"CboSex"_qs);
-    CboSex->setEditable(true);
+    CboSex = NewTypableComboBox(u"CboSex"_qs, FramePerson);
     DTPicker1 = datePicker(u"DTPicker1"_qs);
     txtJG = textBox(u"txtJG"_qs, 18, u"11"_qs);
     DTPicker2 = datePicker(u"DTPicker2"_qs);

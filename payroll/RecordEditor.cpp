@@ -9,6 +9,7 @@
 #include "Employees.h"
 #include "RecordsetGrid.h"
 #include "Twips.h"
+#include "TypableComboBox.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -118,10 +119,7 @@ void RecordEditor::createBoxes()
             box->setEnabled(m_design.employeeNumberTypable);
     }
     const FormColumn &column = m_design.columns.at(m_design.nameList.column);
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(u"Combo1"_qs);
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1 = NewTypableComboBox(u"Combo1"_qs, this);
     Combo1->setEditText(u"Combo1"_qs);
     Combo1->setGeometry(
         pxRect(column.boxLeft, top(m_design.nameList.row), column.boxWidth, m_design.rowHeight));

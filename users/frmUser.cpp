@@ -8,6 +8,7 @@
 #include "Recordset.h"
 #include "RecordsetGrid.h"
 #include "RecordsetModel.h"
+#include "TypableComboBox.h"
 #include "UserGrid.h"
 #include "UserLevels.h"
 #include "Users.h"
@@ -98,11 +99,8 @@ void frmUser::createControls()
         // Every character shows as "*", whatever mask the style would draw.
         txtPws1[i]->setStyleSheet(u"lineedit-password-character: 42"_qs);
     }
-    ComUserLevel = new QComboBox(frame);
-    ComUserLevel->setObjectName(u"ComUserLevel"_qs);
-    ComUserLevel->setEditable(true);
-    // The typed text is checked against the level names, never added to the list.
-    ComUserLevel->setInsertPolicy(QComboBox::NoInsert);
+    // The typed text is checked against the level names.
+    ComUserLevel = NewTypableComboBox(u"ComUserLevel"_qs, frame);
     ComUserLevel->addItems({u"普通用户"_qs, u"超级管理员"_qs});
     ComUserLevel->setCurrentIndex(0);
 

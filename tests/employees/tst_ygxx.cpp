@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "RecordsetGrid.h"
 #include "ScriptedDialogs.h"
+#include "TypeText.h"
 #include "WindowRegistry.h"
 #include "frmMain.h"
 #include "ygxx.h"
@@ -139,6 +140,20 @@ private slots:
         QCOMPARE(m_desk->listedIds(), expected);
         QCOMPARE(enabledButtons(list), expected.isEmpty() ? NoRowButtons : AllButtons);
         QVERIFY(m_dialogs.messages.isEmpty());
+    }
+
+    // A condition typed and confirmed with Enter is searched for, never added to the list.
+    void typedConditionIsNoNewEntry()
+    {
+        addFourEmployees();
+        ygxx *list = m_desk->openList();
+        list->CboQuery->clearEditText();
+        TypeText(list->CboQuery, u"性别"_qs);
+        QTest::keyClick(list->CboQuery, Qt::Key_Return);
+        QCOMPARE(list->CboQuery->count(), 3);
+        QCOMPARE(list->CboQuery->findText(u"性别"_qs), -1);
+        QCOMPARE(list->CboQuery->currentText(), u"性别"_qs);
+        QCOMPARE(m_desk->listedIds(), (QStringList{u"10001"_qs, u"10002"_qs, u"10003"_qs}));
     }
 
     void deleteTheLastListedEmployee()

@@ -161,6 +161,22 @@ private slots:
         QVERIFY(m_dialogs.messages.isEmpty());
     }
 
+    // Text typed into the department or sex box and confirmed with Enter stays the box's text only.
+    void typedTextIsNoNewEntry()
+    {
+        openList();
+        ygxx_tj *editor = m_desk->openEditor();
+        editor->CmdAdd->click();
+        for (QComboBox *combo : {editor->CboBMID, editor->CboSex}) {
+            const QStringList before = items(combo);
+            combo->clearEditText();
+            TypeText(combo, u"销售部"_qs);
+            QTest::keyClick(combo, Qt::Key_Return);
+            QCOMPARE(items(combo), before);
+            QCOMPARE(combo->currentText(), u"销售部"_qs);
+        }
+    }
+
     // A save, then 添加 keeping the saved id, which a second save refuses as a duplicate.
     void addSaveAndAddAgain()
     {
