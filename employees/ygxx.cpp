@@ -93,12 +93,12 @@ void ygxx::ReLoad()
 
 void ygxx::QueryEmployees()
 {
-    const QString column = CboQuery->currentText().trimmed();
+    const QString column = TrimmedBlanks(CboQuery->currentText());
     if (!Employees::SearchColumns.contains(column))
         return;
     // The search text's wildcards keep their meaning. The list has no message of its own for a
     // failed search: it shows no rows.
-    showResult(Employees::search(column, u'%' + txtQuery->text().trimmed() + u'%'));
+    showResult(Employees::search(column, u'%' + TrimmedBlanks(txtQuery->text()) + u'%'));
 }
 
 void ygxx::showResult(std::unique_ptr<Recordset> rs)
@@ -125,7 +125,7 @@ void ygxx::modifyEmployee()
 {
     if (!m_rs || !m_rs->hasCurrentRow())
         return;
-    GYID = FieldText(m_rs->value(0)).trimmed();
+    GYID = TrimmedBlanks(FieldText(m_rs->value(0)));
     openEditor(u"Modify"_qs);
 }
 

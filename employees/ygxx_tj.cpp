@@ -220,7 +220,7 @@ void ygxx_tj::refuseSaving()
 
 void ygxx_tj::LoadEmployee()
 {
-    const QString id = m_employeeId.trimmed();
+    const QString id = TrimmedBlanks(m_employeeId);
     QString message;
     m_rs = Employees::findById(id, message);
     if (!m_rs || m_rs->RecordCount() != 1) {
@@ -288,7 +288,7 @@ bool ygxx_tj::ValidateEmployee()
     if (flag != u"Add")
         return true;
     QString message;
-    const std::unique_ptr<Recordset> same = Employees::findById(txtYGID->text().trimmed(), message);
+    const std::unique_ptr<Recordset> same = Employees::findById(TrimmedBlanks(txtYGID->text()), message);
     if (!same) {
         // Unknown whether the id is taken: the add waits for a lookup that works.
         if (!message.isEmpty())
@@ -305,9 +305,9 @@ bool ygxx_tj::ValidateEmployee()
 void ygxx_tj::WriteEmployeeFields()
 {
     // The id goes in as it was checked: blanks around it would make a second id that looks the same.
-    m_rs->setValue(Employees::IdColumn, txtYGID->text().trimmed());
+    m_rs->setValue(Employees::IdColumn, TrimmedBlanks(txtYGID->text()));
     m_rs->setValue(Employees::NameColumn, txtName->text());
-    m_rs->setValue(Employees::SexColumn, CboSex->currentText().trimmed());
+    m_rs->setValue(Employees::SexColumn, TrimmedBlanks(CboSex->currentText()));
     writeDate(DTPicker1, Employees::BirthDateColumn);
     m_rs->setValue(Employees::NativePlaceColumn, txtJG->text());
     m_rs->setValue(Employees::IdCardColumn, txtID->text());

@@ -375,8 +375,8 @@ void RecordEditor::Combo1_Click()
     // Without a current row there is nothing to fill.
     if (!adoPrimaryRS || !adoPrimaryRS->isOpen() || !adoPrimaryRS->hasCurrentRow())
         return;
-    const QString name = Combo1->currentText().trimmed();
-    const QString id = Employees::idOfName(name).trimmed();
+    const QString name = TrimmedBlanks(Combo1->currentText());
+    const QString id = TrimmedBlanks(Employees::idOfName(name));
     runCommand([&] {
         adoPrimaryRS->setValue(txtFields.value(m_design.employeeNumberBox)->dataField(), id);
         adoPrimaryRS->setValue(txtFields.value(m_design.employeeNameBox)->dataField(), name);

@@ -121,6 +121,10 @@ private slots:
         QTest::newRow("letter case") << u"姓名"_qs << u"wANG"_qs << QStringList{u"10004"_qs};
         QTest::newRow("blanks around") << u" 姓名 "_qs << u" 李四 "_qs << QStringList{u"10002"_qs};
         QTest::newRow("no match") << u"姓名"_qs << u"赵"_qs << QStringList();
+        // Only blanks are trimmed: a full-width space stays part of the text.
+        QTest::newRow("full-width space in the text") << u"姓名"_qs << u"李四\u3000"_qs << QStringList();
+        QTest::newRow("full-width space makes no column")
+            << u"姓名\u3000"_qs << u"张"_qs << QStringList{u"10001"_qs, u"10002"_qs, u"10003"_qs};
     }
     void searchByEachColumn()
     {
