@@ -298,8 +298,8 @@ void Recordset::setValue(int column, const QVariant &value)
     if (column < 0 || column >= fieldCount())
         throw DbError(QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"));
     requireUpdatable();
-    if (sameValue(valueAt(m_pos, column), value))
-        return;
+    // Writing a field starts an edit of the row even when the value stays the same; what acts on
+    // WillChangeRecord (a roll-up) is run for it. Only a value that differs is written to the table.
     if (!m_rows[m_pos].pending) {
         emit WillChangeRecord(ChangeReason::FirstChange);
         if (!hasCurrentRow())
@@ -309,6 +309,8 @@ void Recordset::setValue(int column, const QVariant &value)
         pending->changed = QBitArray(fieldCount());
         m_rows[m_pos].pending = std::move(pending);
     }
+    if (sameValue(valueAt(m_pos, column), value))
+        return;
     Pending &pending = *m_rows[m_pos].pending;
     pending.values[column] = value;
     pending.changed.setBit(column);
@@ -424,7 +426,7 @@ void Recordset::saveRow(int index, bool leaving)
         return;
     if (row.pending->adding)
         insertRow(row);
-    else
+    else if (row.pending->changed.count(true) > 0)
         updateRow(row);
     row.pending.reset();
     // A row being left is shown anew by the move that follows; shown now, a control that answers

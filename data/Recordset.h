@@ -65,7 +65,8 @@ public:
     // or for an unknown field.
     QVariant value(int column) const;
     QVariant value(const QString &name) const;
-    // Writes a field of the current row; the first change of a row starts its edit.
+    // Writes a field of the current row; the first write starts the row's edit, also when it writes
+    // the value the field holds (which a save then leaves out).
     void setValue(int column, const QVariant &value);
     void setValue(const QString &name, const QVariant &value);
     // Any row's value for display, without moving.

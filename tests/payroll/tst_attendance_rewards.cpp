@@ -62,6 +62,14 @@ void retype(const QWidget *window, int index, const QString &text)
     box(window, index == 0 ? 2 : 0)->setFocus(Qt::TabFocusReason);
 }
 
+// A name chosen from the window's name list.
+void pickName(const QWidget *window, const QString &name)
+{
+    auto *list = ControlOf<QComboBox>(window, u"Combo1"_qs);
+    list->setCurrentIndex(list->findText(name));
+    emit list->activated(list->currentIndex());
+}
+
 // A new row typed in and saved with the update command.
 void addRow(const QWidget *window, const QString &month, const QString &amount)
 {
@@ -227,11 +235,9 @@ private slots:
             frame->resize(designed);
         }
 
-        auto *list = ControlOf<QComboBox>(window, u"Combo1"_qs);
-        list->setCurrentIndex(list->findText(u"张三"_qs));
         retype(window, 5, QString());
         retype(window, 6, QString());
-        emit list->activated(list->currentIndex());
+        pickName(window, u"张三"_qs);
         QCOMPARE(box(window, 5)->text(), Employee);
         QCOMPARE(box(window, 6)->text(), u"张三"_qs);
         expectMessages(0);
@@ -247,6 +253,7 @@ private slots:
         const QList<std::tuple<const char *, const char *, const char *>> moments = {
             {"move to another row", "30", "30"},
             {"change of a row", "30", "35"},
+            {"pick of the row's own employee", "30", "35"}, // a field written, though with its value
             {"delete", "30", "35"}, // the deleted row still counted, until the next roll-up
             {"update", "30", "135"},
             {"close command", "35", "35"},
@@ -277,6 +284,8 @@ private slots:
             ControlOf<QPushButton>(window, u"cmdNext"_qs)->click();
         else if (moment == u"change of a row")
             retype(window, 0, u"补记"_qs);
+        else if (moment == u"pick of the row's own employee")
+            pickName(window, u"张三"_qs);
         else if (moment == u"delete")
             Press(window, u"cmdDelete"_qs);
         else if (moment == u"update")
