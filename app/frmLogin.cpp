@@ -182,10 +182,13 @@ void frmLogin::logIn()
 {
     QString message;
     std::unique_ptr<Recordset> user = Users::findForLogin(TxtUser->text(), message);
-    // A failed connection has been reported by the data layer; a failed query is not shown. Neither
-    // counts as an attempt.
-    if (!user)
+    // A failed connection has been reported by the data layer; a failed query (a catalog without
+    // its user table) is told with the database's error. Neither counts as an attempt.
+    if (!user) {
+        if (!message.isEmpty())
+            ShowMessage(message);
         return;
+    }
     const QVariant stored = user->RecordCount() == 1 ? user->value(Users::PasswordColumn) : QVariant();
     const bool accepted = user->RecordCount() == 1 && VerifyPassword(txtPws->text(), stored);
     // A catalog at another schema version stops the login before it writes anything; that is no

@@ -374,8 +374,13 @@ private slots:
             QCOMPARE(ReadIni(u"SqlServer"_qs), u"127.0.0.1:1"_qs);
             QCOMPARE(m_dialogs->messageTexts(), QStringList(10, ConnectionFailed));
         } else {
+            // The catalog opens but has no user table: each click tells the database's error.
             QVERIFY(m_dialogs->prompts.isEmpty());
-            QVERIFY(m_dialogs->messages.isEmpty());
+            QCOMPARE(m_dialogs->messages.size(), 10);
+            for (const ScriptedDialogs::Message &m : std::as_const(m_dialogs->messages))
+                QVERIFY2(m.text.startsWith(u"查询错误: "_qs) &&
+                             m.text.contains(u"tbluser"_qs, Qt::CaseInsensitive),
+                         qPrintable(m.text));
         }
         QCOMPARE(m_programEnds, 0);
         QVERIFY(ShownWindow(u"frmLogin"_qs));
