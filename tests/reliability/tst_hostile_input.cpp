@@ -754,8 +754,10 @@ private slots:
         QVERIFY2(after == before, Changes(before, after));
         ++m_outcomes[stored ? u"logged in"_qs : u"login lookups refused by the engine"_qs];
         if (!stored) {
-            // The lookup fails, which the window does not report, and no attempt is counted.
-            QCOMPARE(m_dialogs->messageTexts(), QStringList());
+            // The lookup fails, which the window tells with the database's error, and no attempt is
+            // counted.
+            QCOMPARE(m_dialogs->messages.size(), 1);
+            QVERIFY(m_dialogs->messages.first().text.startsWith(u"查询错误: "_qs));
             QVERIFY(!LoginState::LoggedIn);
             QCOMPARE(settingsFile(), settingsBefore);
             return;
