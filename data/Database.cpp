@@ -272,10 +272,17 @@ QString BuildConnectString()
         password = dialogs.input(QStringLiteral("请输入您的sqlserver登陆的密码!"), AppTitle, QString(), true);
         server = dialogs.input(QStringLiteral("请输入您的sqlserver所在的机器名!"), AppTitle,
                                QStringLiteral("(local)"), false);
-        WriteIni(QStringLiteral("SqlUser"), user);
-        // Never in the clear: when no key can be had, the password is not kept at all.
-        WriteIni(QStringLiteral("SqlPSW"),
-                 password.isEmpty() ? QString() : ProtectSecret(password).value_or(QString()));
+        // Never in the clear: when no key can be had, the password is not kept, and neither is the
+        // login, so that the prompts come back instead of every later connection failing without it.
+        const std::optional<QString> protectedPassword =
+            password.isEmpty() ? std::optional<QString>(QString()) : ProtectSecret(password);
+        if (!protectedPassword)
+            WarnOnce(
+                u"secret key"_qs,
+                u"无法保存数据库登录的密码：密钥文件 %1 无法创建或读取。登录信息没有保存，下次连接时会再次询问。"_qs
+                    .arg(QDir::toNativeSeparators(SecretKeyPath())));
+        WriteIni(QStringLiteral("SqlUser"), protectedPassword ? user : QString());
+        WriteIni(QStringLiteral("SqlPSW"), protectedPassword.value_or(QString()));
         WriteIni(QStringLiteral("SqlServer"), server);
     }
     return connectionStringFor(*engine, user, password, server,

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "Dialogs.h"
 #include "IniDocument.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,14 @@ Location CurrentLocation()
 
 enum class Presence { Missing, Unusable, Read };
 
+// A settings file that is there but cannot be used reads as empty and is never replaced; the user is
+// told once, with the file, so that he can put it right.
+void TellUnusable(const QString &path, const QString &why)
+{
+    WarnOnce(u"settings:"_qs + path, u"设置文件 %1 %2，程序不使用也不改写它，设置无法保存。"_qs.arg(
+                                         QDir::toNativeSeparators(path), why));
+}
+
 struct SettingsBytes {
     Presence presence = Presence::Missing;
     QByteArray bytes;
@@ -99,9 +108,10 @@ struct FileStamp {
 
     bool operator==(const FileStamp &o) const
     {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
-               changed.tv_nsec == o.changed.tv_nsec && regular == o.regular;
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec &&
+               regular == o.regular;
     }
 };
 
@@ -133,17 +143,27 @@ SettingsBytes ReadSettingsFile(const QString &path)
     if (!stamp)
         return {};
     // Only a regular file is opened: a pipe of that name would wait for a writer.
-    if (!stamp->regular)
+    if (!stamp->regular) {
+        TellUnusable(path, u"不是普通文件"_qs);
         return {Presence::Unusable, {}};
+    }
     CachedFile &cached = LastRead();
     if (cached.path == path && cached.stamp == *stamp)
         return {Presence::Read, cached.bytes};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        TellUnusable(path, u"无法读取（%1）"_qs.arg(file.errorString()));
         return {Presence::Unusable, {}};
+    }
     QByteArray bytes = file.read(MaxFileBytes + 1);
-    if (bytes.size() > MaxFileBytes || file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        TellUnusable(path, u"无法读取（%1）"_qs.arg(file.errorString()));
         return {Presence::Unusable, {}};
+    }
+    if (bytes.size() > MaxFileBytes) {
+        TellUnusable(path, u"大于 1 MiB，不是本程序的设置文件"_qs);
+        return {Presence::Unusable, {}};
+    }
     cached = {path, *stamp, bytes};
     return {Presence::Read, std::move(bytes)};
 }

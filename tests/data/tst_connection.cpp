@@ -202,6 +202,40 @@ private slots:
         QCOMPARE(m_dialogs.prompts.size(), 6);
     }
 
+    // Without a key the typed password cannot be kept, and neither is the login: the prompts come
+    // back at the next connection rather than every connection failing without a password. The user
+    // is told once, with the key's file.
+    void passwordThatCannotBeKeptAsksAgain()
+    {
+        QTemporaryDir config;
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const auto restore = qScopeGuard([] {
+            qunsetenv("XDG_CONFIG_HOME");
+            QStandardPaths::setTestModeEnabled(true);
+        });
+        QVERIFY(QDir().mkpath(config.path() + u"/Karvelin"_qs));
+        QFile damaged(SecretKeyPath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(31, 'k')); // a key of the wrong size is never used, nor replaced
+        damaged.close();
+
+        for (int round = 0; round < 2; ++round)
+            m_dialogs.inputs << u"karvelin"_qs << u"pw"_qs << u"dbhost"_qs;
+        const QMap<QString, QString> pairs = ParseConnectionString(BuildConnectString());
+        QCOMPARE(pairs.value(u"password"_qs), u"pw"_qs); // this connection has it
+        QCOMPARE(ReadIni(u"SqlUser"_qs), QString());
+        QCOMPARE(ReadIniWhole(u"SqlPSW"_qs), QString());
+        QCOMPARE(ReadIni(u"SqlServer"_qs), u"dbhost"_qs);
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QVERIFY2(m_dialogs.messages[0].text.contains(SecretKeyPath()),
+                 qPrintable(m_dialogs.messages[0].text));
+
+        BuildConnectString();
+        QCOMPARE(m_dialogs.prompts.size(), 6);
+        QCOMPARE(m_dialogs.messages.size(), 1);
+    }
+
     void plainPasswordIsRewrittenProtected()
     {
         WriteIni(u"SqlUser"_qs, u"sa"_qs);
