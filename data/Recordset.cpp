@@ -288,8 +288,22 @@ QVariant Recordset::valueAt(int row, int column) const
 {
     if (row < 0 || row >= RecordCount() || column < 0 || column >= fieldCount())
         return {};
+    if (isWriteOnly(column))
+        return m_writeOnly.value(column);
     const Row &r = m_rows[row];
     return r.pending ? r.pending->values[column] : r.values[column];
+}
+
+void Recordset::makeWriteOnly(int column, const QVariant &shown)
+{
+    if (column < 0 || column >= fieldCount() || column == keyColumn())
+        throw DbError(QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"));
+    m_writeOnly.insert(column, shown);
+    for (Row &row : m_rows) {
+        row.values[column] = shown;
+        if (row.pending && !row.pending->changed.testBit(column))
+            row.pending->values[column] = shown;
+    }
 }
 
 void Recordset::setValue(int column, const QVariant &value)
@@ -477,7 +491,7 @@ void Recordset::updateRow(Row &row)
         const QString name = dialect.quoteIdentifier(m_columns[column]);
         assignments << name + u" = ?"_qs;
         values << pending.values[column];
-        if (column == key)
+        if (column == key || isWriteOnly(column))
             continue;
         // Found by its original value too: if another copy changed this column meanwhile, no row
         // matches and nothing is written.
@@ -502,21 +516,27 @@ void Recordset::updateRow(Row &row)
 void Recordset::rereadRow(Row &row, const QVariant &key)
 {
     QStringList columns;
+    QList<int> read; // the columns asked for, in their order; write-only ones are never read
     const Dialect &dialect = m_connection->dialect();
-    for (const QString &c : std::as_const(m_columns))
-        columns << dialect.quoteIdentifier(c);
+    for (int column = 0; column < fieldCount(); ++column)
+        if (!isWriteOnly(column)) {
+            columns << dialect.quoteIdentifier(m_columns[column]);
+            read << column;
+        }
     QSqlQuery query =
         RunQuery(m_connection,
                  u"SELECT "_qs + columns.join(u", "_qs) + u" FROM ["_qs + m_tableName + u"] WHERE "_qs +
                      dialect.quoteIdentifier(m_columns[keyColumn()]) + u" = ?"_qs,
                  {key});
     if (query.next()) {
-        for (int column = 0; column < fieldCount(); ++column)
-            row.values[column] = query.value(column);
+        for (int i = 0; i < read.size(); ++i)
+            row.values[read[i]] = query.value(i);
     } else {
         row.values = row.pending->values;
         row.values[keyColumn()] = key;
     }
+    for (auto it = m_writeOnly.cbegin(); it != m_writeOnly.cend(); ++it)
+        row.values[it.key()] = it.value();
 }
 
 std::unique_ptr<Recordset> Recordset::Clone() const
@@ -530,6 +550,7 @@ std::unique_ptr<Recordset> Recordset::Clone() const
     clone->m_columns = m_columns;
     clone->m_kinds = m_kinds;
     clone->m_nextBookmark = m_nextBookmark;
+    clone->m_writeOnly = m_writeOnly;
     clone->m_rows.reserve(m_rows.size());
     for (const Row &row : m_rows)
         if (!(row.pending && row.pending->adding))

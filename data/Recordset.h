@@ -4,6 +4,7 @@
 #include "Database.h"
 
 #include <QBitArray>
+#include <QHash>
 #include <QObject>
 #include <QVariant>
 #include <memory>
@@ -71,6 +72,11 @@ public:
     void setValue(const QString &name, const QVariant &value);
     // Any row's value for display, without moving.
     QVariant valueAt(int row, int column) const;
+    // Makes a column write-only, for a secret that must not reach whoever shows the rows: the values
+    // read are dropped, and every row shows `shown` in their place, also while a new value waits to
+    // be saved. A new value is written without a check of the old one, which nobody here knows, and
+    // is not read back.
+    void makeWriteOnly(int column, const QVariant &shown);
 
     // Changes.
     bool isUpdatable() const { return m_table != nullptr; }
@@ -130,6 +136,7 @@ private:
     void rereadRow(Row &row, const QVariant &key);
     void dropAddedRow(int row);
     int keyColumn() const;
+    bool isWriteOnly(int column) const { return m_writeOnly.contains(column); }
     int rowOfBookmark(Bookmark bookmark) const;
 
     ConnectionPtr m_connection;
@@ -143,4 +150,5 @@ private:
     bool m_currentDeleted = false;
     int m_rowBeforeAdd = -1;
     Bookmark m_nextBookmark = 1;
+    QHash<int, QVariant> m_writeOnly; // what each write-only column shows
 };

@@ -6,7 +6,10 @@ namespace Users {
 
 std::unique_ptr<Recordset> all(QString &message)
 {
-    return SelectRecordset(u"Select * from tblUser"_qs, {}, message);
+    std::unique_ptr<Recordset> users = SelectRecordset(u"Select * from tblUser"_qs, {}, message);
+    if (users)
+        users->makeWriteOnly(users->fieldIndex(PasswordColumn), PasswordMask);
+    return users;
 }
 
 std::unique_ptr<Recordset> findForLogin(const QString &name, QString &message)

@@ -20,7 +20,12 @@ inline const QString LevelColumn = QStringLiteral("UserLevel");
 // Each opens its rows through SelectRecordset (ExecuteSQL where said), with its messages: nullptr
 // when the query failed (`message` says why) or the connection did (its box has been shown).
 
-// Every user, for the user grid, which adds, deletes and changes passwords through it.
+// What the user grid shows, and holds, in place of every stored password.
+inline const QString PasswordMask = QStringLiteral("******");
+
+// Every user, for the user grid, which adds, deletes and sets passwords through it. The stored
+// passwords (hashes, or clear text an earlier version left) never reach the grid: the password
+// column is write-only and holds PasswordMask; a password set through it is written as it is.
 std::unique_ptr<Recordset> all(QString &message);
 // The rows of one user name, as the login looks them up (the level of the logged-in user too).
 std::unique_ptr<Recordset> findForLogin(const QString &name, QString &message);

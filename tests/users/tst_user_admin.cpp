@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -477,6 +478,52 @@ private slots:
         QVERIFY(VerifyPassword(changed ? typed : u"pass 3"_qs, after));
         QCOMPARE(w.shownText(w.cell(u"张三"_qs, u"PassWord"_qs)), MaskedPasswordDelegate::Mask);
         QVERIFY(m_dialogs->messages.isEmpty());
+    }
+
+    // No stored password, a hash or a clear text an earlier version left, leaves the database
+    // through the grid: not in any role of a cell, not by a copy, not by the keyboard search.
+    void storedPasswordsStayInTheDatabase()
+    {
+        AddUser(*m_catalog, u"老王"_qs, u"zebra-77"_qs, 3, true);
+        LogInAs(u"张三"_qs); // an ordinary user, who may set his own password only
+        const UserWindow w = open();
+        QAbstractItemModel *model = w.grid->model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int password = w.column(u"PassWord"_qs);
+        QStringList stored;
+        for (const QString &user : storedNames())
+            stored << StoredPassword(*m_catalog, user).toString();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QMap<int, QVariant> roles = model->itemData(model->index(row, password));
+            for (auto role = roles.cbegin(); role != roles.cend(); ++role)
+                for (const QString &secret : std::as_const(stored))
+                    QVERIFY2(!role.value().toString().contains(secret),
+                             qPrintable(QString::number(role.key())));
+            QCOMPARE(model->index(row, password).data(Qt::DisplayRole).toString(),
+                     MaskedPasswordDelegate::Mask);
+            QCOMPARE(model->index(row, password).data(Qt::EditRole).toString(), MaskedPasswordDelegate::Mask);
+        }
+
+        w.select(u"老王"_qs);
+        w.grid->setCurrentIndex(w.cell(u"老王"_qs, u"PassWord"_qs));
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(w.grid, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), MaskedPasswordDelegate::Mask);
+
+        // Letters typed in another user's password cell are refused; they find no row either.
+        w.select(u"admin"_qs);
+        w.grid->setCurrentIndex(w.cell(u"admin"_qs, u"PassWord"_qs));
+        QTest::keyClicks(w.grid, u"ze"_qs);
+        QCOMPARE(w.grid->currentIndex(), w.cell(u"admin"_qs, u"PassWord"_qs));
+        QCOMPARE(m_dialogs->messageTexts(), QStringList(2, OnlySuperAdministrators));
+
+        // A password set in the grid is written, and what the grid holds afterwards is the mask.
+        QLineEdit *own = w.editPassword(u"张三"_qs);
+        QVERIFY(own);
+        TypeText(own, u"new 3"_qs);
+        Finish(own, Qt::Key_Return);
+        QVERIFY(VerifyPassword(u"new 3"_qs, StoredPassword(*m_catalog, u"张三"_qs)));
+        QCOMPARE(w.cell(u"张三"_qs, u"PassWord"_qs).data().toString(), MaskedPasswordDelegate::Mask);
     }
 
     // A password still being typed is stored when the window closes, not lost.
