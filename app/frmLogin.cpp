@@ -197,6 +197,7 @@ void frmLogin::logIn()
         return;
     if (accepted && !IsPasswordHash(stored.toString()))
         upgradeClearTextPassword(*user);
+    const QVariant key = accepted ? user->value(Users::KeyColumn) : QVariant();
     user->Close();
     user.reset();
     if (!accepted) {
@@ -205,6 +206,7 @@ void frmLogin::logIn()
     }
     LoginState::LoggedIn = true;
     LoginState::CurrentUser = TxtUser->text();
+    LoginState::CurrentUserKey = key;
     closeWindow();
 }
 

@@ -265,24 +265,22 @@ void frmUser::checkLevel(Refusal refusal)
         refuse(u"请选择合法的职位!"_qs, ComUserLevel, refusal);
 }
 
-// Among the loaded rows, users added here included; the name is compared as a value, letter case
-// aside as the login's lookup does, and never built into a filter.
+// The table is asked, by the login's own comparison of names, so that a name is refused exactly
+// when the login could not tell it from a stored one: users added here count, and so do users added
+// elsewhere since the window opened. A failed lookup refuses the name with its message.
 void frmUser::checkName(Refusal refusal)
 {
     if (Cancelling)
         return;
-    NameIsFree = true;
+    QString message;
+    const std::optional<bool> taken = Users::nameTaken(TypedText(UsrUserName), message);
+    NameIsFree = taken == false;
+    if (taken == true)
+        refuse(u"库里已经有改用名,请输入新的用户名称!"_qs, UsrUserName, refusal);
+    else if (!taken && !message.isEmpty())
+        refuse(message, UsrUserName, refusal);
     if (!m_users)
         return;
-    const QString typed = UsrUserName->text();
-    const std::unique_ptr<Recordset> rows = m_users->Clone();
-    const int name = rows->fieldIndex(Users::NameColumn);
-    for (int row = 0; row < rows->RecordCount() && NameIsFree; ++row) {
-        const QVariant stored = rows->valueAt(row, name);
-        NameIsFree = stored.isNull() || QString::compare(stored.toString(), typed, Qt::CaseInsensitive) != 0;
-    }
-    if (!NameIsFree)
-        refuse(u"库里已经有改用名,请输入新的用户名称!"_qs, UsrUserName, refusal);
     try {
         if (m_users->RecordCount() > 0)
             m_users->MoveFirst();
@@ -391,12 +389,13 @@ void frmUser::cancel()
     FrameOf(this)->close();
 }
 
-// Only the password column can be edited: a user his own password, a super administrator anyone's.
+// Only the password column can be edited: a user his own password (the row his login matched), a
+// super administrator anyone's.
 bool frmUser::mayEditCell(int column)
 {
     if (!m_users || !m_users->hasCurrentRow() || column != m_users->fieldIndex(Users::GridPasswordColumn))
         return false;
-    return IsCurrentUser(m_users->value(Users::NameColumn)) || mayManageUsers();
+    return IsCurrentUserRow(m_users->value(Users::KeyColumn)) || mayManageUsers();
 }
 
 // The grid commits a password edit at once: the row gets the hash of the typed text and is

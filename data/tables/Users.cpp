@@ -17,6 +17,15 @@ std::unique_ptr<Recordset> findForLogin(const QString &name, QString &message)
     return SelectRecordset(u"select * from tblUser where UserName = ?"_qs, {name}, message);
 }
 
+std::optional<bool> nameTaken(const QString &name, QString &message)
+{
+    const std::unique_ptr<Recordset> count =
+        SelectRecordset(u"select count(*) from tblUser where UserName = ?"_qs, {name}, message);
+    if (!count || count->RecordCount() != 1)
+        return std::nullopt;
+    return count->value(0).toLongLong() > 0;
+}
+
 std::unique_ptr<Recordset> findByName(const QString &name, QString &message)
 {
     return SelectRecordset(u"Select * from tblUser Where UserName=?"_qs, {name}, message);

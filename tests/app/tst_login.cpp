@@ -260,6 +260,10 @@ private slots:
         QVERIFY(m_dialogs->messages.isEmpty());
         QVERIFY(LoginState::LoggedIn);
         QCOMPARE(LoginState::CurrentUser, name);
+        // The row it matched, by its key.
+        QCOMPARE(LoginState::CurrentUserKey.toLongLong(),
+                 m_catalog->scalar(u"select ID from tblUser where UserName = ?"_qs, {name}).toLongLong());
+        QVERIFY(!LoginState::CurrentUserKey.isNull());
         QCOMPARE(ReadIni(u"UserName"_qs), name);
         QVERIFY(!ShownWindow(u"frmLogin"_qs));
         QWidget *main = ShownWindow(u"frmMain"_qs);

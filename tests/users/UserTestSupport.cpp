@@ -3,6 +3,7 @@
 #include "LoginState.h"
 #include "PasswordHash.h"
 #include "TestCatalog.h"
+#include "Users.h"
 #include "WindowRegistry.h"
 #include "frmMain.h"
 #include "frmUser.h"
@@ -56,6 +57,12 @@ void LogInAs(const QString &name)
 {
     LoginState::CurrentUser = name;
     LoginState::LoggedIn = !name.isEmpty();
+    // The row the login would match: the only one of that name.
+    LoginState::CurrentUserKey = QVariant();
+    QString message;
+    if (const std::unique_ptr<Recordset> rows = name.isEmpty() ? nullptr : Users::findForLogin(name, message);
+        rows && rows->RecordCount() == 1)
+        LoginState::CurrentUserKey = rows->value(Users::KeyColumn);
 }
 
 frmMain *OpenMainWindow(const QTemporaryDir &settings)

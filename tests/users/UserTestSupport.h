@@ -21,7 +21,7 @@ QStringList StoredUserNames(const TestCatalog &catalog);
 // server rule would.
 void RefuseWrites(const TestCatalog &catalog, const QString &statementKind);
 
-// The state a login leaves behind; an empty name logs out.
+// The state a login leaves behind, the key of the row it matched included; an empty name logs out.
 void LogInAs(const QString &name);
 
 // The main window, shown, with the two windows on their menu entries "menu_jia" and "menu_modify"; its

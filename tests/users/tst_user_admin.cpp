@@ -9,6 +9,7 @@
 #include "TypeText.h"
 #include "UserGrid.h"
 #include "UserTestSupport.h"
+#include "Users.h"
 #include "frmMain.h"
 
 #include <QAbstractItemModelTester>
@@ -301,6 +302,60 @@ private slots:
         for (QLineEdit *box : {w.name, w.password[0], w.password[1]})
             QCOMPARE(box->text(), QString());
         QCOMPARE(w.grid->currentIndex().row(), w.cell(name, u"UserName"_qs).row());
+    }
+
+    // A name is refused exactly when the login's lookup finds a stored user by it: names that only
+    // Qt's case folding takes for one another are the database's to tell apart (SQL Server's collation
+    // also equates full-width letters with half-width ones).
+    void nameCheckAgreesWithTheLogin_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("accented capital") << u"Émile"_qs << u"émile"_qs;
+        QTest::newRow("full-width letters") << u"admin"_qs << u"ＡＤＭＩＮ"_qs;
+        QTest::newRow("full-width, other case") << u"ａｄｍｉｎ"_qs << u"ＡＤＭＩＮ"_qs;
+        QTest::newRow("Greek, other case") << u"σοφια"_qs << u"ΣΟΦΙΑ"_qs;
+        QTest::newRow("Latin, other case") << u"Wang"_qs << u"wANG"_qs;
+    }
+    void nameCheckAgreesWithTheLogin()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        if (!storedNames().contains(stored))
+            AddUser(*m_catalog, stored, u"x"_qs, 3);
+        QString message;
+        const std::unique_ptr<Recordset> found = Users::findForLogin(typed, message);
+        QVERIFY(found);
+        const bool loginFinds = found->RecordCount() > 0;
+        const UserWindow w = open();
+        w.fill(typed, u"x"_qs, u"x"_qs, QString());
+        w.add->click();
+        QCOMPARE(m_dialogs->messageTexts(), loginFinds ? QStringList{DuplicateName} : QStringList());
+        QCOMPARE(storedNames().count(typed), loginFinds ? 0 : 1);
+    }
+
+    // His own row is the one his login matched: a user whose name only looks like his is another.
+    void ownRowIsTheRowTheLoginMatched()
+    {
+        AddUser(*m_catalog, u"Émile"_qs, u"boss"_qs, 1);
+        AddUser(*m_catalog, u"émile"_qs, u"mine"_qs, 3);
+        QString message;
+        if (Users::findForLogin(u"émile"_qs, message)->RecordCount() != 1)
+            QSKIP("this engine takes the two names for one, so neither can log in");
+        LogInAs(u"émile"_qs);
+        const UserWindow w = open();
+        ExpectRefusedEdit();
+        QVERIFY(!w.editPassword(u"Émile"_qs));
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{OnlySuperAdministrators});
+
+        m_dialogs->clear();
+        QLineEdit *own = w.editPassword(u"émile"_qs);
+        QVERIFY(own);
+        TypeText(own, u"mine 2"_qs);
+        Finish(own, Qt::Key_Return);
+        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(VerifyPassword(u"mine 2"_qs, StoredPassword(*m_catalog, u"émile"_qs)));
+        QVERIFY(VerifyPassword(u"boss"_qs, StoredPassword(*m_catalog, u"Émile"_qs)));
     }
 
     void enterMovesOnAsTab()
