@@ -231,6 +231,8 @@ bool frmUser::eventFilter(QObject *watched, QEvent *event)
 // code, to a popup or to another window run no check.
 void frmUser::checkWhenLeft(QObject *box, const QFocusEvent &event)
 {
+    // A new leave: what an earlier refusal took is over.
+    m_clickTakenBy = nullptr;
     const Qt::FocusReason reason = event.reason();
     const bool byUser = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                         reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
@@ -246,6 +248,9 @@ void frmUser::checkWhenLeft(QObject *box, const QFocusEvent &event)
 void frmUser::refuse(const QString &message, QWidget *box, Refusal refusal)
 {
     if (refusal == Refusal::Queued) {
+        // The control the user was moving to does not act on this click: the refusal is its one
+        // box, and the focus goes back into the box.
+        m_clickTakenBy = QApplication::focusWidget();
         QTimer::singleShot(0, this, [this, message, box] {
             if (!Cancelling)
                 refuse(message, box, Refusal::Now);
@@ -290,6 +295,14 @@ void frmUser::checkName(Refusal refusal)
     bindGrid();
 }
 
+bool frmUser::clickTakenByRefusal(const QWidget *button)
+{
+    if (!button || m_clickTakenBy != button)
+        return false;
+    m_clickTakenBy = nullptr;
+    return true;
+}
+
 bool frmUser::mayManageUsers()
 {
     QString message;
@@ -306,7 +319,7 @@ bool frmUser::mayManageUsers()
 
 void frmUser::addUser()
 {
-    if (!mayManageUsers())
+    if (clickTakenByRefusal(IsBAddUser) || !mayManageUsers())
         return;
     if (txtPws1[0]->text() != txtPws1[1]->text()) {
         ShowMessage(u"输入的密码二次不一致,请确认!"_qs);
@@ -342,7 +355,7 @@ void frmUser::addUser()
 
 void frmUser::deleteUser()
 {
-    if (!m_users || !m_users->hasCurrentRow() || !mayManageUsers())
+    if (clickTakenByRefusal(IsBDel) || !m_users || !m_users->hasCurrentRow() || !mayManageUsers())
         return;
     const QVariant stored = m_users->value(Users::NameColumn);
     const QString name = stored.isNull() ? QString() : stored.toString();

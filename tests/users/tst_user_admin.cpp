@@ -419,6 +419,51 @@ private slots:
         QCOMPARE(FocusedName(), u"dgUser"_qs);
     }
 
+    // Leaving a box by a click on a button: the box's refusal is that click's one box, the focus
+    // goes back into the box, and the button does nothing.
+    void refusalTakesTheClick_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("level box, 新增") << u"ComUserLevel"_qs << u"IsBAddUser"_qs << InvalidLevel;
+        QTest::newRow("name box, 新增") << u"UsrUserName"_qs << u"IsBAddUser"_qs << DuplicateName;
+        QTest::newRow("level box, 删除") << u"ComUserLevel"_qs << u"IsBDel"_qs << InvalidLevel;
+    }
+    void refusalTakesTheClick()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        const QStringList before = storedNames();
+        const UserWindow w = open();
+        const bool levelLeft = left == u"ComUserLevel";
+        w.select(u"李四"_qs);
+        w.fill(levelLeft ? u"王五"_qs : u"张三"_qs, u"x"_qs, u"x"_qs,
+               levelLeft ? u"超级管理员 "_qs : QString());
+        ControlOf<QWidget>(w.window, left)->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(ControlOf<QPushButton>(w.window, button), Qt::LeftButton);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{message});
+        QCOMPARE(FocusedName(), left);
+        QCOMPARE(storedNames(), before);
+
+        // The next click, with the box put right, acts.
+        m_dialogs->clear();
+        if (levelLeft)
+            w.level->setEditText(u"管理员"_qs);
+        else
+            w.name->setText(u"王五"_qs);
+        m_dialogs->answers.enqueue(Dialogs::Cancel);
+        QTest::mouseClick(ControlOf<QPushButton>(w.window, button), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (button == u"IsBDel")
+            QCOMPARE(m_dialogs->messageTexts(), QStringList{DeleteQuestion(u"李四"_qs)});
+        else
+            QVERIFY(storedNames().contains(u"王五"_qs));
+    }
+
     // Cancel runs no check, and the next opening starts afresh: empty boxes, rows read again.
     void cancelDiscardsTheWindow()
     {
