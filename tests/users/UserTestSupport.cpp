@@ -1,9 +1,10 @@
 #include "UserTestSupport.h"
 
+#include "Database.h"
+#include "DbError.h"
 #include "LoginState.h"
 #include "PasswordHash.h"
 #include "TestCatalog.h"
-#include "Users.h"
 #include "WindowRegistry.h"
 #include "frmMain.h"
 #include "frmUser.h"
@@ -57,12 +58,27 @@ void LogInAs(const QString &name)
 {
     LoginState::CurrentUser = name;
     LoginState::LoggedIn = !name.isEmpty();
-    // The row the login would match: the only one of that name.
+    // The row the login would match, the only one of that name, found on a connection of its own: one
+    // left in the program's pool would outlive a fault a test puts on the catalog afterwards.
     LoginState::CurrentUserKey = QVariant();
-    QString message;
-    if (const std::unique_ptr<Recordset> rows = name.isEmpty() ? nullptr : Users::findForLogin(name, message);
-        rows && rows->RecordCount() == 1)
-        LoginState::CurrentUserKey = rows->value(Users::KeyColumn);
+    if (name.isEmpty())
+        return;
+    const QString connectionName = u"karvelin-test-login-key"_qs;
+    try {
+        QSqlDatabase db = OpenDatabase(ConnectionParamsFor(BuildConnectString()), connectionName);
+        QSqlQuery query(db);
+        query.prepare(u"select ID from tblUser where UserName = ?"_qs);
+        query.addBindValue(name);
+        QVariantList keys;
+        if (query.exec())
+            while (query.next())
+                keys << query.value(0);
+        if (keys.size() == 1)
+            LoginState::CurrentUserKey = keys.first();
+    } catch (const DbError &) {
+        // No catalog to be found: nobody's row is his.
+    }
+    QSqlDatabase::removeDatabase(connectionName);
 }
 
 frmMain *OpenMainWindow(const QTemporaryDir &settings)
