@@ -3,6 +3,7 @@
 #include "DbError.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
@@ -449,6 +450,26 @@ void Recordset::saveRow(int index, bool leaving)
         for (int column = 0; column < fieldCount(); ++column)
             emit fieldChanged(column);
     emit rowChanged(index);
+    emit rowSaved(index);
+}
+
+void Recordset::refreshRows(const QVariantList &keys)
+{
+    requireOpen();
+    QSet<qint64> wanted;
+    for (const QVariant &k : keys)
+        wanted.insert(k.toLongLong());
+    const int key = keyColumn();
+    for (int index = 0; index < RecordCount(); ++index) {
+        Row &row = m_rows[index];
+        if (row.pending || !wanted.contains(row.values[key].toLongLong()))
+            continue;
+        rereadRow(row, row.values[key]);
+        if (index == m_pos)
+            for (int column = 0; column < fieldCount(); ++column)
+                emit fieldChanged(column);
+        emit rowChanged(index);
+    }
 }
 
 void Recordset::insertRow(Row &row)
@@ -531,10 +552,10 @@ void Recordset::rereadRow(Row &row, const QVariant &key)
     if (query.next()) {
         for (int i = 0; i < read.size(); ++i)
             row.values[read[i]] = query.value(i);
-    } else {
+    } else if (row.pending) {
         row.values = row.pending->values;
         row.values[keyColumn()] = key;
-    }
+    } // a row gone elsewhere, with nothing pending, keeps what it showed
     for (auto it = m_writeOnly.cbegin(); it != m_writeOnly.cend(); ++it)
         row.values[it.key()] = it.value();
 }

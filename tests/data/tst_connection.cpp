@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "SecretProtection.h"
 #include "Settings.h"
+#include "SettingsFolder.h"
 #include "TestCatalog.h"
 
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TstConnection : public QObject {
@@ -25,12 +25,11 @@ private slots:
     }
     void init()
     {
-        QVERIFY(m_settings.isValid());
-        QFile::remove(m_settings.filePath(QStringLiteral("UserDefault.ini")));
-        SetAppFolder(m_settings.path());
+        m_settings.emplace();
+        QVERIFY(m_settings->isValid());
         m_dialogs.clear();
     }
-    void cleanup() { SetAppFolder(QString()); }
+    void cleanup() { m_settings.reset(); }
 
     void quotedValuesKeepTheirPlace_data()
     {
@@ -379,7 +378,7 @@ private:
         return probe.serverPort(); // closed again when probe goes
     }
 
-    QTemporaryDir m_settings;
+    std::optional<SettingsFolder> m_settings;
     ScriptedDialogs m_dialogs;
 };
 
