@@ -240,6 +240,17 @@ private slots:
         QCOMPARE(rs->AbsolutePosition(), 2);
     }
 
+    // A row read anew after another copy deleted it keeps what it showed.
+    void refreshOfARowGoneElsewhere()
+    {
+        auto rs = departments();
+        const QVariant key = rs->value(u"ID"_qs);
+        m_catalog->exec(u"delete from 部门表 where 部门编号 = '01'"_qs);
+        rs->refreshRows({key});
+        QCOMPARE(rs->RecordCount(), 3);
+        QCOMPARE(rs->value(1).toString(), u"办公室"_qs);
+    }
+
     void deleteOfARowGoneElsewhereIsRefused()
     {
         auto mine = departments();
