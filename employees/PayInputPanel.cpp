@@ -56,7 +56,8 @@ PayInputPanel::PayInputPanel(const QString &title, const QString &hintText, cons
 {
     grid = new RecordsetGrid(this);
     grid->setObjectName(names.grid);
-    grid->beforeEdit = [this](int) { return m_editable; };
+    // A hidden column (the employee's id, the key) can still be current, from the keyboard's side.
+    grid->beforeEdit = [this](int column) { return m_editable && !grid->isColumnHidden(column); };
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     add = new QPushButton(u"添加"_qs, this);
     add->setObjectName(names.add);
@@ -95,6 +96,7 @@ void PayInputPanel::setRows(Rows rows)
             const QString name = m_rows->fieldName(column);
             grid->setColumnHidden(column, !rows.shownColumns.contains(name, Qt::CaseInsensitive));
         }
+        showFirstColumn();
         connect(m_rows.get(), &Recordset::fieldChanged, this, &PayInputPanel::fillEmployee);
         for (auto change : {&Recordset::MoveComplete, &Recordset::rowsInserted, &Recordset::rowsRemoved})
             connect(m_rows.get(), change, this, &PayInputPanel::updateButtons);
@@ -139,12 +141,18 @@ void PayInputPanel::addRow()
         ShowMessage(error.description());
         return;
     }
+    showFirstColumn();
+    grid->setFocus(Qt::OtherFocusReason);
+}
+
+// The current row's first shown cell becomes the grid's current cell, where typing starts.
+void PayInputPanel::showFirstColumn()
+{
     for (int column = 0; column < m_rows->fieldCount(); ++column)
         if (!grid->isColumnHidden(column)) {
             grid->setCurrentIndex(grid->model()->index(m_rows->currentRow(), column));
-            break;
+            return;
         }
-    grid->setFocus(Qt::OtherFocusReason);
 }
 
 // A row that was never written just goes; a stored one is asked about first. The row below, or the

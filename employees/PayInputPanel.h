@@ -53,6 +53,7 @@ private:
     void addRow();
     void deleteRow();
     void fillEmployee(int column);
+    void showFirstColumn();
     void commitCellEdit();
     void updateButtons();
 

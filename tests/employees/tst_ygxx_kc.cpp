@@ -440,6 +440,12 @@ private slots:
         QCOMPARE(w->lblReadOnly->text(), u"只有超级管理员和管理员才能修改专项附加扣除与缴费基数。"_qs);
         for (const auto &[grid, field] :
              {std::pair{w->dgDeductions, u"月扣除额"_qs}, {w->dgBases, u"缴费基数"_qs}}) {
+            // The employee's id is his, whatever the level.
+            const QModelIndex employee = Cell(grid, 0, u"员工编号"_qs);
+            QVERIFY(grid->isColumnHidden(employee.column()));
+            QTest::ignoreMessage(QtWarningMsg, "edit: editing failed");
+            grid->edit(employee);
+            QVERIFY(!grid->indexWidget(employee));
             const QModelIndex cell = Cell(grid, 0, field);
             if (!editable)
                 QTest::ignoreMessage(QtWarningMsg, "edit: editing failed");
