@@ -97,6 +97,10 @@ PayRecalculation::Records PayRecalculation::recalculate(const Records &records,
 {
     Records changed;
     const auto calculate = [&](StoredPay &record, const YearToDate &before) {
+        // A value beyond what the program holds is left for the salary window to name; nothing of
+        // the record is overwritten on a guess.
+        if (!record.readable)
+            return;
         SalaryContext context = contextOf(record.employee, record.month);
         const Amount current = context.yearToDate.currentAdditionalDeductions;
         context.yearToDate = before;

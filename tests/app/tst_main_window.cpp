@@ -119,6 +119,7 @@ private slots:
             u"  menu_info 员工基本信息"_qs,  u"menuPay 员工工资管理"_qs,
             u"  menuAddpay 员工工资信息"_qs, u"  menu_jl 员工奖励信息"_qs,
             u"  menu_cf 员工考勤信息"_qs,    u"  menuInquirepay 员工工资信息查询"_qs,
+            u"  menuPayRules 工资规则"_qs,
         };
         QCOMPARE(menus, expected);
 
