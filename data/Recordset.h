@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,11 @@ public:
     // Deletes the current row from the table at once. It stays current, as deleted, until a move.
     void Delete();
     bool isChanged() const { return hasCurrentRow() && m_rows[m_pos].pending != nullptr; }
+    // A rule of the owner's for a row's pending values (valueAt), asked before each write of a row:
+    // a text it returns refuses the write as the database would, with a DbError carrying that text,
+    // and the change stays in the row. An empty function checks nothing.
+    using RowCheck = std::function<QString(const Recordset &rows, int row)>;
+    void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
     bool isAdding() const { return isChanged() && m_rows[m_pos].pending->adding; }
 
     // A second recordset over a copy of the same rows, starting at the first row.
@@ -157,4 +163,5 @@ private:
     int m_rowBeforeAdd = -1;
     Bookmark m_nextBookmark = 1;
     QHash<int, QVariant> m_writeOnly; // what each write-only column shows
+    RowCheck m_rowCheck;
 };
