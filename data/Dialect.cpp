@@ -17,6 +17,12 @@ QString Dialect::likeCondition(const QString &column) const
     return u'[' + column + u"] "_qs + likeOperator() + u" ?"_qs;
 }
 
+QString Dialect::amountSumInUnits(const QString &column) const
+{
+    // money and numeric(19,4) add up exactly; the product has no places left to cut.
+    return QStringLiteral("CAST(SUM(%1) * 10000 AS bigint)").arg(column);
+}
+
 QString Dialect::insertStatement(const QString &table, const QStringList &columns,
                                  const QString &generatedKey) const
 {

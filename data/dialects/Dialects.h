@@ -11,6 +11,7 @@ public:
     bool prepareConnection(QSqlDatabase &db, QSqlError &failure) const override;
     QSql::NumericalPrecisionPolicy precision() const override { return QSql::LowPrecisionDouble; }
     bool insertReturnsKey() const override { return false; }
+    QString amountSumInUnits(const QString &column) const override;
     bool isTransactionConflict(const QSqlError &) const override { return false; }
     QString serverDatabase() const override { return {}; }
     QString catalogExistsQuery() const override { return {}; }
