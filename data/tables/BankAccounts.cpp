@@ -8,8 +8,8 @@ namespace BankAccounts {
 
 std::optional<Account> ofEmployee(const QString &employeeId)
 {
-    QSqlQuery row = RunQuery(OpenConnection(), u"select 开户银行, 银行账号 from 员工银行账户表 where 员工ID = ?"_qs,
-                             {employeeId});
+    QSqlQuery row = RunQuery(
+        OpenConnection(), u"select 开户银行, 银行账号 from 员工银行账户表 where 员工ID = ?"_qs, {employeeId});
     if (!row.next())
         return std::nullopt;
     return Account{row.value(0).toString(), row.value(1).toString()};
@@ -18,8 +18,9 @@ std::optional<Account> ofEmployee(const QString &employeeId)
 void save(const QString &employeeId, const Account &account)
 {
     const ConnectionPtr connection = OpenConnection();
-    QSqlQuery update = RunQuery(connection, u"update 员工银行账户表 set 开户银行 = ?, 银行账号 = ? where 员工ID = ?"_qs,
-                                {account.bank, account.number, employeeId});
+    QSqlQuery update =
+        RunQuery(connection, u"update 员工银行账户表 set 开户银行 = ?, 银行账号 = ? where 员工ID = ?"_qs,
+                 {account.bank, account.number, employeeId});
     if (update.numRowsAffected() == 0)
         RunQuery(connection, u"insert into 员工银行账户表 (员工ID, 开户银行, 银行账号) values (?, ?, ?)"_qs,
                  {employeeId, account.bank, account.number});
@@ -55,8 +56,12 @@ QList<Line> forMonths(const QStringList &months, const std::optional<QString> &d
     QList<Line> lines;
     QSqlQuery rows = RunQuery(OpenConnection(), statement, values);
     while (rows.next()) {
-        Line line{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
-                  rows.value(3).toString(), std::nullopt, Amount::fromVariant(rows.value(6))};
+        Line line{rows.value(0).toString(),
+                  rows.value(1).toString(),
+                  rows.value(2).toString(),
+                  rows.value(3).toString(),
+                  std::nullopt,
+                  Amount::fromVariant(rows.value(6))};
         // An account row with both columns empty is no account.
         if (!rows.value(4).isNull() || !rows.value(5).isNull())
             line.account = BankAccounts::Account{rows.value(4).toString(), rows.value(5).toString()};

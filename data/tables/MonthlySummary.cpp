@@ -12,9 +12,9 @@ namespace MonthlySummary {
 const QStringList &AmountColumns()
 {
     using namespace SalaryColumn;
-    static const QStringList columns = {BasicPay, PostAllowance, SeniorityPay, RewardTotal, PenaltyTotal,
-                                        GrossPay, Tax,           MedicalInsurance, PensionInsurance,
-                                        HousingFund, UnemploymentInsurance, Deductions, NetPay};
+    static const QStringList columns = {
+        BasicPay,         PostAllowance,    SeniorityPay, RewardTotal,           PenaltyTotal, GrossPay, Tax,
+        MedicalInsurance, PensionInsurance, HousingFund,  UnemploymentInsurance, Deductions,   NetPay};
     return columns;
 }
 
@@ -52,7 +52,8 @@ QList<Totals> grouped(const QStringList &months, bool byMonth)
         row.headCount = query.value(first + 1).toInt();
         for (int i = 0; i < AmountColumns().size(); ++i) {
             const QVariant units = query.value(first + 2 + i);
-            row.sums << (units.isNull() ? std::nullopt : std::optional(Amount::fromUnits(units.toLongLong())));
+            row.sums << (units.isNull() ? std::nullopt
+                                        : std::optional(Amount::fromUnits(units.toLongLong())));
         }
         // A server that compares months without regard to trailing blanks may hand one back
         // unlike any given; it goes with the first.

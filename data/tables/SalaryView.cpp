@@ -27,8 +27,8 @@ std::unique_ptr<Recordset> search(const QString &column, const QString &text, QS
 
 QStringList months()
 {
-    QSqlQuery rows = RunQuery(OpenConnection(),
-                              u"select distinct 所属工资月份 from VIEW1 where 所属工资月份 is not null"_qs, {});
+    QSqlQuery rows = RunQuery(
+        OpenConnection(), u"select distinct 所属工资月份 from VIEW1 where 所属工资月份 is not null"_qs, {});
     QStringList found;
     while (rows.next())
         found << rows.value(0).toString();
@@ -43,7 +43,8 @@ QString monthCondition(const QStringList &months, const std::optional<QString> &
 {
     for (const QString &month : months)
         values << month;
-    QString condition = u" where 所属工资月份 in ("_qs + QStringList(months.size(), u"?"_qs).join(u", ") + u')';
+    QString condition =
+        u" where 所属工资月份 in ("_qs + QStringList(months.size(), u"?"_qs).join(u", ") + u')';
     if (department) {
         condition += u" and 所属部门 = ?"_qs;
         values << *department;
@@ -70,9 +71,9 @@ MonthRecords::MonthRecords(const QStringList &months, const std::optional<QStrin
         m_count = count.next() ? count.value(0).toInt() : 0;
     }
     m_rows.emplace(RunQuery(m_connection,
-                      u"select "_qs + columns.join(u", ") + u" from VIEW1"_qs + condition +
-                          u" order by 所属部门, 员工编号, 所属工资月份, ID"_qs,
-                      values));
+                            u"select "_qs + columns.join(u", ") + u" from VIEW1"_qs + condition +
+                                u" order by 所属部门, 员工编号, 所属工资月份, ID"_qs,
+                            values));
 }
 
 bool MonthRecords::next()
