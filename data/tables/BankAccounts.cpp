@@ -51,7 +51,8 @@ QList<Line> forMonths(const QStringList &months, const std::optional<QString> &d
         statement += u" and v.所属部门 = ?"_qs;
         values << *department;
     }
-    statement += u" order by v.所属部门, v.员工编号, v.所属工资月份, v.ID"_qs;
+    statement +=
+        u" order by case when v.所属部门 is null then 1 else 0 end, v.所属部门, v.员工编号, v.所属工资月份, v.ID"_qs;
 
     QList<Line> lines;
     QSqlQuery rows = RunQuery(OpenConnection(), statement, values);

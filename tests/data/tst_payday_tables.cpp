@@ -92,11 +92,6 @@ private slots:
         QStringList walked;
         while (records.next())
             walked << records.value(0).toString();
-        // The engines put the records without a department first or last.
-        if (walked.contains(u"10009"_qs)) {
-            walked.removeAll(u"10009"_qs);
-            walked << u"10009"_qs;
-        }
         QCOMPARE(walked, numbers);
         QVERIFY_THROWS_EXCEPTION(DbError,
                                  SalaryView::MonthRecords({u"2026-12"_qs}, std::nullopt, {u"x; drop"_qs}));
