@@ -7,6 +7,7 @@
 #include "Employees.h"
 #include "RecordsetGrid.h"
 #include "ygxx_tj.h"
+#include "yhzh.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -66,9 +67,10 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     CmdAdd = button(u"CmdAdd"_qs, u"新近员工"_qs, Frame2);
     CmdModify = button(u"CmdModify"_qs, u"修改信息"_qs, Frame2);
     CmdDelete = button(u"CmdDelete"_qs, u"删除信息"_qs, Frame2);
+    CmdBank = button(u"CmdBank"_qs, u"银行账户"_qs, Frame2);
     CmdExit = button(u"CmdExit"_qs, u"退出"_qs, Frame2);
     auto *buttons = new QHBoxLayout(Frame2);
-    for (QPushButton *b : {CmdAdd, CmdModify, CmdDelete, CmdExit})
+    for (QPushButton *b : {CmdAdd, CmdModify, CmdDelete, CmdBank, CmdExit})
         buttons->addWidget(b);
 
     auto *layout = new QVBoxLayout(this);
@@ -79,6 +81,7 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     connect(CmdAdd, &QPushButton::clicked, this, [this] { openEditor(u"Add"_qs); });
     connect(CmdModify, &QPushButton::clicked, this, &ygxx::modifyEmployee);
     connect(CmdDelete, &QPushButton::clicked, this, &ygxx::deleteEmployee);
+    connect(CmdBank, &QPushButton::clicked, this, &ygxx::openBankAccount);
     connect(CmdExit, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
 
     CboQuery->addItems(Employees::SearchColumns);
@@ -110,6 +113,7 @@ void ygxx::showResult(std::unique_ptr<Recordset> rs)
     CmdAdd->setEnabled(true);
     CmdModify->setEnabled(found);
     CmdDelete->setEnabled(found);
+    CmdBank->setEnabled(found);
 }
 
 void ygxx::openEditor(const QString &flag)
@@ -145,6 +149,15 @@ void ygxx::deleteEmployee()
     } catch (const DbError &error) {
         ShowMessage(error.description(), Dialogs::Ok, Dialogs::Icon::Exclamation, u"出错"_qs);
     }
+}
+
+void ygxx::openBankAccount()
+{
+    if (!m_rs || !m_rs->hasCurrentRow())
+        return;
+    ShowBeside(new yhzh(FieldText(m_rs->value(Employees::IdColumn)).trimmed(),
+                        FieldText(m_rs->value(Employees::NameColumn)), this),
+               this);
 }
 
 void ygxx::closeEvent(QCloseEvent *event)

@@ -36,6 +36,7 @@ public:
     QPushButton *CmdAdd;
     QPushButton *CmdModify;
     QPushButton *CmdDelete;
+    QPushButton *CmdBank; // the current employee's bank account
     QPushButton *CmdExit;
 
 protected:
@@ -47,6 +48,7 @@ private:
     void openEditor(const QString &flag);
     void modifyEmployee();
     void deleteEmployee();
+    void openBankAccount();
 
     std::unique_ptr<Recordset> m_rs;
 };
