@@ -156,7 +156,7 @@ void ygxx::openBankAccount()
     if (!m_rs || !m_rs->hasCurrentRow())
         return;
     ShowBeside(new yhzh(FieldText(m_rs->value(Employees::IdColumn)).trimmed(),
-                        FieldText(m_rs->value(Employees::NameColumn)), this),
+                        FieldText(m_rs->value(Employees::NameColumn))),
                this);
 }
 

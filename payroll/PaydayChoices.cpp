@@ -39,6 +39,7 @@ std::optional<QString> ChosenDepartment(const QComboBox *box)
 
 QString NoRecordsMessage(const QStringList &months, const std::optional<QString> &department)
 {
-    return u"%1 %2没有工资记录。"_qs.arg(months.isEmpty() ? u"所选月份"_qs : MonthsLabel(months),
-                                         department ? *department : QString());
+    if (months.isEmpty())
+        return u"没有工资记录。"_qs;
+    return MonthsLabel(months) + (department ? u' ' + *department : QString()) + u" 没有工资记录。"_qs;
 }

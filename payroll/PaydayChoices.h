@@ -18,5 +18,5 @@ void FillMonths(QComboBox *box);
 void FillDepartments(QComboBox *box);
 // The department chosen; nullopt for 全部部门.
 std::optional<QString> ChosenDepartment(const QComboBox *box);
-// "2026-12 研发部没有工资记录。"
+// "2026-12 研发部 没有工资记录。"
 QString NoRecordsMessage(const QStringList &months, const std::optional<QString> &department);
