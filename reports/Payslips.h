@@ -41,7 +41,7 @@ public:
     virtual bool next(Payslip &slip) = 0;
 };
 
-// The salary records of the months, of one department when given, in the order of department and
+// The salary records of the months, of one department when given, in the order of month and
 // employee number (SalaryView::MonthRecords). Throws DbError.
 std::unique_ptr<PayslipSource> PayslipsOfMonths(const QStringList &months,
                                                 const std::optional<QString> &department);

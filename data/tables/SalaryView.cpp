@@ -70,11 +70,10 @@ MonthRecords::MonthRecords(const QStringList &months, const std::optional<QStrin
         QSqlQuery count = RunQuery(m_connection, u"select count(*) from VIEW1"_qs + condition, values);
         m_count = count.next() ? count.value(0).toInt() : 0;
     }
-    m_rows.emplace(RunQuery(
-        m_connection,
-        u"select "_qs + columns.join(u", ") + u" from VIEW1"_qs + condition +
-            u" order by case when 所属部门 is null then 1 else 0 end, 所属部门, 员工编号, 所属工资月份, ID"_qs,
-        values));
+    m_rows.emplace(RunQuery(m_connection,
+                            u"select "_qs + columns.join(u", ") + u" from VIEW1"_qs + condition +
+                                u" order by 所属工资月份, 员工编号, ID"_qs,
+                            values));
 }
 
 bool MonthRecords::next()

@@ -34,8 +34,8 @@ std::unique_ptr<Recordset> search(const QString &column, const QString &text, QS
 QStringList months();
 
 // The salary records of some months, of one department when one is given, read one at a time in
-// the order of department and employee number, so that thousands of them take no more memory than
-// one. Throws DbError.
+// the order of month and employee number, which the index of 工资表 gives without sorting, so that
+// thousands of them take no more memory than one. Throws DbError.
 class MonthRecords {
 public:
     // `columns` are columns of VIEW1; value(i) is the i-th of them.

@@ -71,7 +71,7 @@ private slots:
         QTest::addColumn<QString>("department"); // empty: every department
         QTest::addColumn<QStringList>("numbers");
         QTest::newRow("one month") << QStringList{u"2026-12"_qs} << QString()
-                                   << QStringList{u"10001"_qs, u"10001"_qs, u"10003"_qs, u"10002"_qs,
+                                   << QStringList{u"10001"_qs, u"10001"_qs, u"10002"_qs, u"10003"_qs,
                                                   u"10009"_qs};
         QTest::newRow("one department") << QStringList{u"2026-12"_qs} << u"研发部"_qs
                                         << QStringList{u"10001"_qs, u"10001"_qs, u"10003"_qs};
