@@ -4,6 +4,7 @@
 #include "ChildWindow.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "NamedControl.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -13,12 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename Control> Control *named(Control *control, const QString &name)
-{
-    control->setObjectName(name);
-    return control;
-}
 
 void showError(const DbError &error)
 {
@@ -56,17 +51,17 @@ yhzh::yhzh(const QString &employeeId, const QString &employeeName, QWidget *pare
     UseFixedDialogFrame(this);
 
     lblEmployee =
-        named(new QLabel(u"员工：%1（%2）"_qs.arg(employeeName, employeeId), this), u"lblEmployee"_qs);
-    lblBank = named(new QLabel(u"开户银行："_qs, this), u"lblBank"_qs);
-    txtBank = named(new QLineEdit(this), u"txtBank"_qs);
+        Named(new QLabel(u"员工：%1（%2）"_qs.arg(employeeName, employeeId), this), u"lblEmployee"_qs);
+    lblBank = Named(new QLabel(u"开户银行："_qs, this), u"lblBank"_qs);
+    txtBank = Named(new QLineEdit(this), u"txtBank"_qs);
     txtBank->setMaxLength(BankAccounts::BankLength);
-    lblAccount = named(new QLabel(u"银行账号："_qs, this), u"lblAccount"_qs);
-    txtAccount = named(new QLineEdit(this), u"txtAccount"_qs);
+    lblAccount = Named(new QLabel(u"银行账号："_qs, this), u"lblAccount"_qs);
+    txtAccount = Named(new QLineEdit(this), u"txtAccount"_qs);
     txtAccount->setMaxLength(BankAccounts::AccountLength);
     txtBank->setMinimumWidth(260);
-    cmdSave = named(new QPushButton(u"保存"_qs, this), u"cmdSave"_qs);
-    cmdDelete = named(new QPushButton(u"删除账户"_qs, this), u"cmdDelete"_qs);
-    cmdClose = named(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs);
+    cmdSave = Named(new QPushButton(u"保存"_qs, this), u"cmdSave"_qs);
+    cmdDelete = Named(new QPushButton(u"删除账户"_qs, this), u"cmdDelete"_qs);
+    cmdClose = Named(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs);
 
     auto *form = new QFormLayout;
     form->addRow(lblBank, txtBank);

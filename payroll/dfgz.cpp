@@ -3,6 +3,7 @@
 #include "ChildWindow.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "NamedControl.h"
 #include "OutputSaving.h"
 #include "PaydayChoices.h"
 #include "Settings.h"
@@ -17,15 +18,9 @@
 
 namespace {
 
-template <typename Control> Control *named(Control *control, const QString &name)
-{
-    control->setObjectName(name);
-    return control;
-}
-
 QTableWidget *grid(const QString &name, const QStringList &captions, QWidget *parent)
 {
-    auto *table = named(new QTableWidget(0, int(captions.size()), parent), name);
+    auto *table = Named(new QTableWidget(0, int(captions.size()), parent), name);
     table->setHorizontalHeaderLabels(captions);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
@@ -53,25 +48,25 @@ dfgz::dfgz(QWidget *parent) : QWidget(parent)
     setWindowTitle(u"代发工资清单"_qs);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    lblMonth = named(new QLabel(u"工资月份："_qs, this), u"lblMonth"_qs);
-    cboMonth = named(new QComboBox(this), u"cboMonth"_qs);
-    lblDepartment = named(new QLabel(u"部门："_qs, this), u"lblDepartment"_qs);
-    cboDepartment = named(new QComboBox(this), u"cboDepartment"_qs);
-    lblEncoding = named(new QLabel(u"CSV 编码："_qs, this), u"lblEncoding"_qs);
-    cboEncoding = named(new QComboBox(this), u"cboEncoding"_qs);
+    lblMonth = Named(new QLabel(u"工资月份："_qs, this), u"lblMonth"_qs);
+    cboMonth = Named(new QComboBox(this), u"cboMonth"_qs);
+    lblDepartment = Named(new QLabel(u"部门："_qs, this), u"lblDepartment"_qs);
+    cboDepartment = Named(new QComboBox(this), u"cboDepartment"_qs);
+    lblEncoding = Named(new QLabel(u"CSV 编码："_qs, this), u"lblEncoding"_qs);
+    cboEncoding = Named(new QComboBox(this), u"cboEncoding"_qs);
     cboEncoding->addItems({u"UTF-8"_qs, u"GBK"_qs});
     lblMonth->setBuddy(cboMonth);
     lblDepartment->setBuddy(cboDepartment);
     lblEncoding->setBuddy(cboEncoding);
     DataGrid1 = grid(u"DataGrid1"_qs, BankListCaptions(), this);
     DataGrid1->setMinimumSize(760, 240);
-    lblTotal = named(new QLabel(this), u"lblTotal"_qs);
-    lblUnpaid = named(new QLabel(UnpaidHeading, this), u"lblUnpaid"_qs);
+    lblTotal = Named(new QLabel(this), u"lblTotal"_qs);
+    lblUnpaid = Named(new QLabel(UnpaidHeading, this), u"lblUnpaid"_qs);
     DataGrid2 = grid(u"DataGrid2"_qs, UnpaidCaptions(), this);
     DataGrid2->setMinimumHeight(120);
-    cmdExport = named(new QPushButton(u"导出工作簿"_qs, this), u"cmdExport"_qs);
-    cmdCsv = named(new QPushButton(u"导出CSV"_qs, this), u"cmdCsv"_qs);
-    cmdClose = named(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs);
+    cmdExport = Named(new QPushButton(u"导出工作簿"_qs, this), u"cmdExport"_qs);
+    cmdCsv = Named(new QPushButton(u"导出CSV"_qs, this), u"cmdCsv"_qs);
+    cmdClose = Named(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs);
 
     auto *choices = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{lblMonth, cboMonth, lblDepartment, cboDepartment,

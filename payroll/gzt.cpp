@@ -1,6 +1,7 @@
 #include "gzt.h"
 
 #include "ChildWindow.h"
+#include "NamedControl.h"
 #include "PaydayChoices.h"
 #include "PayslipOutputs.h"
 #include "Settings.h"
@@ -12,33 +13,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-template <typename Control> Control *named(Control *control, const QString &name)
-{
-    control->setObjectName(name);
-    return control;
-}
-
-} // namespace
-
 gzt::gzt(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"gzt"_qs);
     setWindowTitle(u"工资条"_qs);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    lblMonth = named(new QLabel(u"工资月份："_qs, this), u"lblMonth"_qs);
-    cboMonth = named(new QComboBox(this), u"cboMonth"_qs);
-    lblDepartment = named(new QLabel(u"部门："_qs, this), u"lblDepartment"_qs);
-    cboDepartment = named(new QComboBox(this), u"cboDepartment"_qs);
-    lblCompany = named(new QLabel(u"单位名称："_qs, this), u"lblCompany"_qs);
-    txtCompany = named(new QLineEdit(CompanyName(), this), u"txtCompany"_qs);
+    lblMonth = Named(new QLabel(u"工资月份："_qs, this), u"lblMonth"_qs);
+    cboMonth = Named(new QComboBox(this), u"cboMonth"_qs);
+    lblDepartment = Named(new QLabel(u"部门："_qs, this), u"lblDepartment"_qs);
+    cboDepartment = Named(new QComboBox(this), u"cboDepartment"_qs);
+    lblCompany = Named(new QLabel(u"单位名称："_qs, this), u"lblCompany"_qs);
+    txtCompany = Named(new QLineEdit(CompanyName(), this), u"txtCompany"_qs);
     txtCompany->setMaxLength(100);
-    cmdPrint = named(new QPushButton(u"打印"_qs, this), u"cmdPrint"_qs);
-    cmdPdf = named(new QPushButton(u"导出PDF"_qs, this), u"cmdPdf"_qs);
-    cmdWorkbook = named(new QPushButton(u"导出工作簿"_qs, this), u"cmdWorkbook"_qs);
-    cmdClose = named(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs);
+    cmdPrint = Named(new QPushButton(u"打印"_qs, this), u"cmdPrint"_qs);
+    cmdPdf = Named(new QPushButton(u"导出PDF"_qs, this), u"cmdPdf"_qs);
+    cmdWorkbook = Named(new QPushButton(u"导出工作簿"_qs, this), u"cmdWorkbook"_qs);
+    cmdClose = Named(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs);
     lblMonth->setBuddy(cboMonth);
     lblDepartment->setBuddy(cboDepartment);
     lblCompany->setBuddy(txtCompany);

@@ -3,6 +3,7 @@
 #include "ChildWindow.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "NamedControl.h"
 #include "OutputSaving.h"
 #include "PaydayChoices.h"
 #include "SalaryMonths.h"
@@ -33,12 +34,6 @@
 
 namespace {
 
-template <typename Control> Control *named(Control *control, const QString &name)
-{
-    control->setObjectName(name);
-    return control;
-}
-
 const QString NoDepartment = QStringLiteral("无所属部门");
 
 double chartValue(const std::optional<Amount> &amount)
@@ -53,7 +48,7 @@ int columnOf(const QString &name)
 
 QChartView *chartView(const QString &name, QWidget *parent)
 {
-    auto *view = named(new QChartView(parent), name);
+    auto *view = Named(new QChartView(parent), name);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(420, 300);
     return view;
@@ -76,30 +71,30 @@ gzxx_hz::gzxx_hz(QWidget *parent) : QWidget(parent)
     setWindowTitle(u"月度工资汇总"_qs);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    lblFrom = named(new QLabel(u"起始月份："_qs, this), u"lblFrom"_qs);
-    cboFrom = named(new QComboBox(this), u"cboFrom"_qs);
-    lblTo = named(new QLabel(u"截止月份："_qs, this), u"lblTo"_qs);
-    cboTo = named(new QComboBox(this), u"cboTo"_qs);
+    lblFrom = Named(new QLabel(u"起始月份："_qs, this), u"lblFrom"_qs);
+    cboFrom = Named(new QComboBox(this), u"cboFrom"_qs);
+    lblTo = Named(new QLabel(u"截止月份："_qs, this), u"lblTo"_qs);
+    cboTo = Named(new QComboBox(this), u"cboTo"_qs);
     lblFrom->setBuddy(cboFrom);
     lblTo->setBuddy(cboTo);
-    lblDepartments = named(new QLabel(u"部门："_qs, this), u"lblDepartments"_qs);
-    lstDepartments = named(new QListWidget(this), u"lstDepartments"_qs);
+    lblDepartments = Named(new QLabel(u"部门："_qs, this), u"lblDepartments"_qs);
+    lstDepartments = Named(new QListWidget(this), u"lstDepartments"_qs);
     lstDepartments->setMaximumHeight(110);
     lblDepartments->setBuddy(lstDepartments);
-    cmdRefresh = named(new QPushButton(u"统计"_qs, this), u"cmdRefresh"_qs);
-    cmdPrint = named(new QPushButton(u"打印"_qs, this), u"cmdPrint"_qs);
-    cmdExport = named(new QPushButton(u"导出工作簿"_qs, this), u"cmdExport"_qs);
-    cmdSaveChart = named(new QPushButton(u"保存图表"_qs, this), u"cmdSaveChart"_qs);
-    cmdClose = named(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs);
+    cmdRefresh = Named(new QPushButton(u"统计"_qs, this), u"cmdRefresh"_qs);
+    cmdPrint = Named(new QPushButton(u"打印"_qs, this), u"cmdPrint"_qs);
+    cmdExport = Named(new QPushButton(u"导出工作簿"_qs, this), u"cmdExport"_qs);
+    cmdSaveChart = Named(new QPushButton(u"保存图表"_qs, this), u"cmdSaveChart"_qs);
+    cmdClose = Named(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs);
 
-    tabResult = named(new QTabWidget(this), u"tabResult"_qs);
-    DataGrid1 = named(new QTableView(tabResult), u"DataGrid1"_qs);
+    tabResult = Named(new QTabWidget(this), u"tabResult"_qs);
+    DataGrid1 = Named(new QTableView(tabResult), u"DataGrid1"_qs);
     m_model = new SummaryModel(this);
     DataGrid1->setModel(m_model);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->verticalHeader()->hide();
     DataGrid1->setMinimumSize(900, 260);
-    chartPanel = named(new QWidget(tabResult), u"chartPanel"_qs);
+    chartPanel = Named(new QWidget(tabResult), u"chartPanel"_qs);
     chartMonths = chartView(u"chartMonths"_qs, chartPanel);
     chartDepartments = chartView(u"chartDepartments"_qs, chartPanel);
     auto *charts = new QHBoxLayout(chartPanel);

@@ -3,6 +3,7 @@
 // grid and charts; the bank list; and an employee's bank account.
 #include "BankAccounts.h"
 #include "DesktopExport.h"
+#include "OpenWindows.h"
 #include "OutputSaving.h"
 #include "PaydayFixture.h"
 #include "Program.h"
@@ -45,17 +46,9 @@
 
 namespace {
 
-template <typename Control> Control *control(const QWidget *window, const QString &name)
-{
-    auto *found = window->findChild<Control *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
 void click(const QWidget *window, const QString &name)
 {
-    QTest::mouseClick(control<QAbstractButton>(window, name), Qt::LeftButton);
+    QTest::mouseClick(ControlOf<QAbstractButton>(window, name), Qt::LeftButton);
 }
 
 QStringList itemsOf(const QComboBox *box)
@@ -132,10 +125,10 @@ private slots:
         QWidget *window = main.openWindow(u"menuPayslip"_qs);
         QCOMPARE(window->objectName(), u"gzt"_qs);
         QCOMPARE(window->windowTitle(), u"工资条"_qs);
-        QCOMPARE(itemsOf(control<QComboBox>(window, u"cboMonth"_qs)),
+        QCOMPARE(itemsOf(ControlOf<QComboBox>(window, u"cboMonth"_qs)),
                  (QStringList{u"2026-11"_qs, u"2026-12"_qs}));
-        QCOMPARE(control<QComboBox>(window, u"cboMonth"_qs)->currentText(), u"2026-12"_qs);
-        QCOMPARE(itemsOf(control<QComboBox>(window, u"cboDepartment"_qs)),
+        QCOMPARE(ControlOf<QComboBox>(window, u"cboMonth"_qs)->currentText(), u"2026-12"_qs);
+        QCOMPARE(itemsOf(ControlOf<QComboBox>(window, u"cboDepartment"_qs)),
                  (QStringList{u"全部部门"_qs, u"研发部"_qs, u"销售部"_qs, u"财务部"_qs}));
         QCOMPARE(main.openWindow(u"menuSummary"_qs)->objectName(), u"gzxx_hz"_qs);
         QCOMPARE(main.openWindow(u"menuBankList"_qs)->objectName(), u"dfgz"_qs);
@@ -146,9 +139,9 @@ private slots:
     void payslipPdfOfADepartment()
     {
         auto *window = open<gzt>();
-        control<QLineEdit>(window, u"txtCompany"_qs)->clear();
-        TypeText(control<QLineEdit>(window, u"txtCompany"_qs), u"星河科技"_qs);
-        control<QComboBox>(window, u"cboDepartment"_qs)->setCurrentText(u"研发部"_qs);
+        ControlOf<QLineEdit>(window, u"txtCompany"_qs)->clear();
+        TypeText(ControlOf<QLineEdit>(window, u"txtCompany"_qs), u"星河科技"_qs);
+        ControlOf<QComboBox>(window, u"cboDepartment"_qs)->setCurrentText(u"研发部"_qs);
         click(window, u"cmdPdf"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
         QCOMPARE(m_suggested,
@@ -182,14 +175,14 @@ private slots:
     void nothingToWriteOrCancelled()
     {
         auto *window = open<gzt>();
-        control<QComboBox>(window, u"cboDepartment"_qs)->setCurrentText(u"财务部"_qs);
+        ControlOf<QComboBox>(window, u"cboDepartment"_qs)->setCurrentText(u"财务部"_qs);
         for (const QString &button : {u"cmdPdf"_qs, u"cmdWorkbook"_qs, u"cmdPrint"_qs})
             click(window, button);
         QCOMPARE(m_dialogs.messageTexts(), QStringList(3, u"2026-12 财务部 没有工资记录。"_qs));
         QCOMPARE(m_suggested, QStringList());
         QVERIFY(!QFileInfo::exists(m_folder->filePath(u"printed.pdf"_qs)));
 
-        control<QComboBox>(window, u"cboDepartment"_qs)->setCurrentIndex(0);
+        ControlOf<QComboBox>(window, u"cboDepartment"_qs)->setCurrentIndex(0);
         m_answer.clear();
         click(window, u"cmdPdf"_qs);
         QCOMPARE(m_suggested.size(), 1);
@@ -202,19 +195,19 @@ private slots:
     {
         auto *window = open<gzxx_cx>();
         click(window, u"Option4"_qs);
-        TypeText(control<QLineEdit>(window, u"Text1"_qs), u"张"_qs);
+        TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs), u"张"_qs);
         click(window, u"Command1"_qs);
-        QCOMPARE(control<QPushButton>(window, u"Command5"_qs)->text(), u"工资条"_qs);
-        control<QAction>(window, u"mnuPayslipPdf"_qs)->trigger();
+        QCOMPARE(ControlOf<QPushButton>(window, u"Command5"_qs)->text(), u"工资条"_qs);
+        ControlOf<QAction>(window, u"mnuPayslipPdf"_qs)->trigger();
         QCOMPARE(m_suggested.size(), 1);
         QCOMPARE(QFileInfo(m_suggested.first()).fileName(), u"工资条-2026-11至2026-12-研发部.pdf"_qs);
         const QString text = PdfText(m_answer + u".pdf"_qs);
         QCOMPARE(text.count(u"员工姓名:张三"_qs), 2);
         QVERIFY(text.contains(u"所属工资月份:2026-11"_qs));
 
-        TypeText(control<QLineEdit>(window, u"Text1"_qs), u"没有这个人"_qs);
+        TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs), u"没有这个人"_qs);
         click(window, u"Command1"_qs);
-        control<QAction>(window, u"mnuPayslipWorkbook"_qs)->trigger();
+        ControlOf<QAction>(window, u"mnuPayslipWorkbook"_qs)->trigger();
         QCOMPARE(m_dialogs.messageTexts(), QStringList{u"没有可输出的工资记录。"_qs});
     }
 
@@ -224,7 +217,7 @@ private slots:
     {
         auto *window = open<gzxx_hz>();
         QCOMPARE(window->windowTitle(), u"月度工资汇总"_qs);
-        auto *model = qobject_cast<SummaryModel *>(control<QTableView>(window, u"DataGrid1"_qs)->model());
+        auto *model = qobject_cast<SummaryModel *>(ControlOf<QTableView>(window, u"DataGrid1"_qs)->model());
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model->rowCount(), 4);
         QCOMPARE(rowTexts(model, 0).mid(0, 3), (QStringList{u"研发部"_qs, u"2"_qs, u"7,000.00"_qs}));
@@ -241,7 +234,7 @@ private slots:
         QCOMPARE(pointsOf(series(window, 1)), (QStringList{u"3055.00"_qs, u"15541.17"_qs}));
         QCOMPARE(valuesOf(bars(window, 1)), (QStringList{u"3105.00"_qs, u"12345.67"_qs, u"90.50"_qs}));
 
-        auto *departments = control<QListWidget>(window, u"lstDepartments"_qs);
+        auto *departments = ControlOf<QListWidget>(window, u"lstDepartments"_qs);
         QCOMPARE(departments->count(), 3);
         departments->item(1)->setCheckState(Qt::Unchecked); // 销售部
         QCOMPARE(model->rowCount(), 3);
@@ -255,8 +248,8 @@ private slots:
     void summaryOverARangeAndItsOutputs()
     {
         auto *window = open<gzxx_hz>();
-        control<QComboBox>(window, u"cboFrom"_qs)->setCurrentText(u"2026-11"_qs);
-        auto *model = qobject_cast<SummaryModel *>(control<QTableView>(window, u"DataGrid1"_qs)->model());
+        ControlOf<QComboBox>(window, u"cboFrom"_qs)->setCurrentText(u"2026-11"_qs);
+        auto *model = qobject_cast<SummaryModel *>(ControlOf<QTableView>(window, u"DataGrid1"_qs)->model());
         QCOMPARE(rowTexts(model, 0).mid(0, 3), (QStringList{u"研发部"_qs, u"2"_qs, u"10,000.00"_qs}));
         QCOMPARE(pointsOf(series(window, 0)), (QStringList{u"3700.00"_qs, u"20200.50"_qs}));
         auto *axis =
@@ -281,8 +274,8 @@ private slots:
         QCOMPARE(m_opened.size(), 2);
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
 
-        control<QComboBox>(window, u"cboTo"_qs)->setCurrentText(u"2026-11"_qs);
-        control<QComboBox>(window, u"cboFrom"_qs)->setCurrentText(u"2026-12"_qs);
+        ControlOf<QComboBox>(window, u"cboTo"_qs)->setCurrentText(u"2026-11"_qs);
+        ControlOf<QComboBox>(window, u"cboFrom"_qs)->setCurrentText(u"2026-12"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList{u"截止月份不能早于起始月份。"_qs});
         QCOMPARE(model->rowCount(), 1);
         click(window, u"cmdExport"_qs);
@@ -292,16 +285,16 @@ private slots:
     void bankListShowsThoseItCannotPayApart()
     {
         auto *window = open<dfgz>();
-        auto *paid = control<QTableWidget>(window, u"DataGrid1"_qs);
+        auto *paid = ControlOf<QTableWidget>(window, u"DataGrid1"_qs);
         QCOMPARE(paid->rowCount(), 2);
         QCOMPARE(paid->item(1, 1)->text(), u"李四"_qs);
         QCOMPARE(paid->item(1, 5)->text(), u"12,345.67"_qs);
-        QCOMPARE(control<QLabel>(window, u"lblTotal"_qs)->text(), u"共 2 人，合计 15,450.67"_qs);
-        auto *unpaid = control<QTableWidget>(window, u"DataGrid2"_qs);
+        QCOMPARE(ControlOf<QLabel>(window, u"lblTotal"_qs)->text(), u"共 2 人，合计 15,450.67"_qs);
+        auto *unpaid = ControlOf<QTableWidget>(window, u"DataGrid2"_qs);
         QCOMPARE(unpaid->rowCount(), 2);
         QCOMPARE(unpaid->item(0, 6)->text(), u"没有银行账户"_qs);
 
-        control<QComboBox>(window, u"cboEncoding"_qs)->setCurrentText(u"GBK"_qs);
+        ControlOf<QComboBox>(window, u"cboEncoding"_qs)->setCurrentText(u"GBK"_qs);
         click(window, u"cmdCsv"_qs);
         QCOMPARE(QFileInfo(m_suggested.last()).fileName(), u"代发工资清单-2026-12-全部部门.csv"_qs);
         QFile csv(m_answer + u".csv"_qs);
@@ -311,7 +304,7 @@ private slots:
                  u"2,李四,110101199202022345,建设银行,6217000010002000,12345.67"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList{u"有 2 名员工未列入代发，见清单末尾。"_qs});
 
-        control<QComboBox>(window, u"cboDepartment"_qs)->setCurrentText(u"销售部"_qs);
+        ControlOf<QComboBox>(window, u"cboDepartment"_qs)->setCurrentText(u"销售部"_qs);
         QCOMPARE(paid->rowCount(), 1);
         QCOMPARE(unpaid->rowCount(), 0);
         click(window, u"cmdExport"_qs);
@@ -342,14 +335,14 @@ private slots:
         QFETCH(QString, stored);
         auto *list = open<ygxx>();
         click(list, u"CmdBank"_qs);
-        QWidget *window = shownWindow(u"yhzh"_qs);
+        QWidget *window = ShownWindow(u"yhzh"_qs);
         QVERIFY(window);
-        QCOMPARE(control<QLabel>(window, u"lblEmployee"_qs)->text(), u"员工：张三（10001）"_qs);
-        QCOMPARE(control<QLineEdit>(window, u"txtAccount"_qs)->text(), u"6222020200112233445"_qs);
-        control<QLineEdit>(window, u"txtBank"_qs)->clear();
-        control<QLineEdit>(window, u"txtAccount"_qs)->clear();
-        TypeText(control<QLineEdit>(window, u"txtBank"_qs), bank);
-        TypeText(control<QLineEdit>(window, u"txtAccount"_qs), account);
+        QCOMPARE(ControlOf<QLabel>(window, u"lblEmployee"_qs)->text(), u"员工：张三（10001）"_qs);
+        QCOMPARE(ControlOf<QLineEdit>(window, u"txtAccount"_qs)->text(), u"6222020200112233445"_qs);
+        ControlOf<QLineEdit>(window, u"txtBank"_qs)->clear();
+        ControlOf<QLineEdit>(window, u"txtAccount"_qs)->clear();
+        TypeText(ControlOf<QLineEdit>(window, u"txtBank"_qs), bank);
+        TypeText(ControlOf<QLineEdit>(window, u"txtAccount"_qs), account);
         click(window, u"cmdSave"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList{message});
         QCOMPARE(BankAccounts::ofEmployee(u"10001"_qs)->number,
@@ -361,14 +354,14 @@ private slots:
     {
         auto *list = open<ygxx>();
         click(list, u"CmdBank"_qs);
-        QWidget *window = shownWindow(u"yhzh"_qs);
+        QWidget *window = ShownWindow(u"yhzh"_qs);
         m_dialogs.answers.enqueue(Dialogs::No);
         click(window, u"cmdDelete"_qs);
         QVERIFY(BankAccounts::ofEmployee(u"10001"_qs));
         click(window, u"cmdDelete"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList(2, u"删除该员工的银行账户吗?"_qs));
         QCOMPARE(BankAccounts::ofEmployee(u"10001"_qs), std::nullopt);
-        QVERIFY(!control<QPushButton>(window, u"cmdDelete"_qs)->isEnabled());
+        QVERIFY(!ControlOf<QPushButton>(window, u"cmdDelete"_qs)->isEnabled());
         delete window;
     }
 
@@ -384,13 +377,6 @@ private:
             qFatal("the window did not become active");
         return window;
     }
-    static QWidget *shownWindow(const QString &name)
-    {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->objectName() == name && window->isVisible())
-                return window;
-        return nullptr;
-    }
     static QStringList rowTexts(const QAbstractItemModel *model, int row)
     {
         QStringList texts;
@@ -400,7 +386,7 @@ private:
     }
     static QChart *chart(const QWidget *window, const QString &name)
     {
-        return control<QChartView>(window, name)->chart();
+        return ControlOf<QChartView>(window, name)->chart();
     }
     static QLineSeries *series(const QWidget *window, int index)
     {
