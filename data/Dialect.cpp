@@ -19,8 +19,9 @@ QString Dialect::likeCondition(const QString &column) const
 
 QString Dialect::amountSumInUnits(const QString &column) const
 {
-    // money and numeric(19,4) add up exactly; the product has no places left to cut.
-    return QStringLiteral("CAST(SUM(%1) * 10000 AS bigint)").arg(column);
+    // Exact decimals add up exactly and the product has no places left to cut; as decimal rather
+    // than SQL Server's money, the product stays in range for any sum a bigint can count.
+    return QStringLiteral("CAST(SUM(CAST(%1 AS decimal(19,4))) * 10000 AS bigint)").arg(column);
 }
 
 QString Dialect::insertStatement(const QString &table, const QStringList &columns,
