@@ -5,6 +5,8 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QVarLengthArray>
+#include <algorithm>
 
 namespace {
 
@@ -134,6 +136,9 @@ OutputResult PaintPayslips(QPainter &painter, QPagedPaintDevice &device, Payslip
 OutputResult WritePayslipPdf(PayslipSource &source, const QString &company, const QString &path,
                              const OutputProgress &progress)
 {
+    // A file of no slips would only look like one that lost them.
+    if (source.count() == 0)
+        return OutputResult::failed(QStringLiteral("没有工资记录。"));
     return WritePdf(path, u"工资条"_qs, UsePayslipPage, [&](QPainter &painter, QPagedPaintDevice &device) {
         return PaintPayslips(painter, device, source, company, progress);
     });

@@ -21,6 +21,8 @@ OutputResult WritePayslipWorkbook(PayslipSource &source, const QString &path, co
 {
     const QStringList captions = PayslipWorkbookCaptions();
     const int total = source.count();
+    if (total == 0)
+        return OutputResult::failed(QStringLiteral("没有工资记录。"));
     if (qint64(total) * RowsPerSlip > LXW_ROW_MAX)
         return OutputResult::failed(QStringLiteral("一张工作表放不下 %1 张工资条。").arg(total));
     XlsxBook book(path);

@@ -150,6 +150,10 @@ private slots:
         QCOMPARE(filesIn(m_folder->path()), QStringList{u"old.pdf"_qs});
         QCOMPARE(WritePayslipPdf(*slips, QString(), m_folder->filePath(u"no/such/folder.pdf"_qs)).status,
                  OutputResult::Failed);
+        // No slips make no file.
+        slips = PayslipsOfMonths({u"2027-01"_qs}, std::nullopt);
+        QCOMPARE(WritePayslipPdf(*slips, QString(), file(u"none.pdf"_qs)).error, u"没有工资记录。"_qs);
+        QCOMPARE(WritePayslipWorkbook(*slips, file(u"none.xlsx"_qs)).error, u"没有工资记录。"_qs);
     }
 
     // A header row before each slip's row and a blank row between: strips to cut.
