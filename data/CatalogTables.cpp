@@ -68,6 +68,22 @@ const QList<CatalogTable> &catalogTables()
         {u"vCf"_qs, QString(), false, pairColumns},
         {u"vJl"_qs, QString(), false, pairColumns},
         {u"VIEW1"_qs, QString(), false, view1Columns},
+        {u"员工缴费基数"_qs,
+         u"ID"_qs,
+         true,
+         {{u"员工编号"_qs, K::Text},
+          {u"生效月份"_qs, K::Text},
+          {u"缴费基数"_qs, K::Amount},
+          {u"ID"_qs, K::Integer}}},
+        {u"专项附加扣除"_qs,
+         u"ID"_qs,
+         true,
+         {{u"员工编号"_qs, K::Text},
+          {u"扣除项目"_qs, K::Text},
+          {u"月扣除额"_qs, K::Amount},
+          {u"起始月份"_qs, K::Text},
+          {u"终止月份"_qs, K::Text},
+          {u"ID"_qs, K::Integer}}},
     };
     return tables;
 }

@@ -3,6 +3,7 @@
 #include "WindowRegistry.h"
 #include "dfgz.h"
 #include "frmUser.h"
+#include "gzgz.h"
 #include "gzt.h"
 #include "gzxx.h"
 #include "gzxx_cf.h"
@@ -27,6 +28,7 @@ void RegisterProgramWindows()
     RegisterWindow(u"menuBankList"_qs, [] { return new dfgz; });
     RegisterWindow(u"menu_jl"_qs, [] { return new gzxx_jl; });
     RegisterWindow(u"menu_cf"_qs, [] { return new gzxx_cf; });
+    RegisterWindow(u"menuPayRules"_qs, [] { return new gzgz; });
     RegisterWindow(u"menu_jia"_qs, [] { return new frmUser; });
     RegisterWindow(u"menu_modify"_qs, [] { return new xgmm; });
 }

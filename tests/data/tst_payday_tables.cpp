@@ -2,11 +2,11 @@
 // one at a time, the totals by department and month, the bank accounts and the bank's list, and the
 // company name of the settings.
 #include "BankAccounts.h"
+#include "CatalogTest.h"
 #include "DbError.h"
 #include "MonthlySummary.h"
 #include "SalaryView.h"
 #include "Settings.h"
-#include "TestCatalog.h"
 
 #include <QtTest>
 
@@ -37,14 +37,14 @@ QStringList lines(const QList<MonthlySummary::Totals> &rows)
 
 } // namespace
 
-class TstPaydayTables : public QObject {
+class TstPaydayTables : public CatalogTest {
     Q_OBJECT
 
 private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
+        newCatalog();
         m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名, 身份证号, 所属部门ID) values "
                         u"('10001', '张三', '110101199001011234', '研发部'), "
                         u"('10002', '李四', '110101199202022345', '销售部'), "
@@ -58,7 +58,7 @@ private slots:
         salary(u"10001"_qs, u"2026-11"_qs, u"3000"_qs, u"3800"_qs, u"3105"_qs);
         salary(u"10002"_qs, u"2026-9"_qs, u"1"_qs, u"1"_qs, u"1"_qs);
     }
-    void cleanup() { m_catalog.reset(); }
+    void cleanup() { dropCatalog(); }
 
     void monthsComeInCalendarOrder()
     {
@@ -164,8 +164,6 @@ private:
             u"insert into 工资表 (员工编号, 所属工资月份, 基本工资, 应发工资, 实发工资) values (?, ?, ?, ?, ?)"_qs,
             {number, month, amount(basic), amount(gross), amount(net)});
     }
-
-    std::unique_ptr<TestCatalog> m_catalog;
 };
 
 QTEST_GUILESS_MAIN(TstPaydayTables)

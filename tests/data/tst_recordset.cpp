@@ -1,10 +1,9 @@
 // The recordset every window works through, on the engine under test, with a second connection
 // standing for another copy of the program.
+#include "CatalogTest.h"
 #include "DatabaseOperations.h"
 #include "DbError.h"
 #include "Recordset.h"
-#include "ScriptedDialogs.h"
-#include "TestCatalog.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -25,19 +24,20 @@ QStringList departmentNames(const TestCatalog &catalog)
 
 } // namespace
 
-class TstRecordset : public QObject {
+class TstRecordset : public CatalogTest {
     Q_OBJECT
 
 private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
-        for (const auto &[code, name] : {std::pair{u"01"_qs, u"办公室"_qs}, {u"02"_qs, u"财务部"_qs}, {u"03"_qs, u"人事部"_qs}})
+        newCatalog();
+        for (const auto &[code, name] :
+             {std::pair{u"01"_qs, u"办公室"_qs}, {u"02"_qs, u"财务部"_qs}, {u"03"_qs, u"人事部"_qs}})
             m_catalog->exec(u"insert into 部门表 (部门编号, 部门名称, 部门主管) values (?, ?, ?)"_qs,
                             {code, name, u"王芳"_qs});
     }
-    void cleanup() { m_catalog.reset(); }
+    void cleanup() { dropCatalog(); }
 
     std::unique_ptr<Recordset> departments()
     {
@@ -130,12 +130,14 @@ private slots:
         rs->Update();
         const QVariant key = rs->value(u"ID"_qs);
         QVERIFY(!key.isNull());
-        QCOMPARE(m_catalog->scalar(u"select 部门名称 from 部门表 where ID = ?"_qs, {key}).toString(), u"技术部"_qs);
+        QCOMPARE(m_catalog->scalar(u"select 部门名称 from 部门表 where ID = ?"_qs, {key}).toString(),
+                 u"技术部"_qs);
         QVERIFY(rs->value(2).isNull()); // untouched: the database's default
 
         rs->setValue(2, u"李强"_qs); // the same row changes and goes again at once
         rs->Update();
-        QCOMPARE(m_catalog->scalar(u"select 部门主管 from 部门表 where ID = ?"_qs, {key}).toString(), u"李强"_qs);
+        QCOMPARE(m_catalog->scalar(u"select 部门主管 from 部门表 where ID = ?"_qs, {key}).toString(),
+                 u"李强"_qs);
         rs->Delete();
         QCOMPARE(m_catalog->scalar(u"select count(*) from 部门表"_qs).toInt(), 3);
     }
@@ -175,7 +177,8 @@ private slots:
         QCOMPARE(departmentNames(*m_catalog), (QStringList{u"办公室"_qs, u"人事部"_qs}));
 
         // The only row: deleted, then MoveNext reaches the end of an empty recordset.
-        auto one = Recordset::open(OpenConnection(), u"select * from 部门表 where 部门编号 = ?"_qs, {u"01"_qs});
+        auto one =
+            Recordset::open(OpenConnection(), u"select * from 部门表 where 部门编号 = ?"_qs, {u"01"_qs});
         one->Delete();
         one->MoveNext();
         QVERIFY(one->isEOF() && one->isBOF());
@@ -186,7 +189,8 @@ private slots:
     void conflictsKeepWhatWasTyped_data()
     {
         QTest::addColumn<QString>("elsewhere");
-        QTest::newRow("changed elsewhere") << u"update 部门表 set 部门名称 = '别人改的' where 部门编号 = '01'"_qs;
+        QTest::newRow("changed elsewhere")
+            << u"update 部门表 set 部门名称 = '别人改的' where 部门编号 = '01'"_qs;
         QTest::newRow("deleted elsewhere") << u"delete from 部门表 where 部门编号 = '01'"_qs;
     }
     void conflictsKeepWhatWasTyped()
@@ -245,7 +249,8 @@ private slots:
     {
         QTest::addColumn<QString>("statement");
         QTest::newRow("view") << u"select * from VIEW1 "_qs;
-        QTest::newRow("join") << u"select * from 工资表 g left join 员工基本信息表 e on g.员工编号 = e.员工ID"_qs;
+        QTest::newRow("join")
+            << u"select * from 工资表 g left join 员工基本信息表 e on g.员工编号 = e.员工ID"_qs;
         QTest::newRow("column list") << u"select 部门名称 from 部门表"_qs;
     }
     void viewsAndJoinsAreReadOnly()
@@ -277,9 +282,11 @@ private slots:
     {
         auto rs = departments();
         QStringList log;
-        connect(rs.get(), &Recordset::MoveComplete, this, [&] { log << u"move %1"_qs.arg(rs->AbsolutePosition()); });
+        connect(rs.get(), &Recordset::MoveComplete, this,
+                [&] { log << u"move %1"_qs.arg(rs->AbsolutePosition()); });
         connect(rs.get(), &Recordset::WillChangeRecord, this, [&](Recordset::ChangeReason reason) {
-            log << u"will %1 stored=%2"_qs.arg(QVariant::fromValue(reason).toString(), departmentNames(*m_catalog).first());
+            log << u"will %1 stored=%2"_qs.arg(QVariant::fromValue(reason).toString(),
+                                               departmentNames(*m_catalog).first());
         });
         rs->setValue(1, u"一"_qs);
         rs->setValue(2, u"二"_qs);
@@ -287,9 +294,10 @@ private slots:
         rs->AddNew();
         rs->CancelUpdate();
         rs->Delete();
-        QCOMPARE(log, (QStringList{u"will FirstChange stored=办公室"_qs, u"will Update stored=办公室"_qs, u"move 2"_qs,
-                                   u"will AddNew stored=一"_qs, u"move 4"_qs, u"will UndoUpdate stored=一"_qs,
-                                   u"move 2"_qs, u"will Delete stored=一"_qs}));
+        QCOMPARE(log,
+                 (QStringList{u"will FirstChange stored=办公室"_qs, u"will Update stored=办公室"_qs,
+                              u"move 2"_qs, u"will AddNew stored=一"_qs, u"move 4"_qs,
+                              u"will UndoUpdate stored=一"_qs, u"move 2"_qs, u"will Delete stored=一"_qs}));
     }
 
     // The SQL Server path goes through QODBC, whose drivers may garble the Chinese names of a result;
@@ -303,14 +311,16 @@ private slots:
         params.driver = u"QODBC"_qs;
         params.databaseName = u"DRIVER={SQLite3};DATABASE="_qs + m_catalog->folder() + u"db_rlgl.sqlite;"_qs;
         OpenDatabase(params, u"odbc-recordset"_qs);
-        auto connection = std::make_shared<Connection>(u"odbc-recordset"_qs, u"odbc test"_qs, Engine::SqlServer);
+        auto connection =
+            std::make_shared<Connection>(u"odbc-recordset"_qs, u"odbc test"_qs, Engine::SqlServer);
         connection->markBroken(); // closed, not pooled, when the test lets it go
         auto rs = Recordset::open(connection, u"select * from 部门表 "_qs, {});
         QCOMPARE(rs->fieldName(1), u"部门名称"_qs);
         QVERIFY(rs->isUpdatable());
         rs->setValue(u"部门主管"_qs, u"陈静"_qs);
         rs->Update();
-        QCOMPARE(m_catalog->scalar(u"select 部门主管 from 部门表 where 部门编号 = '01'"_qs).toString(), u"陈静"_qs);
+        QCOMPARE(m_catalog->scalar(u"select 部门主管 from 部门表 where 部门编号 = '01'"_qs).toString(),
+                 u"陈静"_qs);
         m_catalog->exec(u"update 部门表 set 部门主管 = '别人' where 部门编号 = '01'"_qs);
         rs->setValue(u"部门主管"_qs, u"又改"_qs);
         QVERIFY_THROWS_EXCEPTION(DbError, rs->Update());
@@ -324,10 +334,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, rs->MoveFirst());
         rs->Close();
     }
-
-private:
-    std::unique_ptr<TestCatalog> m_catalog;
-    ScriptedDialogs m_dialogs;
 };
 
 QTEST_GUILESS_MAIN(TstRecordset)

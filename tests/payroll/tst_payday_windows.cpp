@@ -3,7 +3,6 @@
 // grid and charts; the bank list; and an employee's bank account.
 #include "BankAccounts.h"
 #include "DesktopExport.h"
-#include "OpenWindows.h"
 #include "OutputSaving.h"
 #include "PaydayFixture.h"
 #include "Program.h"
@@ -11,8 +10,9 @@
 #include "Settings.h"
 #include "SheetReader.h"
 #include "SummaryModel.h"
-#include "TestCatalog.h"
+#include "TestWindows.h"
 #include "TypeText.h"
+#include "WindowTest.h"
 #include "dfgz.h"
 #include "frmMain.h"
 #include "gzt.h"
@@ -46,11 +46,6 @@
 
 namespace {
 
-void click(const QWidget *window, const QString &name)
-{
-    QTest::mouseClick(ControlOf<QAbstractButton>(window, name), Qt::LeftButton);
-}
-
 QStringList itemsOf(const QComboBox *box)
 {
     QStringList items;
@@ -77,16 +72,20 @@ QStringList valuesOf(const QBarSet *set)
 
 } // namespace
 
-class TstPaydayWindows : public QObject {
+class TstPaydayWindows : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
+    void initTestCase()
+    {
+        KARVELIN_REQUIRE_ENGINE();
+        RegisterProgramWindows();
+    }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
+        newCatalog();
         FillPayday(*m_catalog);
-        m_dialogs.clear();
+        openMainWindow();
         m_folder = std::make_unique<QTemporaryDir>();
         QSettings(u"Karvelin"_qs, u"Karvelin"_qs).clear();
         m_suggested.clear();
@@ -109,20 +108,17 @@ private slots:
     }
     void cleanup()
     {
-        m_windows.clear();
+        closeWindows();
         SetSaveFileChooser({});
         SetDesktopOpener({});
         SetPrintPreview({});
         m_folder.reset();
-        m_catalog.reset();
+        dropCatalog();
     }
 
     void payslipWindowOpensFromTheSalaryMenu()
     {
-        RegisterProgramWindows();
-        frmMain main;
-        main.show();
-        QWidget *window = main.openWindow(u"menuPayslip"_qs);
+        QWidget *window = openChild(u"menuPayslip"_qs);
         QCOMPARE(window->objectName(), u"gzt"_qs);
         QCOMPARE(window->windowTitle(), u"工资条"_qs);
         QCOMPARE(itemsOf(ControlOf<QComboBox>(window, u"cboMonth"_qs)),
@@ -130,19 +126,19 @@ private slots:
         QCOMPARE(ControlOf<QComboBox>(window, u"cboMonth"_qs)->currentText(), u"2026-12"_qs);
         QCOMPARE(itemsOf(ControlOf<QComboBox>(window, u"cboDepartment"_qs)),
                  (QStringList{u"全部部门"_qs, u"研发部"_qs, u"销售部"_qs, u"财务部"_qs}));
-        QCOMPARE(main.openWindow(u"menuSummary"_qs)->objectName(), u"gzxx_hz"_qs);
-        QCOMPARE(main.openWindow(u"menuBankList"_qs)->objectName(), u"dfgz"_qs);
+        QCOMPARE(openChild(u"menuSummary"_qs)->objectName(), u"gzxx_hz"_qs);
+        QCOMPARE(openChild(u"menuBankList"_qs)->objectName(), u"dfgz"_qs);
     }
 
     // The name typed is kept as the company's and printed on every slip; the file is named after
     // the month and department, suggested in the documents folder, then where the last one went.
     void payslipPdfOfADepartment()
     {
-        auto *window = open<gzt>();
+        auto *window = open<gzt>(u"menuPayslip"_qs);
         ControlOf<QLineEdit>(window, u"txtCompany"_qs)->clear();
         TypeText(ControlOf<QLineEdit>(window, u"txtCompany"_qs), u"星河科技"_qs);
         ControlOf<QComboBox>(window, u"cboDepartment"_qs)->setCurrentText(u"研发部"_qs);
-        click(window, u"cmdPdf"_qs);
+        Press(window, u"cmdPdf"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
         QCOMPARE(m_suggested,
                  QStringList{QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
@@ -156,15 +152,15 @@ private slots:
         QVERIFY(text.contains(u"员工姓名:王五"_qs));
         QVERIFY(!text.contains(u"李四"_qs));
 
-        click(window, u"cmdWorkbook"_qs);
+        Press(window, u"cmdWorkbook"_qs);
         QCOMPARE(m_suggested.last(), m_folder->filePath(u"工资条-2026-12-研发部.xlsx"_qs));
         QCOMPARE(ReadFirstSheet(m_answer + u".xlsx"_qs).size(), 5);
     }
 
     void payslipsPrintedThroughThePreview()
     {
-        auto *window = open<gzt>();
-        click(window, u"cmdPrint"_qs);
+        auto *window = open<gzt>(u"menuPayslip"_qs);
+        Press(window, u"cmdPrint"_qs);
         const QString printed = m_folder->filePath(u"printed.pdf"_qs);
         QCOMPARE(PdfPages(printed), 1);
         QCOMPARE(PdfText(printed).count(u"所属工资月份:2026-12"_qs), 4);
@@ -174,17 +170,17 @@ private slots:
     // No slips: a message and no file dialog; a cancelled dialog writes nothing.
     void nothingToWriteOrCancelled()
     {
-        auto *window = open<gzt>();
+        auto *window = open<gzt>(u"menuPayslip"_qs);
         ControlOf<QComboBox>(window, u"cboDepartment"_qs)->setCurrentText(u"财务部"_qs);
         for (const QString &button : {u"cmdPdf"_qs, u"cmdWorkbook"_qs, u"cmdPrint"_qs})
-            click(window, button);
+            Press(window, button);
         QCOMPARE(m_dialogs.messageTexts(), QStringList(3, u"2026-12 财务部 没有工资记录。"_qs));
         QCOMPARE(m_suggested, QStringList());
         QVERIFY(!QFileInfo::exists(m_folder->filePath(u"printed.pdf"_qs)));
 
         ControlOf<QComboBox>(window, u"cboDepartment"_qs)->setCurrentIndex(0);
         m_answer.clear();
-        click(window, u"cmdPdf"_qs);
+        Press(window, u"cmdPdf"_qs);
         QCOMPARE(m_suggested.size(), 1);
         QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(m_opened, QStringList());
@@ -193,10 +189,10 @@ private slots:
     // The rows the search shows, whatever their month, each on its slip.
     void payslipsOfTheSearchResult()
     {
-        auto *window = open<gzxx_cx>();
-        click(window, u"Option4"_qs);
+        auto *window = open<gzxx_cx>(u"menuInquirepay"_qs);
+        Press(window, u"Option4"_qs);
         TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs), u"张"_qs);
-        click(window, u"Command1"_qs);
+        Press(window, u"Command1"_qs);
         QCOMPARE(ControlOf<QPushButton>(window, u"Command5"_qs)->text(), u"工资条"_qs);
         ControlOf<QAction>(window, u"mnuPayslipPdf"_qs)->trigger();
         QCOMPARE(m_suggested.size(), 1);
@@ -206,7 +202,7 @@ private slots:
         QVERIFY(text.contains(u"所属工资月份:2026-11"_qs));
 
         TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs), u"没有这个人"_qs);
-        click(window, u"Command1"_qs);
+        Press(window, u"Command1"_qs);
         ControlOf<QAction>(window, u"mnuPayslipWorkbook"_qs)->trigger();
         QCOMPARE(m_dialogs.messageTexts(), QStringList{u"没有可输出的工资记录。"_qs});
     }
@@ -215,7 +211,7 @@ private slots:
     // grid, the total and the charts.
     void summaryFollowsTheDepartmentsChosen()
     {
-        auto *window = open<gzxx_hz>();
+        auto *window = open<gzxx_hz>(u"menuSummary"_qs);
         QCOMPARE(window->windowTitle(), u"月度工资汇总"_qs);
         auto *model = qobject_cast<SummaryModel *>(ControlOf<QTableView>(window, u"DataGrid1"_qs)->model());
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -247,7 +243,7 @@ private slots:
     // A range of months in the grid; the line chart runs over the twelve months up to its end.
     void summaryOverARangeAndItsOutputs()
     {
-        auto *window = open<gzxx_hz>();
+        auto *window = open<gzxx_hz>(u"menuSummary"_qs);
         ControlOf<QComboBox>(window, u"cboFrom"_qs)->setCurrentText(u"2026-11"_qs);
         auto *model = qobject_cast<SummaryModel *>(ControlOf<QTableView>(window, u"DataGrid1"_qs)->model());
         QCOMPARE(rowTexts(model, 0).mid(0, 3), (QStringList{u"研发部"_qs, u"2"_qs, u"10,000.00"_qs}));
@@ -256,19 +252,19 @@ private slots:
             qobject_cast<QBarCategoryAxis *>(chart(window, u"chartMonths"_qs)->axes(Qt::Horizontal).first());
         QCOMPARE(axis->categories(), (QStringList{u"2026-11"_qs, u"2026-12"_qs}));
 
-        click(window, u"cmdExport"_qs);
+        Press(window, u"cmdExport"_qs);
         QCOMPARE(QFileInfo(m_suggested.last()).fileName(), u"月度工资汇总-2026-11至2026-12-全部部门.xlsx"_qs);
         const QList<QVariantList> rows = ReadFirstSheet(m_answer + u".xlsx"_qs);
         QCOMPARE(rows.last().mid(0, 3), (QVariantList{u"合计"_qs, 4.0, 25100.5}));
         QCOMPARE(ReadFirstSheetFormulas(m_answer + u".xlsx"_qs).last().value(3), QVariant(u"SUM(D3:D5)"_qs));
 
-        click(window, u"cmdSaveChart"_qs);
+        Press(window, u"cmdSaveChart"_qs);
         QCOMPARE(QFileInfo(m_suggested.last()).fileName(), u"工资图表-2026-11至2026-12-全部部门.png"_qs);
         const QImage image(m_answer + u".png"_qs);
         QVERIFY(image.width() > 800);
         QVERIFY(HasInk(m_answer + u".png"_qs));
 
-        click(window, u"cmdPrint"_qs);
+        Press(window, u"cmdPrint"_qs);
         QVERIFY(PdfText(m_folder->filePath(u"printed.pdf"_qs))
                     .contains(u"月度工资汇总 2026-11至2026-12 全部部门"_qs));
         QCOMPARE(m_opened.size(), 2);
@@ -278,13 +274,13 @@ private slots:
         ControlOf<QComboBox>(window, u"cboFrom"_qs)->setCurrentText(u"2026-12"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList{u"截止月份不能早于起始月份。"_qs});
         QCOMPARE(model->rowCount(), 1);
-        click(window, u"cmdExport"_qs);
+        Press(window, u"cmdExport"_qs);
         QCOMPARE(m_dialogs.messageTexts().last(), u"没有工资记录。"_qs);
     }
 
     void bankListShowsThoseItCannotPayApart()
     {
-        auto *window = open<dfgz>();
+        auto *window = open<dfgz>(u"menuBankList"_qs);
         auto *paid = ControlOf<QTableWidget>(window, u"DataGrid1"_qs);
         QCOMPARE(paid->rowCount(), 2);
         QCOMPARE(paid->item(1, 1)->text(), u"李四"_qs);
@@ -295,7 +291,7 @@ private slots:
         QCOMPARE(unpaid->item(0, 6)->text(), u"没有银行账户"_qs);
 
         ControlOf<QComboBox>(window, u"cboEncoding"_qs)->setCurrentText(u"GBK"_qs);
-        click(window, u"cmdCsv"_qs);
+        Press(window, u"cmdCsv"_qs);
         QCOMPARE(QFileInfo(m_suggested.last()).fileName(), u"代发工资清单-2026-12-全部部门.csv"_qs);
         QFile csv(m_answer + u".csv"_qs);
         QVERIFY(csv.open(QIODevice::ReadOnly));
@@ -307,7 +303,7 @@ private slots:
         ControlOf<QComboBox>(window, u"cboDepartment"_qs)->setCurrentText(u"销售部"_qs);
         QCOMPARE(paid->rowCount(), 1);
         QCOMPARE(unpaid->rowCount(), 0);
-        click(window, u"cmdExport"_qs);
+        Press(window, u"cmdExport"_qs);
         QCOMPARE(ReadFirstSheet(m_answer + u".xlsx"_qs).value(2).value(1), QVariant(u"李四"_qs));
     }
 
@@ -333,9 +329,9 @@ private slots:
         QFETCH(QString, account);
         QFETCH(QString, message);
         QFETCH(QString, stored);
-        auto *list = open<ygxx>();
-        click(list, u"CmdBank"_qs);
-        QWidget *window = ShownWindow(u"yhzh"_qs);
+        auto *list = open<ygxx>(u"menu_info"_qs);
+        Press(list, u"CmdBank"_qs);
+        QWidget *window = m_main->findChild<yhzh *>();
         QVERIFY(window);
         QCOMPARE(ControlOf<QLabel>(window, u"lblEmployee"_qs)->text(), u"员工：张三（10001）"_qs);
         QCOMPARE(ControlOf<QLineEdit>(window, u"txtAccount"_qs)->text(), u"6222020200112233445"_qs);
@@ -343,39 +339,31 @@ private slots:
         ControlOf<QLineEdit>(window, u"txtAccount"_qs)->clear();
         TypeText(ControlOf<QLineEdit>(window, u"txtBank"_qs), bank);
         TypeText(ControlOf<QLineEdit>(window, u"txtAccount"_qs), account);
-        click(window, u"cmdSave"_qs);
+        Press(window, u"cmdSave"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList{message});
         QCOMPARE(BankAccounts::ofEmployee(u"10001"_qs)->number,
                  stored.isEmpty() ? u"6222020200112233445"_qs : stored);
-        delete window;
     }
 
     void bankAccountRemoved()
     {
-        auto *list = open<ygxx>();
-        click(list, u"CmdBank"_qs);
-        QWidget *window = ShownWindow(u"yhzh"_qs);
+        auto *list = open<ygxx>(u"menu_info"_qs);
+        Press(list, u"CmdBank"_qs);
+        QWidget *window = m_main->findChild<yhzh *>();
         m_dialogs.answers.enqueue(Dialogs::No);
-        click(window, u"cmdDelete"_qs);
+        Press(window, u"cmdDelete"_qs);
         QVERIFY(BankAccounts::ofEmployee(u"10001"_qs));
-        click(window, u"cmdDelete"_qs);
+        Press(window, u"cmdDelete"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList(2, u"删除该员工的银行账户吗?"_qs));
         QCOMPARE(BankAccounts::ofEmployee(u"10001"_qs), std::nullopt);
         QVERIFY(!ControlOf<QPushButton>(window, u"cmdDelete"_qs)->isEnabled());
-        delete window;
     }
 
 private:
-    template <typename Window> Window *open()
+    // The window of the menu entry, opened in the main window as the user opens it.
+    template <typename Window> Window *open(const QString &menuEntry)
     {
-        auto *window = new Window;
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_windows.emplace_back(window);
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            qFatal("the window did not become active");
-        return window;
+        return qobject_cast<Window *>(openChild(menuEntry));
     }
     static QStringList rowTexts(const QAbstractItemModel *model, int row)
     {
@@ -399,10 +387,7 @@ private:
             .value(index);
     }
 
-    std::unique_ptr<TestCatalog> m_catalog;
     std::unique_ptr<QTemporaryDir> m_folder;
-    std::vector<std::unique_ptr<QWidget>> m_windows;
-    ScriptedDialogs m_dialogs;
     QStringList m_suggested;
     QString m_answer; // the chosen path without its suffix; empty: cancelled
     QStringList m_opened;

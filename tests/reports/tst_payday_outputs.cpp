@@ -2,6 +2,7 @@
 // poppler, the payslip, summary and bank-list workbooks through the sheet reader, the bank list as
 // CSV in both encodings, and the file names they suggest.
 #include "BankListFiles.h"
+#include "CatalogTest.h"
 #include "MonthlySummary.h"
 #include "OutputFile.h"
 #include "PaydayFixture.h"
@@ -11,7 +12,6 @@
 #include "SalaryView.h"
 #include "SheetReader.h"
 #include "SummaryReport.h"
-#include "TestCatalog.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -36,21 +36,21 @@ QString cellTexts(const QVariantList &row)
 
 } // namespace
 
-class TstPaydayOutputs : public QObject {
+class TstPaydayOutputs : public CatalogTest {
     Q_OBJECT
 
 private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
+        newCatalog();
         FillPayday(*m_catalog);
         m_folder = std::make_unique<QTemporaryDir>();
     }
     void cleanup()
     {
         m_folder.reset();
-        m_catalog.reset();
+        dropCatalog();
     }
 
     // Every slip of the month with its figures, Chinese included, five to an A4 page, the fonts in
@@ -326,7 +326,6 @@ private:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    std::unique_ptr<TestCatalog> m_catalog;
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 

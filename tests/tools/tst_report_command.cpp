@@ -1,11 +1,11 @@
 // karvelin-report run as a process on the catalog under test: each output read back, the user's
 // password and right checked, a month without records, bad usage, and never a partial file.
 #include "BankListFiles.h"
-#include "PasswordHash.h"
+#include "CatalogTest.h"
 #include "PaydayFixture.h"
 #include "Settings.h"
 #include "SheetReader.h"
-#include "TestCatalog.h"
+#include "TestUsers.h"
 
 #include <QDir>
 #include <QProcess>
@@ -25,26 +25,24 @@ struct ToolRun {
 
 } // namespace
 
-class TstReportCommand : public QObject {
+class TstReportCommand : public CatalogTest {
     Q_OBJECT
 
 private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
+        newCatalog();
         FillPayday(*m_catalog);
-        m_catalog->exec(
-            u"insert into tblUser (UserName, Password, UserID, UserLevel) values (?, ?, 3, 3), (?, ?, 0, 0)"_qs,
-            {u"clerk"_qs, HashPassword(u"secret"_qs, HashLimits::cheapForTests()), u"nobody"_qs,
-             HashPassword(u"secret"_qs, HashLimits::cheapForTests())});
+        AddUser(*m_catalog, u"clerk"_qs, u"secret"_qs, 3);
+        AddUser(*m_catalog, u"nobody"_qs, u"secret"_qs, 0);
         SetCompanyName(u"星河科技"_qs);
         m_out = std::make_unique<QTemporaryDir>();
     }
     void cleanup()
     {
         m_out.reset();
-        m_catalog.reset();
+        dropCatalog();
     }
 
     void payslipsAsPdfAndWorkbook()
@@ -182,7 +180,6 @@ private:
                 QString::fromLocal8Bit(process.readAllStandardError())};
     }
 
-    std::unique_ptr<TestCatalog> m_catalog;
     std::unique_ptr<QTemporaryDir> m_out;
 };
 

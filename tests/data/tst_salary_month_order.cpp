@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-class TstSalaryMonths : public QObject {
+class TstSalaryMonthOrder : public QObject {
     Q_OBJECT
 
 private slots:
@@ -62,5 +62,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TstSalaryMonths)
-#include "tst_salary_months.moc"
+QTEST_APPLESS_MAIN(TstSalaryMonthOrder)
+#include "tst_salary_month_order.moc"
