@@ -36,8 +36,9 @@ void fill()
         "惩罚总额) values "_qs +
         QStringList(RowsPerInsert, row).join(u", "_qs));
     int bound = 0;
-    for (int e = 0; e < Employees; ++e) {
-        for (int m = 1; m <= Months; ++m) {
+    // Month by month, as a payroll is made: a month's records lie together in the table.
+    for (int m = 1; m <= Months; ++m) {
+        for (int e = 0; e < Employees; ++e) {
             insert.addBindValue(QString::number(10000 + e));
             insert.addBindValue(QStringLiteral("员工%1").arg(e));
             insert.addBindValue(QStringLiteral("2026-%1").arg(m, 2, 10, QLatin1Char('0')));
@@ -95,10 +96,9 @@ BENCHMARK(RecalculateMonth)->Unit(benchmark::kMillisecond);
 QString yearRows()
 {
     const QString scan = catalog->engine() == Engine::Sqlite ? u"工资表 NOT INDEXED"_qs : u"工资表"_qs;
-    return u"SELECT ID, 员工编号, 所属工资月份, 基本工资, 职务津贴, 工龄工资, 奖励总额, 惩罚总额, 应发工资, "
-           u"代缴税款, "
-           "医疗保险, 养老保险, 住房公积金, 失业保险, 实发工资 FROM %1 WHERE 所属工资月份 >= '2026-01' AND "
-           "所属工资月份 <= '2026-12'"_qs.arg(scan);
+    return u"SELECT ID, 员工编号, 所属工资月份, 基本工资, 职务津贴, 工龄工资, 奖励总额, 惩罚总额, "
+           "应发工资, 代缴税款, 医疗保险, 养老保险, 住房公积金, 失业保险, 实发工资 FROM %1 "
+           "WHERE 所属工资月份 >= '2026-01' AND 所属工资月份 <= '2026-12'"_qs.arg(scan);
 }
 
 void SetBasedRead(benchmark::State &state)

@@ -82,11 +82,19 @@ PayRecalculation::PayRecalculation(ConnectionPtr connection, const QString &only
 {
 }
 
-SalaryContext PayRecalculation::contextOf(const QString &employee, const QString &month) const
+const PayRecalculation::MonthRules &PayRecalculation::rulesOf(const QString &month)
 {
-    SalaryContext context;
-    context.rules = PayRuleSets::inForce(m_rules, month);
-    context.contributionBase = ContributionBases::inForce(m_bases.value(employee), month);
+    auto it = m_months.find(month);
+    if (it == m_months.end())
+        it = m_months.insert(month, {IsSalaryMonth(month), PayRuleSets::inForce(m_rules, month)});
+    return *it;
+}
+
+SalaryContext PayRecalculation::contextOf(const QString &employee, const QString &month,
+                                          const PayRules &rules) const
+{
+    // Built in place: the default of the rules would make a table only to drop it.
+    SalaryContext context{rules, ContributionBases::inForce(m_bases.value(employee), month), {}};
     context.yearToDate.currentAdditionalDeductions =
         AdditionalDeductions::forMonth(m_deductions.value(employee), month);
     return context;
@@ -96,8 +104,8 @@ PayRecalculation::Records PayRecalculation::recalculate(const Records &records,
                                                         const std::function<bool(const StoredPay &)> &chosen)
 {
     Records changed;
-    const auto calculate = [&](StoredPay &record, const YearToDate &before) {
-        SalaryContext context = contextOf(record.employee, record.month);
+    const auto calculate = [&](StoredPay &record, const PayRules &rules, const YearToDate &before) {
+        SalaryContext context = contextOf(record.employee, record.month, rules);
         const Amount current = context.yearToDate.currentAdditionalDeductions;
         context.yearToDate = before;
         context.yearToDate.currentAdditionalDeductions = current;
@@ -111,29 +119,33 @@ PayRecalculation::Records PayRecalculation::recalculate(const Records &records,
     qsizetype i = 0;
     Records ordered = records;
     for (StoredPay &record : ordered)
-        if (!IsSalaryMonth(record.month) && chosen(record))
-            calculate(record, {});
+        if (chosen(record)) {
+            const MonthRules &month = rulesOf(record.month);
+            if (!month.salaryMonth)
+                calculate(record, month.rules, {});
+        }
 
     // A year's months in order; the year so far counts the months before each, with what their
     // records hold after their own recalculation.
     while (i < ordered.size()) {
-        if (!IsSalaryMonth(ordered[i].month)) {
+        if (!rulesOf(ordered[i].month).salaryMonth) {
             ++i;
             continue;
         }
         const QString year = yearOf(ordered[i].month);
         YearToDate ytd;
         bool takingAlong = false; // an earlier record of the year was recalculated
-        while (i < ordered.size() && IsSalaryMonth(ordered[i].month) && yearOf(ordered[i].month) == year) {
+        while (i < ordered.size() && rulesOf(ordered[i].month).salaryMonth &&
+               QStringView(ordered[i].month).left(4) == year) {
             const QString month = ordered[i].month;
+            const PayRules rules = rulesOf(month).rules;
+            const bool cumulative = rules.method == TaxMethod::CumulativeWithholding;
             const YearToDate before = ytd;
             bool recalculatedHere = false;
             for (; i < ordered.size() && ordered[i].month == month; ++i) {
                 StoredPay &record = ordered[i];
-                const bool cumulative =
-                    PayRuleSets::inForce(m_rules, month).method == TaxMethod::CumulativeWithholding;
                 if (chosen(record) || (takingAlong && cumulative)) {
-                    calculate(record, before);
+                    calculate(record, rules, before);
                     recalculatedHere = true;
                 }
                 count(ytd, record);
@@ -210,7 +222,7 @@ QList<qint64> PayRecalculation::month(const QString &month, const std::function<
 SalaryContext PayRecalculation::contextFor(const QString &employee, const QString &month,
                                            const QVariant &exceptId)
 {
-    SalaryContext context = contextOf(employee, month);
+    SalaryContext context = contextOf(employee, month, rulesOf(month).rules);
     if (context.rules.method != TaxMethod::CumulativeWithholding || !IsSalaryMonth(month))
         return context;
     const qint64 except = exceptId.isNull() ? -1 : exceptId.toLongLong();

@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 std::unique_ptr<Recordset> SalaryRecords::openAll(QString &message)
 {
@@ -24,6 +26,11 @@ const QStringList ComputedColumns = PayColumns.mid(5);
 
 int payIndex(const QString &column)
 {
+    // The calculation asks by the names of SalaryColumn, several times a record: their text is
+    // shared with PayColumns, so the same characters at the same address answer without comparing.
+    for (int i = 0; i < int(PayColumns.size()); ++i)
+        if (PayColumns[i].constData() == column.constData() && PayColumns[i].size() == column.size())
+            return i;
     return int(PayColumns.indexOf(column));
 }
 
@@ -46,6 +53,8 @@ QString selectPay()
 QList<StoredPay> readPay(QSqlQuery &rows)
 {
     QList<StoredPay> records;
+    if (rows.size() > 0)
+        records.reserve(rows.size());
     while (rows.next()) {
         StoredPay r;
         r.id = rows.value(0).toLongLong();
@@ -69,8 +78,26 @@ QList<StoredPay> payOfMonths(const ConnectionPtr &connection, const QString &fir
         statement += u" AND 员工编号 = ?"_qs;
         values << employee;
     }
-    QSqlQuery rows = RunQuery(connection, statement + u" ORDER BY 员工编号, 所属工资月份, ID"_qs, values);
-    return readPay(rows);
+    // Put in order here rather than by the engine: a year of every employee then comes from a plain
+    // scan, where the engine would first sort every row or fetch them through an index in employee
+    // order. Employees compare as exact text, as the records' pairs do.
+    QSqlQuery rows = RunQuery(connection, statement, values);
+    QList<StoredPay> records = readPay(rows);
+    std::vector<qsizetype> order(records.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const StoredPay &x = records[a], &y = records[b];
+        if (const int c = QString::compare(x.employee, y.employee); c != 0)
+            return c < 0;
+        if (const int c = QString::compare(x.month, y.month); c != 0)
+            return c < 0;
+        return x.id < y.id;
+    });
+    QList<StoredPay> sorted;
+    sorted.reserve(records.size());
+    for (qsizetype i : order)
+        sorted.append(std::move(records[i]));
+    return sorted;
 }
 
 QList<StoredPay> payOfIds(const ConnectionPtr &connection, const QList<qint64> &ids)
