@@ -31,19 +31,22 @@ SalaryRecordFields fieldsOf(StoredPay &record)
             }};
 }
 
-Amount valueOf(const StoredPay &record, const QString &column)
-{
-    return record.amounts[SalaryRecords::payIndex(column)].value_or(Amount());
-}
-
-// A month's record counted into the year so far, as cumulative withholding counts it.
+// A month's record counted into the year so far, as cumulative withholding counts it; every record
+// of the year is, so the columns' places are found once.
 void count(YearToDate &ytd, const StoredPay &r)
 {
     namespace C = SalaryColumn;
-    ytd.income += valueOf(r, C::GrossPay) - valueOf(r, C::PenaltyTotal);
-    ytd.specialDeductions += valueOf(r, C::MedicalInsurance) + valueOf(r, C::PensionInsurance) +
-                             valueOf(r, C::HousingFund) + valueOf(r, C::UnemploymentInsurance);
-    ytd.taxWithheld += valueOf(r, C::Tax);
+    static const std::array<int, 7> at = {SalaryRecords::payIndex(C::GrossPay),
+                                          SalaryRecords::payIndex(C::PenaltyTotal),
+                                          SalaryRecords::payIndex(C::MedicalInsurance),
+                                          SalaryRecords::payIndex(C::PensionInsurance),
+                                          SalaryRecords::payIndex(C::HousingFund),
+                                          SalaryRecords::payIndex(C::UnemploymentInsurance),
+                                          SalaryRecords::payIndex(C::Tax)};
+    const auto value = [&](int i) { return r.amounts[at[i]].value_or(Amount()); };
+    ytd.income += value(0) - value(1);
+    ytd.specialDeductions += value(2) + value(3) + value(4) + value(5);
+    ytd.taxWithheld += value(6);
 }
 
 QList<qint64> keysOf(const QList<StoredPay> &records)
@@ -100,7 +103,7 @@ SalaryContext PayRecalculation::contextOf(const QString &employee, const QString
     return context;
 }
 
-PayRecalculation::Records PayRecalculation::recalculate(const Records &records,
+PayRecalculation::Records PayRecalculation::recalculate(Records ordered,
                                                         const std::function<bool(const StoredPay &)> &chosen)
 {
     Records changed;
@@ -117,7 +120,6 @@ PayRecalculation::Records PayRecalculation::recalculate(const Records &records,
 
     // Months of another form stand alone: no year to count them into.
     qsizetype i = 0;
-    Records ordered = records;
     for (StoredPay &record : ordered)
         if (chosen(record)) {
             const MonthRules &month = rulesOf(record.month);
@@ -183,7 +185,7 @@ QList<qint64> PayRecalculation::records(const QList<qint64> &ids)
         std::stable_sort(records.begin(), records.end(), [](const StoredPay &a, const StoredPay &b) {
             return std::tie(a.month, a.id) < std::tie(b.month, b.id);
         });
-        changed << recalculate(records, [&](const StoredPay &r) { return chosen.contains(r.id); });
+        changed << recalculate(std::move(records), [&](const StoredPay &r) { return chosen.contains(r.id); });
     }
     SalaryRecords::writeComputed(m_connection, changed);
     return keysOf(changed);
@@ -197,23 +199,22 @@ QList<qint64> PayRecalculation::month(const QString &month, const std::function<
     const QList<StoredPay> rows = inYear ? SalaryRecords::payOfMonths(m_connection, yearOf(month) + u"-01"_qs,
                                                                       yearOf(month) + u"-12"_qs)
                                          : SalaryRecords::payOfMonths(m_connection, month, month);
-    QList<Records> employees;
-    for (const StoredPay &r : rows) {
-        if (employees.isEmpty() || employees.last().first().employee != r.employee)
-            employees.append(Records());
-        employees.last().append(r);
-    }
+    QList<qsizetype> starts; // of each employee's records, and the end
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (i == 0 || rows[i - 1].employee != rows[i].employee)
+            starts << i;
+    const qsizetype employees = starts.size();
+    starts << rows.size();
+    const auto inMonth = [&](const StoredPay &r) { return r.month == month; };
     Records changed;
-    for (qsizetype e = 0; e < employees.size(); ++e) {
-        if (progress && e % 100 == 0 && !progress(int(e), int(employees.size())))
+    for (qsizetype e = 0; e < employees; ++e) {
+        if (progress && e % 100 == 0 && !progress(int(e), int(employees)))
             throw Cancelled();
-        const Records &records = employees[e];
-        if (std::none_of(records.begin(), records.end(),
-                         [&](const StoredPay &r) { return r.month == month; }))
-            continue;
-        changed << recalculate(records, [&](const StoredPay &r) { return r.month == month; });
+        const auto first = rows.begin() + starts[e], last = rows.begin() + starts[e + 1];
+        if (std::any_of(first, last, inMonth))
+            changed << recalculate(Records(first, last), inMonth);
     }
-    if (progress && !progress(int(employees.size()), int(employees.size())))
+    if (progress && !progress(int(employees), int(employees)))
         throw Cancelled();
     SalaryRecords::writeComputed(m_connection, changed);
     return keysOf(changed);

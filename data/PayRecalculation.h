@@ -44,8 +44,7 @@ private:
     // Recalculates `records` of one employee (in month and key order, every one of each year that
     // has a chosen one): those for which `chosen` holds, and under cumulative withholding every later
     // one of the same year. Returns the ones whose computed columns changed.
-    Records recalculate(const Records &records,
-                        const std::function<bool(const SalaryRecords::StoredPay &)> &chosen);
+    Records recalculate(Records records, const std::function<bool(const SalaryRecords::StoredPay &)> &chosen);
     SalaryContext contextOf(const QString &employee, const QString &month, const PayRules &rules) const;
     // Whether a month is written yyyy-MM, and its rules: looked up once a month and kept, since a
     // year of records asks at every record. The reference lasts until the next look-up.

@@ -4,9 +4,12 @@
 #include "DbError.h"
 #include "KeyedAmountUpdate.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
+#include <tuple>
 #include <vector>
 
 std::unique_ptr<Recordset> SalaryRecords::openAll(QString &message)
@@ -50,6 +53,24 @@ QString selectPay()
     return u"SELECT ID, 员工编号, 所属工资月份, "_qs + PayColumns.join(u", "_qs) + u" FROM [工资表] "_qs;
 }
 
+// An amount as Amount::fromVariant reads it. SQLite hands amounts with places over as doubles,
+// which that reads through their shortest decimal text; a double that is the nearest one to a
+// number of ten-thousandths has that number as its shortest text (below 10^11 two such numbers
+// are further apart than the double's precision), so the number is taken as it is, without
+// writing and parsing the text.
+std::optional<Amount> amountOf(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::Double && !value.isNull()) {
+        const double d = value.toDouble();
+        if (std::abs(d) < 1e11) {
+            const double units = std::nearbyint(d * Amount::UnitsPerWhole);
+            if (units / Amount::UnitsPerWhole == d)
+                return Amount::fromUnits(qint64(units));
+        }
+    }
+    return Amount::fromVariant(value);
+}
+
 QList<StoredPay> readPay(QSqlQuery &rows)
 {
     QList<StoredPay> records;
@@ -61,10 +82,57 @@ QList<StoredPay> readPay(QSqlQuery &rows)
         r.employee = rows.value(1).toString();
         r.month = rows.value(2).toString();
         for (int i = 0; i < int(r.amounts.size()); ++i)
-            r.amounts[i] = Amount::fromVariant(rows.value(3 + i));
+            r.amounts[i] = amountOf(rows.value(3 + i));
         records.append(std::move(r));
     }
     return records;
+}
+
+// By employee, month and key: each employee's records get a run of places, the runs in the order
+// of the names (exact text), and then each run of a dozen or so is sorted by itself.
+QList<StoredPay> inEmployeeOrder(QList<StoredPay> records)
+{
+    const QList<StoredPay> &all = records;
+    QHash<QString, int> groupOf; // employees numbered by first appearance
+    QStringList names;
+    std::vector<int> group(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        auto it = groupOf.constFind(all[i].employee);
+        if (it == groupOf.cend()) {
+            it = groupOf.insert(all[i].employee, int(names.size()));
+            names.append(all[i].employee);
+        }
+        group[i] = *it;
+    }
+    std::vector<int> byName(names.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(), [&](int a, int b) { return names[a] < names[b]; });
+
+    std::vector<qsizetype> size(names.size()), next(names.size());
+    for (int g : group)
+        ++size[g];
+    qsizetype at = 0;
+    for (int g : byName) {
+        next[g] = at;
+        at += size[g];
+    }
+    std::vector<qsizetype> order(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        order[next[group[i]]++] = i;
+    const auto byMonthAndKey = [&](qsizetype a, qsizetype b) {
+        return std::tie(all[a].month, all[a].id) < std::tie(all[b].month, all[b].id);
+    };
+    at = 0;
+    for (int g : byName) {
+        std::sort(order.begin() + at, order.begin() + at + size[g], byMonthAndKey);
+        at += size[g];
+    }
+
+    QList<StoredPay> sorted;
+    sorted.reserve(records.size());
+    for (qsizetype i : order)
+        sorted.append(std::move(records[i]));
+    return sorted;
 }
 
 } // namespace
@@ -82,22 +150,7 @@ QList<StoredPay> payOfMonths(const ConnectionPtr &connection, const QString &fir
     // scan, where the engine would first sort every row or fetch them through an index in employee
     // order. Employees compare as exact text, as the records' pairs do.
     QSqlQuery rows = RunQuery(connection, statement, values);
-    QList<StoredPay> records = readPay(rows);
-    std::vector<qsizetype> order(records.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const StoredPay &x = records[a], &y = records[b];
-        if (const int c = QString::compare(x.employee, y.employee); c != 0)
-            return c < 0;
-        if (const int c = QString::compare(x.month, y.month); c != 0)
-            return c < 0;
-        return x.id < y.id;
-    });
-    QList<StoredPay> sorted;
-    sorted.reserve(records.size());
-    for (qsizetype i : order)
-        sorted.append(std::move(records[i]));
-    return sorted;
+    return inEmployeeOrder(readPay(rows));
 }
 
 QList<StoredPay> payOfIds(const ConnectionPtr &connection, const QList<qint64> &ids)
