@@ -137,10 +137,12 @@ PayRecalculation::Records PayRecalculation::recalculate(Records ordered,
         const QString year = yearOf(ordered[i].month);
         YearToDate ytd;
         bool takingAlong = false; // an earlier record of the year was recalculated
-        while (i < ordered.size() && rulesOf(ordered[i].month).salaryMonth &&
-               QStringView(ordered[i].month).left(4) == year) {
+        while (i < ordered.size()) {
             const QString month = ordered[i].month;
-            const PayRules rules = rulesOf(month).rules;
+            const MonthRules &facts = rulesOf(month);
+            if (!facts.salaryMonth || QStringView(month).left(4) != year)
+                break;
+            const PayRules &rules = facts.rules;
             const bool cumulative = rules.method == TaxMethod::CumulativeWithholding;
             const YearToDate before = ytd;
             bool recalculatedHere = false;
