@@ -12,9 +12,10 @@ QString Dialect::quoteIdentifier(const QString &name) const
     return u'"' + escaped + u'"';
 }
 
-QString Dialect::likeCondition(const QString &column) const
+Dialect::Like Dialect::likeCondition(const QString &column, const QString &pattern) const
 {
-    return u'[' + column + u"] "_qs + likeOperator() + u" ?"_qs;
+    return {u'[' + column + u"] "_qs + likeOperator() + u" ?"_qs + likeWithoutEscape(),
+            plainLikePattern(pattern)};
 }
 
 QString Dialect::insertStatement(const QString &table, const QStringList &columns,

@@ -45,10 +45,15 @@ public:
     virtual bool garblesResultColumnNames() const { return false; }
 
     // --- text matching ---
-    // "column LIKE ?" with the case rule of SQL Server's default collation. The column is one of the
-    // program's own names, written in brackets; the pattern goes in as the parameter, its wildcards
-    // keeping their meaning.
-    QString likeCondition(const QString &column) const;
+    // "column LIKE ?" with the case rule of SQL Server's default collation, and the parameter it
+    // takes for the pattern. The column is one of the program's own names, written in brackets. Only
+    // % and _ are wildcards: every other character of the pattern stands for itself on every engine
+    // (PostgreSQL's "\" and SQL Server's "[" included).
+    struct Like {
+        QString condition;
+        QString parameter;
+    };
+    Like likeCondition(const QString &column, const QString &pattern) const;
 
     // --- identity columns ---
     // An INSERT of the named columns (none: the database's defaults), to be passed through
@@ -90,6 +95,10 @@ public:
 protected:
     // "LIKE" or the operator that matches as it does with SQL Server's case rule.
     virtual QString likeOperator() const { return QStringLiteral("LIKE"); }
+    // What follows the pattern to turn off an escape character of the engine's own.
+    virtual QString likeWithoutEscape() const { return {}; }
+    // The pattern with the engine's further wildcards made plain characters.
+    virtual QString plainLikePattern(const QString &pattern) const { return pattern; }
     // How an INSERT hands back its generated key: before VALUES (SQL Server) or after (the others).
     virtual QString keyBeforeValues(const QString &) const { return {}; }
     virtual QString keyAfterValues(const QString &) const { return {}; }

@@ -97,9 +97,15 @@ void ygxx::QueryEmployees()
     const QString column = CboQuery->currentText().trimmed();
     if (!Employees::SearchColumns.contains(column))
         return;
+    const QString text = txtQuery->text().trimmed();
+    // The engines end a text at a NUL, or refuse it: the search would not be the one typed.
+    if (text.contains(QChar::Null)) {
+        ShowMessage(u"查询内容不能含有空字符（NUL）。"_qs);
+        return;
+    }
     // The search text's wildcards keep their meaning. The list has no message of its own for a
     // failed search: it shows no rows.
-    showResult(Employees::search(column, u'%' + txtQuery->text().trimmed() + u'%'));
+    showResult(Employees::search(column, u'%' + text + u'%'));
 }
 
 void ygxx::showResult(std::unique_ptr<Recordset> rs)

@@ -37,6 +37,8 @@ public:
 
 protected:
     QString likeOperator() const override { return QStringLiteral("ILIKE"); }
+    // Without it, a backslash would make the character after it a plain one and vanish itself.
+    QString likeWithoutEscape() const override { return QStringLiteral(" ESCAPE ''"); }
     QString keyAfterValues(const QString &key) const override;
 };
 
@@ -59,4 +61,6 @@ public:
 
 protected:
     QString keyBeforeValues(const QString &key) const override;
+    // "[" opens a set of characters here; "[[]" is the set of "[" alone.
+    QString plainLikePattern(const QString &pattern) const override;
 };

@@ -26,6 +26,12 @@ QString SqlServerDialect::createCatalogStatement(const QString &catalog) const
     return QStringLiteral("CREATE DATABASE %1 COLLATE Chinese_PRC_CI_AS").arg(catalog);
 }
 
+QString SqlServerDialect::plainLikePattern(const QString &pattern) const
+{
+    QString plain = pattern;
+    return plain.replace(u"["_qs, u"[[]"_qs);
+}
+
 QString SqlServerDialect::keyBeforeValues(const QString &key) const
 {
     return u" OUTPUT INSERTED."_qs + quoteIdentifier(key);
