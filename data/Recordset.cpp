@@ -418,6 +418,8 @@ void Recordset::dropAddedRow(int row)
 void Recordset::saveRow(int index, bool leaving)
 {
     requireUpdatable();
+    if (m_rows[index].pending)
+        requireWidths(*m_rows[index].pending);
     emit WillChangeRecord(ChangeReason::Update);
     Row &row = m_rows[index];
     if (!row.pending)
@@ -433,6 +435,26 @@ void Recordset::saveRow(int index, bool leaving)
         for (int column = 0; column < fieldCount(); ++column)
             emit fieldChanged(column);
     emit rowChanged(index);
+}
+
+// A text longer than its column takes is refused before anything is sent, in words that name the
+// column and its width rather than in the server's, and on every engine alike: SQLite would take it.
+void Recordset::requireWidths(const Pending &pending) const
+{
+    for (int column = 0; column < fieldCount(); ++column) {
+        if (!pending.changed.testBit(column))
+            continue;
+        const CatalogColumn *known = m_table->column(m_names[column]);
+        const QVariant &value = pending.values[column];
+        if (!known || known->width <= 0 || value.metaType().id() != QMetaType::QString)
+            continue;
+        const qsizetype length = value.toString().size();
+        if (length > known->width)
+            throw DbError(QStringLiteral("“%1”最多只能存 %2 个字符，现在有 %3 个字符，没有保存。")
+                              .arg(known->name)
+                              .arg(known->width)
+                              .arg(length));
+    }
 }
 
 void Recordset::insertRow(Row &row)

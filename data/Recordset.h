@@ -124,6 +124,7 @@ private:
     void moveTo(int position);
     // Writes a row's pending change; `leaving` when a move away from the current row follows.
     void saveRow(int row, bool leaving = false);
+    void requireWidths(const Pending &pending) const;
     void insertRow(Row &row);
     void updateRow(Row &row);
     void rereadRow(Row &row, const QVariant &key);

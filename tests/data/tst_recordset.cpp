@@ -33,7 +33,8 @@ private slots:
     void init()
     {
         m_catalog = std::make_unique<TestCatalog>();
-        for (const auto &[code, name] : {std::pair{u"01"_qs, u"办公室"_qs}, {u"02"_qs, u"财务部"_qs}, {u"03"_qs, u"人事部"_qs}})
+        for (const auto &[code, name] :
+             {std::pair{u"01"_qs, u"办公室"_qs}, {u"02"_qs, u"财务部"_qs}, {u"03"_qs, u"人事部"_qs}})
             m_catalog->exec(u"insert into 部门表 (部门编号, 部门名称, 部门主管) values (?, ?, ?)"_qs,
                             {code, name, u"王芳"_qs});
     }
@@ -130,12 +131,14 @@ private slots:
         rs->Update();
         const QVariant key = rs->value(u"ID"_qs);
         QVERIFY(!key.isNull());
-        QCOMPARE(m_catalog->scalar(u"select 部门名称 from 部门表 where ID = ?"_qs, {key}).toString(), u"技术部"_qs);
+        QCOMPARE(m_catalog->scalar(u"select 部门名称 from 部门表 where ID = ?"_qs, {key}).toString(),
+                 u"技术部"_qs);
         QVERIFY(rs->value(2).isNull()); // untouched: the database's default
 
         rs->setValue(2, u"李强"_qs); // the same row changes and goes again at once
         rs->Update();
-        QCOMPARE(m_catalog->scalar(u"select 部门主管 from 部门表 where ID = ?"_qs, {key}).toString(), u"李强"_qs);
+        QCOMPARE(m_catalog->scalar(u"select 部门主管 from 部门表 where ID = ?"_qs, {key}).toString(),
+                 u"李强"_qs);
         rs->Delete();
         QCOMPARE(m_catalog->scalar(u"select count(*) from 部门表"_qs).toInt(), 3);
     }
@@ -175,7 +178,8 @@ private slots:
         QCOMPARE(departmentNames(*m_catalog), (QStringList{u"办公室"_qs, u"人事部"_qs}));
 
         // The only row: deleted, then MoveNext reaches the end of an empty recordset.
-        auto one = Recordset::open(OpenConnection(), u"select * from 部门表 where 部门编号 = ?"_qs, {u"01"_qs});
+        auto one =
+            Recordset::open(OpenConnection(), u"select * from 部门表 where 部门编号 = ?"_qs, {u"01"_qs});
         one->Delete();
         one->MoveNext();
         QVERIFY(one->isEOF() && one->isBOF());
@@ -186,7 +190,8 @@ private slots:
     void conflictsKeepWhatWasTyped_data()
     {
         QTest::addColumn<QString>("elsewhere");
-        QTest::newRow("changed elsewhere") << u"update 部门表 set 部门名称 = '别人改的' where 部门编号 = '01'"_qs;
+        QTest::newRow("changed elsewhere")
+            << u"update 部门表 set 部门名称 = '别人改的' where 部门编号 = '01'"_qs;
         QTest::newRow("deleted elsewhere") << u"delete from 部门表 where 部门编号 = '01'"_qs;
     }
     void conflictsKeepWhatWasTyped()
@@ -226,6 +231,52 @@ private slots:
         QCOMPARE(mine->RecordCount(), 3);
     }
 
+    // Columns take what the windows let the operator type; a text beyond a width that remains is
+    // refused in words that name the column, on every engine, and nothing is stored.
+    void textWidths_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("refusal"); // empty: stored
+        QTest::newRow("a department name") << u"部门表"_qs << u"部门名称"_qs << 60 << QString();
+        QTest::newRow("a salary record's employee name")
+            << u"工资表"_qs << u"员工姓名"_qs << 5000 << QString();
+        QTest::newRow("an attendance item") << u"员工考勤表"_qs << u"考勤项目"_qs << 200 << QString();
+        QTest::newRow("a month at its width") << u"工资表"_qs << u"所属工资月份"_qs << 50 << QString();
+        QTest::newRow("a month beyond its width")
+            << u"工资表"_qs << u"所属工资月份"_qs << 51
+            << u"“所属工资月份”最多只能存 50 个字符，现在有 51 个字符，没有保存。"_qs;
+        QTest::newRow("an employee number beyond its width")
+            << u"员工奖励表"_qs << u"员工编号"_qs << 11
+            << u"“员工编号”最多只能存 10 个字符，现在有 11 个字符，没有保存。"_qs;
+    }
+    void textWidths()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(int, length);
+        QFETCH(QString, refusal);
+        const QString text = QString(length, u'月');
+        const QString count = u"select count(*) from %1"_qs.arg(table);
+        const int before = m_catalog->scalar(count).toInt();
+        auto rs = Recordset::open(OpenConnection(), u"select * from %1"_qs.arg(table), {});
+        rs->AddNew();
+        rs->setValue(column, text);
+        try {
+            rs->Update();
+            QVERIFY2(refusal.isEmpty(), "a text beyond its column's width was stored");
+            QCOMPARE(
+                m_catalog->scalar(u"select %1 from %2 where %1 = ?"_qs.arg(column, table), {text}).toString(),
+                text);
+        } catch (const DbError &error) {
+            QCOMPARE(error.description(), refusal);
+            QVERIFY(rs->isAdding());
+            QCOMPARE(rs->value(column).toString(), text);
+            QCOMPARE(m_catalog->scalar(count).toInt(), before);
+        }
+    }
+
     void amountsAndDatesComeBackExact()
     {
         auto rs = Recordset::open(OpenConnection(), u"select * from 员工考勤表 "_qs, {});
@@ -245,7 +296,8 @@ private slots:
     {
         QTest::addColumn<QString>("statement");
         QTest::newRow("view") << u"select * from VIEW1 "_qs;
-        QTest::newRow("join") << u"select * from 工资表 g left join 员工基本信息表 e on g.员工编号 = e.员工ID"_qs;
+        QTest::newRow("join")
+            << u"select * from 工资表 g left join 员工基本信息表 e on g.员工编号 = e.员工ID"_qs;
         QTest::newRow("column list") << u"select 部门名称 from 部门表"_qs;
     }
     void viewsAndJoinsAreReadOnly()
@@ -277,9 +329,11 @@ private slots:
     {
         auto rs = departments();
         QStringList log;
-        connect(rs.get(), &Recordset::MoveComplete, this, [&] { log << u"move %1"_qs.arg(rs->AbsolutePosition()); });
+        connect(rs.get(), &Recordset::MoveComplete, this,
+                [&] { log << u"move %1"_qs.arg(rs->AbsolutePosition()); });
         connect(rs.get(), &Recordset::WillChangeRecord, this, [&](Recordset::ChangeReason reason) {
-            log << u"will %1 stored=%2"_qs.arg(QVariant::fromValue(reason).toString(), departmentNames(*m_catalog).first());
+            log << u"will %1 stored=%2"_qs.arg(QVariant::fromValue(reason).toString(),
+                                               departmentNames(*m_catalog).first());
         });
         rs->setValue(1, u"一"_qs);
         rs->setValue(2, u"二"_qs);
@@ -287,9 +341,10 @@ private slots:
         rs->AddNew();
         rs->CancelUpdate();
         rs->Delete();
-        QCOMPARE(log, (QStringList{u"will FirstChange stored=办公室"_qs, u"will Update stored=办公室"_qs, u"move 2"_qs,
-                                   u"will AddNew stored=一"_qs, u"move 4"_qs, u"will UndoUpdate stored=一"_qs,
-                                   u"move 2"_qs, u"will Delete stored=一"_qs}));
+        QCOMPARE(log,
+                 (QStringList{u"will FirstChange stored=办公室"_qs, u"will Update stored=办公室"_qs,
+                              u"move 2"_qs, u"will AddNew stored=一"_qs, u"move 4"_qs,
+                              u"will UndoUpdate stored=一"_qs, u"move 2"_qs, u"will Delete stored=一"_qs}));
     }
 
     // The SQL Server path goes through QODBC, whose drivers may garble the Chinese names of a result;
@@ -303,14 +358,16 @@ private slots:
         params.driver = u"QODBC"_qs;
         params.databaseName = u"DRIVER={SQLite3};DATABASE="_qs + m_catalog->folder() + u"db_rlgl.sqlite;"_qs;
         OpenDatabase(params, u"odbc-recordset"_qs);
-        auto connection = std::make_shared<Connection>(u"odbc-recordset"_qs, u"odbc test"_qs, Engine::SqlServer);
+        auto connection =
+            std::make_shared<Connection>(u"odbc-recordset"_qs, u"odbc test"_qs, Engine::SqlServer);
         connection->markBroken(); // closed, not pooled, when the test lets it go
         auto rs = Recordset::open(connection, u"select * from 部门表 "_qs, {});
         QCOMPARE(rs->fieldName(1), u"部门名称"_qs);
         QVERIFY(rs->isUpdatable());
         rs->setValue(u"部门主管"_qs, u"陈静"_qs);
         rs->Update();
-        QCOMPARE(m_catalog->scalar(u"select 部门主管 from 部门表 where 部门编号 = '01'"_qs).toString(), u"陈静"_qs);
+        QCOMPARE(m_catalog->scalar(u"select 部门主管 from 部门表 where 部门编号 = '01'"_qs).toString(),
+                 u"陈静"_qs);
         m_catalog->exec(u"update 部门表 set 部门主管 = '别人' where 部门编号 = '01'"_qs);
         rs->setValue(u"部门主管"_qs, u"又改"_qs);
         QVERIFY_THROWS_EXCEPTION(DbError, rs->Update());

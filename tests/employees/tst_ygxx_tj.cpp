@@ -349,6 +349,23 @@ private slots:
         QCOMPARE(StoredEmployee(*m_catalog, u"10001"_qs), expected);
     }
 
+    // The boxes without a limit of their own store what they hold, however long.
+    void unlimitedBoxesStoreLongTexts()
+    {
+        ygxx_tj *editor = openModify();
+        const QString phone = u"021-1234 转 "_qs + QString(60, u'9');
+        const QString sex = u"男（未填写完整的说明）"_qs;
+        Retype(editor->txtPhone, phone);
+        editor->CboSex->setEditText(sex);
+        m_dialogs.answers.enqueue(Dialogs::Yes);
+        editor->CmdSave->click();
+        QCOMPARE(m_dialogs.messageTexts(), (QStringList{u"您确实要修改这条数据吗?"_qs, u"成功更新数据!"_qs}));
+        QStringList expected = storedModifyRow();
+        expected[2] = sex;
+        expected[10] = phone;
+        QCOMPARE(StoredEmployee(*m_catalog, u"10001"_qs), expected);
+    }
+
     void modifyWithoutAStoredRow()
     {
         AddEmployee(*m_catalog, {.id = u"10001"_qs});

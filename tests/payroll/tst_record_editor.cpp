@@ -373,6 +373,40 @@ private slots:
             u"2026-12"_qs);
     }
 
+    // A column takes what its box takes, but for the widths that remain, whose refusal names the
+    // column: the window stays in Editing, the box keeps the text and nothing is stored.
+    void textsAsLongAsTheBoxesTake_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::newRow("a long employee name") << 15 << u"员工姓名"_qs << 200 << QString();
+        QTest::newRow("a month beyond its width")
+            << 9 << u"所属工资月份"_qs << 51
+            << u"“所属工资月份”最多只能存 50 个字符，现在有 51 个字符，没有保存。"_qs;
+    }
+    void textsAsLongAsTheBoxesTake()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, column);
+        QFETCH(int, length);
+        QFETCH(QString, refusal);
+        const QString text(length, u'月');
+        gzxx *window = open();
+        const QString stored =
+            m_catalog->scalar(u"select %1 from 工资表 where ID = ?"_qs.arg(column), {salaryId(1)}).toString();
+        Press(window, u"cmdEdit"_qs);
+        retype(box(window, index), text);
+        Press(window, u"cmdUpdate"_qs);
+        QCOMPARE(m_dialogs.messageTexts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        expectBrowseButtons(window, refusal.isEmpty());
+        QCOMPARE(box(window, index)->text(), text);
+        QCOMPARE(
+            m_catalog->scalar(u"select %1 from 工资表 where ID = ?"_qs.arg(column), {salaryId(1)}).toString(),
+            refusal.isEmpty() ? text : stored);
+    }
+
     void updateSavesTheRow()
     {
         gzxx *window = open();

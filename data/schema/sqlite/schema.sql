@@ -99,4 +99,4 @@ FROM 工资表 g LEFT JOIN 员工基本信息表 e ON g.员工编号 = e.员工I
 CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL
 );
-INSERT INTO SchemaVersion (Version) VALUES (2);
+INSERT INTO SchemaVersion (Version) VALUES (3);
