@@ -38,6 +38,11 @@ QString Dialect::insertStatement(const QString &table, const QStringList &column
     return sql + keyBeforeValues(generatedKey) + values + keyAfterValues(generatedKey);
 }
 
+Dialect::KeyByHand Dialect::keyByHand(const QString &, const QString &, bool) const
+{
+    return {};
+}
+
 QString Dialect::keyedWriteLock(const QString &, const QString &, qsizetype) const
 {
     return {};

@@ -64,6 +64,19 @@ public:
     // Whether insertStatement() returns the generated key as a result row; otherwise the driver's
     // last insert id has it.
     virtual bool insertReturnsKey() const { return true; }
+    // A key the database generates, written by hand (typed into a new row, or changed on a stored
+    // one): what the write needs around it, in one transaction with it, so that the engine takes the
+    // value and never generates it later. Every text is for statement(), empty where nothing is
+    // needed; `table` is the table's name and `key` the key column's as the database reports it.
+    struct KeyByHand {
+        QString before;             // before the write
+        QString after;              // after it succeeded
+        bool afterTakesKey = false; // `after` has one parameter: the key written
+        QString undo;               // after it failed, before the transaction is rolled back
+    };
+    virtual KeyByHand keyByHand(const QString &table, const QString &key, bool inserting) const;
+    // Whether a stored row's generated key can be changed at all.
+    virtual bool updatesGeneratedKey() const { return true; }
 
     // --- errors ---
     // Whether the server gave the transaction up to end a deadlock or a conflict of serialization,

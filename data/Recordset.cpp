@@ -6,6 +6,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -419,7 +420,7 @@ void Recordset::saveRow(int index, bool leaving)
 {
     requireUpdatable();
     if (m_rows[index].pending)
-        requireWidths(*m_rows[index].pending);
+        requireWritable(*m_rows[index].pending);
     emit WillChangeRecord(ChangeReason::Update);
     Row &row = m_rows[index];
     if (!row.pending)
@@ -437,10 +438,15 @@ void Recordset::saveRow(int index, bool leaving)
     emit rowChanged(index);
 }
 
-// A text longer than its column takes is refused before anything is sent, in words that name the
-// column and its width rather than in the server's, and on every engine alike: SQLite would take it.
-void Recordset::requireWidths(const Pending &pending) const
+// What the table cannot take is refused before anything is sent, in words that name the column
+// rather than in the server's: a text longer than its column, on every engine alike (SQLite would
+// take it), and a change of a stored row's generated key where the engine allows none.
+void Recordset::requireWritable(const Pending &pending) const
 {
+    const int key = keyColumn();
+    if (!pending.adding && m_table->generatedKey && pending.changed.testBit(key) &&
+        !m_connection->dialect().updatesGeneratedKey())
+        throw DbError(QStringLiteral("“%1”是数据库生成的编号，已保存的记录不能修改它。").arg(m_names[key]));
     for (int column = 0; column < fieldCount(); ++column) {
         if (!pending.changed.testBit(column))
             continue;
@@ -468,11 +474,15 @@ void Recordset::insertRow(Row &row)
             values << pending.values[column];
         }
     const int key = keyColumn();
-    const bool generated = m_table->generatedKey && !pending.changed.testBit(key);
+    const bool byHand = m_table->generatedKey && pending.changed.testBit(key);
+    const bool generated = m_table->generatedKey && !byHand;
     const Dialect &dialect = m_connection->dialect();
-    QSqlQuery query = RunQuery(
-        m_connection, dialect.insertStatement(m_tableName, columns, generated ? m_columns[key] : QString()),
-        values);
+    const auto insert = [&] {
+        return RunQuery(m_connection,
+                        dialect.insertStatement(m_tableName, columns, generated ? m_columns[key] : QString()),
+                        values);
+    };
+    QSqlQuery query = byHand ? writeKeyByHand(true, pending.values[key], insert) : insert();
     QVariant keyValue = pending.values[key];
     if (generated)
         keyValue =
@@ -508,13 +518,53 @@ void Recordset::updateRow(Row &row)
             originals << row.values[column];
         }
     }
-    QSqlQuery query = RunQuery(m_connection,
-                               u"UPDATE ["_qs + m_tableName + u"] SET "_qs + assignments.join(u", "_qs) +
-                                   u" WHERE "_qs + conditions.join(u" AND "_qs),
-                               values + originals);
-    if (query.numRowsAffected() == 0)
-        throw DbError(Conflict);
+    const auto update = [&] {
+        QSqlQuery query = RunQuery(m_connection,
+                                   u"UPDATE ["_qs + m_tableName + u"] SET "_qs + assignments.join(u", "_qs) +
+                                       u" WHERE "_qs + conditions.join(u" AND "_qs),
+                                   values + originals);
+        if (query.numRowsAffected() == 0)
+            throw DbError(Conflict);
+        return query;
+    };
+    if (m_table->generatedKey && pending.changed.testBit(key))
+        writeKeyByHand(false, pending.values[key], update);
+    else
+        update();
     rereadRow(row, pending.values[key]);
+}
+
+QSqlQuery Recordset::writeKeyByHand(bool inserting, const QVariant &key,
+                                    const std::function<QSqlQuery()> &write)
+{
+    const Dialect::KeyByHand steps =
+        m_connection->dialect().keyByHand(m_tableName, m_columns[keyColumn()], inserting);
+    if (steps.before.isEmpty() && steps.after.isEmpty())
+        return write();
+    m_connection->checkBeforeStatement();
+    QSqlDatabase db = m_connection->database();
+    if (!db.transaction())
+        throw DbError(ErrorDescription(db.lastError()));
+    try {
+        if (!steps.before.isEmpty())
+            RunQuery(m_connection, steps.before, {});
+        QSqlQuery query = write();
+        if (!steps.after.isEmpty())
+            RunQuery(m_connection, steps.after, steps.afterTakesKey ? QVariantList{key} : QVariantList{});
+        if (!db.commit())
+            throw DbError(ErrorDescription(db.lastError()));
+        return query;
+    } catch (const DbError &) {
+        if (!steps.undo.isEmpty()) {
+            try {
+                RunQuery(m_connection, steps.undo, {});
+            } catch (const DbError &) {
+                // A link that failed has lost the session, and the setting with it.
+            }
+        }
+        db.rollback();
+        throw;
+    }
 }
 
 // Takes the row as the table now holds it, so that what the row shows and the originals the next

@@ -6,6 +6,7 @@
 #include <QBitArray>
 #include <QObject>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -124,8 +125,10 @@ private:
     void moveTo(int position);
     // Writes a row's pending change; `leaving` when a move away from the current row follows.
     void saveRow(int row, bool leaving = false);
-    void requireWidths(const Pending &pending) const;
+    void requireWritable(const Pending &pending) const;
     void insertRow(Row &row);
+    // Runs a write that gives the generated key by hand, with the steps the engine needs around it.
+    QSqlQuery writeKeyByHand(bool inserting, const QVariant &key, const std::function<QSqlQuery()> &write);
     void updateRow(Row &row);
     void rereadRow(Row &row, const QVariant &key);
     void dropAddedRow(int row);

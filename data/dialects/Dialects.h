@@ -29,6 +29,7 @@ public:
     QString createCatalogStatement(const QString &catalog) const override;
     qsizetype keyedWriteRows() const override { return 50000; }
     bool keyedWriteTakesAnyCount() const override { return true; }
+    KeyByHand keyByHand(const QString &table, const QString &key, bool inserting) const override;
     QString keyedWriteLock(const QString &table, const QString &key, qsizetype rows) const override;
     QString keyedWriteUpdate(const QString &table, const QString &key, const QString &column,
                              qsizetype rows) const override;
@@ -53,6 +54,9 @@ public:
     QString serverDatabase() const override { return QStringLiteral("master"); }
     QString catalogExistsQuery() const override;
     QString createCatalogStatement(const QString &catalog) const override;
+    KeyByHand keyByHand(const QString &table, const QString &key, bool inserting) const override;
+    // An identity column takes no UPDATE.
+    bool updatesGeneratedKey() const override { return false; }
     QString keyedWriteLock(const QString &table, const QString &key, qsizetype rows) const override;
     QString keyedWriteUpdate(const QString &table, const QString &key, const QString &column,
                              qsizetype rows) const override;

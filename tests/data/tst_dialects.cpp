@@ -25,6 +25,21 @@ private slots:
         QCOMPARE(like.condition, u"[姓名] LIKE ?"_qs);
         QCOMPARE(like.parameter, parameter);
     }
+
+    // An explicit ID goes into an identity column between IDENTITY_INSERT on and off, off again
+    // also after a failed insert; a stored record's ID cannot change there.
+    void sqlServerTakesATypedIdentityOnlyWhenInserting()
+    {
+        const Dialect &sqlServer = Dialect::of(Engine::SqlServer);
+        const Dialect::KeyByHand insert = sqlServer.keyByHand(u"工资表"_qs, u"ID"_qs, true);
+        QCOMPARE(insert.before, u"SET IDENTITY_INSERT [工资表] ON"_qs);
+        QCOMPARE(insert.after, u"SET IDENTITY_INSERT [工资表] OFF"_qs);
+        QVERIFY(!insert.afterTakesKey);
+        QCOMPARE(insert.undo, insert.after);
+        QCOMPARE(sqlServer.insertStatement(u"工资表"_qs, {u"ID"_qs, u"所属工资月份"_qs}, QString()),
+                 u"INSERT INTO [工资表] ([ID], [所属工资月份]) VALUES (?, ?)"_qs);
+        QVERIFY(!sqlServer.updatesGeneratedKey());
+    }
 };
 
 QTEST_APPLESS_MAIN(TstDialects)

@@ -143,6 +143,29 @@ private slots:
         QCOMPARE(m_catalog->scalar(u"select count(*) from 部门表"_qs).toInt(), 3);
     }
 
+    // A salary record's ID can be typed, into a new record or over a stored one's: the IDs the
+    // database generates afterwards go on past it.
+    void typedKeysAreNeverGeneratedAgain()
+    {
+        auto rs = Recordset::open(OpenConnection(), u"select * from 工资表"_qs, {});
+        const auto add = [&](const QVariant &id) {
+            rs->AddNew();
+            if (id.isValid())
+                rs->setValue(u"ID"_qs, id);
+            rs->setValue(u"所属工资月份"_qs, u"2026-01"_qs);
+            rs->Update();
+            return rs->value(u"ID"_qs).toLongLong();
+        };
+        const qlonglong first = add({});
+        QCOMPARE(add(first + 1), first + 1); // the very ID the database would have given next
+        const qlonglong second = add({});
+        QVERIFY(second > first + 1);
+        rs->setValue(u"ID"_qs, second + 1);
+        rs->Update();
+        QVERIFY(add({}) > second + 1);
+        QCOMPARE(m_catalog->scalar(u"select count(distinct ID) from 工资表"_qs).toInt(), 4);
+    }
+
     void cancelDropsTheChange()
     {
         auto rs = departments();
@@ -353,15 +376,7 @@ private slots:
     {
         if (TestEngine() != Engine::Sqlite)
             QSKIP("SQLite only");
-        ConnectionParams params;
-        params.engine = Engine::SqlServer;
-        params.driver = u"QODBC"_qs;
-        params.databaseName = u"DRIVER={SQLite3};DATABASE="_qs + m_catalog->folder() + u"db_rlgl.sqlite;"_qs;
-        OpenDatabase(params, u"odbc-recordset"_qs);
-        auto connection =
-            std::make_shared<Connection>(u"odbc-recordset"_qs, u"odbc test"_qs, Engine::SqlServer);
-        connection->markBroken(); // closed, not pooled, when the test lets it go
-        auto rs = Recordset::open(connection, u"select * from 部门表 "_qs, {});
+        auto rs = Recordset::open(sqlServerStandIn(u"odbc-recordset"_qs), u"select * from 部门表 "_qs, {});
         QCOMPARE(rs->fieldName(1), u"部门名称"_qs);
         QVERIFY(rs->isUpdatable());
         rs->setValue(u"部门主管"_qs, u"陈静"_qs);
@@ -371,6 +386,28 @@ private slots:
         m_catalog->exec(u"update 部门表 set 部门主管 = '别人' where 部门编号 = '01'"_qs);
         rs->setValue(u"部门主管"_qs, u"又改"_qs);
         QVERIFY_THROWS_EXCEPTION(DbError, rs->Update());
+    }
+
+    // SQL Server's identity column takes no UPDATE: a changed ID of a stored record is refused by
+    // name before anything is sent (the SQLite ODBC driver stands in for the server), and the typed
+    // ID stays in the row.
+    void sqlServerRefusesAChangedGeneratedKey()
+    {
+        if (TestEngine() != Engine::Sqlite)
+            QSKIP("SQLite only");
+        m_catalog->exec(u"insert into 工资表 (所属工资月份) values ('2026-01')"_qs);
+        const QVariant id = m_catalog->scalar(u"select ID from 工资表"_qs);
+        auto rs = Recordset::open(sqlServerStandIn(u"odbc-identity"_qs), u"select * from 工资表 "_qs, {});
+        rs->setValue(u"ID"_qs, id.toLongLong() + 5);
+        try {
+            rs->Update();
+            QFAIL("the identity was updated");
+        } catch (const DbError &error) {
+            QCOMPARE(error.description(), u"“ID”是数据库生成的编号，已保存的记录不能修改它。"_qs);
+        }
+        QVERIFY(rs->isChanged());
+        QCOMPARE(rs->value(u"ID"_qs).toLongLong(), id.toLongLong() + 5);
+        QCOMPARE(m_catalog->scalar(u"select ID from 工资表"_qs), id);
     }
 
     void closedRecordsetRefusesWork()
@@ -383,6 +420,20 @@ private slots:
     }
 
 private:
+    // A connection with SQL Server's dialect, through QODBC and the SQLite ODBC driver to the
+    // catalog under test; closed, not pooled, when the test lets it go.
+    ConnectionPtr sqlServerStandIn(const QString &name) const
+    {
+        ConnectionParams params;
+        params.engine = Engine::SqlServer;
+        params.driver = u"QODBC"_qs;
+        params.databaseName = u"DRIVER={SQLite3};DATABASE="_qs + m_catalog->folder() + u"db_rlgl.sqlite;"_qs;
+        OpenDatabase(params, name);
+        auto connection = std::make_shared<Connection>(name, u"odbc test"_qs, Engine::SqlServer);
+        connection->markBroken();
+        return connection;
+    }
+
     std::unique_ptr<TestCatalog> m_catalog;
     ScriptedDialogs m_dialogs;
 };
