@@ -46,7 +46,8 @@ const QList<Menu> &Menus()
          {{u"menuAddpay"_qs, u"员工工资信息"_qs},
           {u"menu_jl"_qs, u"员工奖励信息"_qs},
           {u"menu_cf"_qs, u"员工考勤信息"_qs},
-          {u"menuInquirepay"_qs, u"员工工资信息查询"_qs}}},
+          {u"menuInquirepay"_qs, u"员工工资信息查询"_qs},
+          {u"menuPayRules"_qs, u"工资规则"_qs}}},
     };
     return menus;
 }

@@ -3,27 +3,19 @@
 #include "FirstPaint.h"
 #include "PasswordHash.h"
 #include "ScriptedDialogs.h"
+#include "SettingsFolder.h"
 #include "TestCatalog.h"
+#include "TestWindows.h"
 #include "frmLogin.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 const QString Password = QStringLiteral("Bench-Secret-1");
 QString storedHash;
-
-QWidget *shownWindow(const QString &name)
-{
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->objectName() == name && window->isVisible())
-            return window;
-    return nullptr;
-}
 
 void LoginToMainWindow(benchmark::State &state)
 {
@@ -42,7 +34,7 @@ void LoginToMainWindow(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 
         state.PauseTiming();
-        if (QWidget *main = shownWindow(QStringLiteral("frmMain")))
+        if (QWidget *main = ShownWindow(QStringLiteral("frmMain")))
             main->close();
         else
             state.SkipWithError("no main window");
@@ -66,8 +58,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     qputenv("KARVELIN_TEST_ENGINE", "sqlite");
-    QTemporaryDir userSettings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings.path());
+    UserSettingsStore userSettings;
     TestCatalog catalog;
     ScriptedDialogs dialogs;
     storedHash = HashPassword(Password);

@@ -11,6 +11,8 @@ const QList<CatalogTable> &catalogTables()
     // engine the same widths.
     constexpr int EmployeeIdWidth = 10;
     constexpr int MonthWidth = 50;
+    // An employee's own bases and deductions: months, numbers and items from a list.
+    constexpr int PayInputWidth = 50;
     static const QList<CatalogColumn> salaryColumns = {
         {u"ID"_qs, K::Integer},      {u"员工编号"_qs, K::Text, EmployeeIdWidth},
         {u"员工姓名"_qs, K::Text},   {u"所属工资月份"_qs, K::Text, MonthWidth},
@@ -76,6 +78,22 @@ const QList<CatalogTable> &catalogTables()
         {u"vCf"_qs, QString(), false, pairColumns},
         {u"vJl"_qs, QString(), false, pairColumns},
         {u"VIEW1"_qs, QString(), false, view1Columns},
+        {u"员工缴费基数"_qs,
+         u"ID"_qs,
+         true,
+         {{u"员工编号"_qs, K::Text, PayInputWidth},
+          {u"生效月份"_qs, K::Text, PayInputWidth},
+          {u"缴费基数"_qs, K::Amount},
+          {u"ID"_qs, K::Integer}}},
+        {u"专项附加扣除"_qs,
+         u"ID"_qs,
+         true,
+         {{u"员工编号"_qs, K::Text, PayInputWidth},
+          {u"扣除项目"_qs, K::Text, PayInputWidth},
+          {u"月扣除额"_qs, K::Amount},
+          {u"起始月份"_qs, K::Text, PayInputWidth},
+          {u"终止月份"_qs, K::Text, PayInputWidth},
+          {u"ID"_qs, K::Integer}}},
     };
     return tables;
 }

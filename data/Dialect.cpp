@@ -5,6 +5,25 @@ bool Dialect::prepareConnection(QSqlDatabase &, QSqlError &) const
     return true;
 }
 
+bool Dialect::beginTableWrite(QSqlDatabase &db, const QString &table, QSqlError &failure) const
+{
+    if (!db.transaction()) {
+        failure = db.lastError();
+        return false;
+    }
+    const QString lock = tableWriteLock();
+    if (lock.isEmpty())
+        return true;
+    QSqlQuery query(db);
+    query.prepare(statement(lock));
+    query.addBindValue(tableLockName(table));
+    if (query.exec())
+        return true;
+    failure = query.lastError();
+    db.rollback();
+    return false;
+}
+
 QString Dialect::quoteIdentifier(const QString &name) const
 {
     QString escaped = name;
@@ -49,15 +68,17 @@ QString Dialect::keyedWriteLock(const QString &, const QString &, qsizetype) con
 }
 
 void Dialect::bindKeyedWrite(QSqlQuery &, QSqlQuery &update, const QString &, const QVariantList &keys,
-                             const QVariantList &amounts) const
+                             const QList<QVariantList> &columns) const
 {
     for (qsizetype i = 0; i < keys.size(); ++i) {
         update.addBindValue(keys[i]);
-        update.addBindValue(amounts[i]);
+        for (const QVariantList &column : columns)
+            update.addBindValue(column[i]);
     }
 }
 
-QString Dialect::pairList(qsizetype rows)
+QString Dialect::valuesList(qsizetype rows, qsizetype columns)
 {
-    return u"(VALUES "_qs + QStringList(rows, u"(?, ?)"_qs).join(u", "_qs) + u')';
+    const QString row = u'(' + QStringList(columns + 1, u"?"_qs).join(u", "_qs) + u')';
+    return u"(VALUES "_qs + QStringList(rows, row).join(u", "_qs) + u')';
 }

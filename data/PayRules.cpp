@@ -126,6 +126,11 @@ bool IsSalaryMonth(const QString &month)
     return form.match(month).hasMatch();
 }
 
+QString MonthFormRefusal()
+{
+    return u"“所属工资月份”必须写作 yyyy-MM（例如 2026-12）。"_qs;
+}
+
 QString TaxTableFault(const QList<TaxBracket> &table)
 {
     if (table.isEmpty())

@@ -61,8 +61,9 @@ PayRules CumulativeWithholdingRules();
 // fen or to the amount's four places.
 Amount TaxFromTable(const QList<TaxBracket> &table, Amount taxable, Rounding rounding);
 
-// A month in the form yyyy-MM (month 01 to 12).
+// A month in the form yyyy-MM (month 01 to 12), and the refusal of another form, naming the field.
 bool IsSalaryMonth(const QString &month);
+QString MonthFormRefusal();
 
 // What the rules of a table say about themselves, for the rules window: the first fault that makes
 // the table unusable (bounds not ascending, a rate outside 0–100%, a bound after the open top row),

@@ -1,5 +1,7 @@
 #include "Recordset.h"
 
+#include <QSet>
+
 #include "DbError.h"
 
 #include <QRegularExpression>
@@ -436,6 +438,26 @@ void Recordset::saveRow(int index, bool leaving)
         for (int column = 0; column < fieldCount(); ++column)
             emit fieldChanged(column);
     emit rowChanged(index);
+    emit rowSaved(index);
+}
+
+void Recordset::refreshRows(const QVariantList &keys)
+{
+    requireOpen();
+    QSet<qint64> wanted;
+    for (const QVariant &k : keys)
+        wanted.insert(k.toLongLong());
+    const int key = keyColumn();
+    for (int index = 0; index < RecordCount(); ++index) {
+        Row &row = m_rows[index];
+        if (row.pending || !wanted.contains(row.values[key].toLongLong()))
+            continue;
+        rereadRow(row, row.values[key]);
+        if (index == m_pos)
+            for (int column = 0; column < fieldCount(); ++column)
+                emit fieldChanged(column);
+        emit rowChanged(index);
+    }
 }
 
 // What the table cannot take is refused before anything is sent, in words that name the column

@@ -90,6 +90,10 @@ public:
     // A second recordset over a copy of the same rows, starting at the first row.
     std::unique_ptr<Recordset> Clone() const;
 
+    // Reads these rows (by key) anew from the table, after the program itself changed them there;
+    // a row with a pending change keeps it.
+    void refreshRows(const QVariantList &keys);
+
 signals:
     // After every completed change of the current row, whatever caused it.
     void MoveComplete();
@@ -103,6 +107,8 @@ signals:
     void rowsAboutToBeRemoved(int first, int last);
     void rowsRemoved();
     void rowChanged(int row);
+    // A row's change was written to the table.
+    void rowSaved(int row);
     void aboutToClose();
 
 private:

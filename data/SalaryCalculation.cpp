@@ -43,6 +43,9 @@ void CalculateSalary(const SalaryRecordFields &record, const SalaryContext &cont
             const std::optional<Value> result = compute();
             if (result && *result != record.read(column))
                 record.write(column, *result);
+        } catch (const std::overflow_error &) {
+            if (record.overflowed)
+                record.overflowed(column);
         } catch (const std::runtime_error &) {
             // No current record, a field that cannot take the value, an amount out of range: the
             // column stays as it was, silently, and the next step runs.

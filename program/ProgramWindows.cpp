@@ -2,6 +2,7 @@
 
 #include "WindowRegistry.h"
 #include "frmUser.h"
+#include "gzgz.h"
 #include "gzxx.h"
 #include "gzxx_cf.h"
 #include "gzxx_cx.h"
@@ -21,6 +22,7 @@ void RegisterProgramWindows()
     RegisterWindow(u"menuInquirepay"_qs, [] { return new gzxx_cx; });
     RegisterWindow(u"menu_jl"_qs, [] { return new gzxx_jl; });
     RegisterWindow(u"menu_cf"_qs, [] { return new gzxx_cf; });
+    RegisterWindow(u"menuPayRules"_qs, [] { return new gzgz; });
     RegisterWindow(u"menu_jia"_qs, [] { return new frmUser; });
     RegisterWindow(u"menu_modify"_qs, [] { return new xgmm; });
 }

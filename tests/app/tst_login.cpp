@@ -2,14 +2,14 @@
 // and the program's end replaced by a recorder.
 #include "CatalogSchema.h"
 #include "LoginState.h"
-#include "OpenWindows.h"
 #include "PasswordHash.h"
 #include "ProgramEnd.h"
-#include "ScriptedDialogs.h"
 #include "Settings.h"
-#include "TestCatalog.h"
+#include "TestUsers.h"
+#include "TestWindows.h"
 #include "TypeText.h"
 #include "VersionOneCatalog.h"
+#include "WindowTest.h"
 #include "frmLogin.h"
 
 #include <QAction>
@@ -19,9 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -57,10 +55,8 @@ struct Login {
     }
     void type(const QString &name, const QString &pass) const
     {
-        user->clear();
-        TypeText(user, name);
-        password->clear();
-        TypeText(password, pass);
+        Retype(user, name);
+        Retype(password, pass);
     }
     void attempt(const QString &name, const QString &pass) const
     {
@@ -93,37 +89,15 @@ protected:
 
 } // namespace
 
-class TstLogin : public QObject {
+class TstLogin : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestCatalog> m_catalog;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    QTemporaryDir m_userSettings;
     int m_programEnds = 0;
 
     // 王五 of that level, his password "Abc d" in clear text: a login that goes on replaces it.
-    void addClearTextUser(int level)
-    {
-        m_catalog->exec(u"insert into tblUser (UserName, Password, UserID, UserLevel) values (?, ?, ?, ?)"_qs,
-                        {u"王五"_qs, u"Abc d"_qs, level, level});
-    }
-    void addUser(const QString &name, const QString &storedPassword)
-    {
-        m_catalog->exec(u"insert into tblUser (UserName, Password, UserID, UserLevel) values (?, ?, 1, 1)"_qs,
-                        {name, storedPassword});
-    }
-    QVariant storedPassword(const QString &name) const
-    {
-        return m_catalog->scalar(u"select Password from tblUser where UserName = ?"_qs, {name});
-    }
-    Login openLogin()
-    {
-        auto *window = new frmLogin;
-        window->show();
-        if (!QTest::qWaitForWindowActive(window))
-            qFatal("the login window did not become active");
-        return Login::of(window);
-    }
+    void addClearTextUser(int level) { AddUser(*m_catalog, u"王五"_qs, u"Abc d"_qs, level, true); }
+    QVariant storedPassword(const QString &name) const { return StoredPassword(*m_catalog, name); }
+    Login openLogin() { return Login::of(Shown(new frmLogin)); }
     // Logs in as admin and opens the login window again from the main window.
     Login relogin(const Login &first)
     {
@@ -137,35 +111,24 @@ class TstLogin : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        KARVELIN_REQUIRE_ENGINE();
-        // The main window that a login opens saves its position here when it closes.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userSettings.path());
-        // The program ends when its last window closes; here that must not end the test.
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
+    void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        newCatalog();
         m_programEnds = 0;
         SetProgramEnd([this] { ++m_programEnds; });
-        LoginState::CurrentUser.clear();
-        LoginState::LoggedIn = false;
-        const HashLimits cheap = HashLimits::cheapForTests();
-        addUser(u"admin"_qs, HashPassword(u"Secret-1"_qs, cheap));
-        addUser(u"张三"_qs, HashPassword(u"pass 3"_qs, cheap));
-        addUser(u"plain"_qs, u"Abc d"_qs); // left in clear text by an earlier version
-        addUser(u"dup"_qs, HashPassword(u"Dup-1"_qs, cheap));
-        addUser(u"dup"_qs, HashPassword(u"Dup-1"_qs, cheap));
+        LogInAs({});
+        AddUser(*m_catalog, u"admin"_qs, u"Secret-1"_qs, 1);
+        AddUser(*m_catalog, u"张三"_qs, u"pass 3"_qs, 1);
+        AddUser(*m_catalog, u"plain"_qs, u"Abc d"_qs, 1, true); // left in clear text by an earlier version
+        AddUser(*m_catalog, u"dup"_qs, u"Dup-1"_qs, 1);
+        AddUser(*m_catalog, u"dup"_qs, u"Dup-1"_qs, 1);
     }
     void cleanup()
     {
-        DeleteAllWindows();
+        closeWindows();
         SetProgramEnd({});
-        m_dialogs.reset();
-        m_catalog.reset();
+        dropCatalog();
     }
 
     void opening_data()
@@ -195,8 +158,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), login.password);
         // Only the settings file is touched before the first click: no prompt, no connection.
         QCOMPARE(ReadIni(u"UserName"_qs), offered);
-        QVERIFY(m_dialogs->prompts.isEmpty());
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.prompts.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
 
         QVERIFY(login.window->minimumSize() == login.window->maximumSize());
         const Qt::WindowFlags flags = login.window->windowFlags();
@@ -257,7 +220,7 @@ private slots:
         else
             QTest::mouseClick(login.ok, Qt::LeftButton);
 
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
         QVERIFY(LoginState::LoggedIn);
         QCOMPARE(LoginState::CurrentUser, name);
         QCOMPARE(ReadIni(u"UserName"_qs), name);
@@ -299,8 +262,8 @@ private slots:
 
         login.attempt(name, password);
 
-        QCOMPARE(m_dialogs->messageTexts(), QStringList{remainingChances(9)});
-        const ScriptedDialogs::Message &box = m_dialogs->messages.first();
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{remainingChances(9)});
+        const ScriptedDialogs::Message &box = m_dialogs.messages.first();
         QCOMPARE(box.buttons, Dialogs::Buttons(Dialogs::Ok));
         QCOMPARE(box.icon, Dialogs::Icon::None);
         QCOMPARE(box.title, u"Karvelin"_qs);
@@ -323,13 +286,13 @@ private slots:
             login.attempt(u"admin"_qs, u"wrong"_qs);
             expected << remainingChances(remaining);
         }
-        QCOMPARE(m_dialogs->messageTexts(), expected);
+        QCOMPARE(m_dialogs.messageTexts(), expected);
         QCOMPARE(m_programEnds, 0);
 
         login.attempt(u"admin"_qs, u"wrong"_qs);
-        QCOMPARE(m_dialogs->messageTexts(), expected << LastChance);
-        QCOMPARE(m_dialogs->messages.last().buttons, Dialogs::Buttons(Dialogs::Ok));
-        QCOMPARE(m_dialogs->messages.last().icon, Dialogs::Icon::None);
+        QCOMPARE(m_dialogs.messageTexts(), expected << LastChance);
+        QCOMPARE(m_dialogs.messages.last().buttons, Dialogs::Buttons(Dialogs::Ok));
+        QCOMPARE(m_dialogs.messages.last().icon, Dialogs::Icon::None);
         QCOMPARE(m_programEnds, 1);
         QCOMPARE(settingsFileBytes(), settingsBefore);
         QVERIFY(!LoginState::LoggedIn);
@@ -349,33 +312,33 @@ private slots:
         if (firstStartOnServer) {
             QFile::remove(SettingsFilePath());
             WriteIni(u"SqlEngine"_qs, u"postgresql"_qs);
-            m_dialogs->inputs << u"karvelin"_qs << u"pw"_qs << u"127.0.0.1:1"_qs;
+            m_dialogs.inputs << u"karvelin"_qs << u"pw"_qs << u"127.0.0.1:1"_qs;
         } else {
             QVERIFY(QSqlQuery(m_catalog->db()).exec(u"drop table tblUser"_qs)); // DDL runs unprepared
         }
         const Login login = openLogin();
-        QVERIFY(m_dialogs->prompts.isEmpty());
+        QVERIFY(m_dialogs.prompts.isEmpty());
 
         for (int click = 0; click < 10; ++click)
             login.attempt(u"admin"_qs, u"Secret-1"_qs);
 
         if (firstStartOnServer) {
-            QCOMPARE(m_dialogs->prompts.size(), 3);
+            QCOMPARE(m_dialogs.prompts.size(), 3);
             const std::tuple<QString, QString, bool> prompts[] = {
                 {u"请输入您的sqlserver登陆的用户名!"_qs, u"sa"_qs, false},
                 {u"请输入您的sqlserver登陆的密码!"_qs, QString(), true},
                 {u"请输入您的sqlserver所在的机器名!"_qs, u"(local)"_qs, false}};
             for (int i = 0; i < 3; ++i) {
-                QCOMPARE(m_dialogs->prompts[i].prompt, std::get<0>(prompts[i]));
-                QCOMPARE(m_dialogs->prompts[i].prefilled, std::get<1>(prompts[i]));
-                QCOMPARE(m_dialogs->prompts[i].masked, std::get<2>(prompts[i]));
-                QCOMPARE(m_dialogs->prompts[i].title, u"Karvelin"_qs);
+                QCOMPARE(m_dialogs.prompts[i].prompt, std::get<0>(prompts[i]));
+                QCOMPARE(m_dialogs.prompts[i].prefilled, std::get<1>(prompts[i]));
+                QCOMPARE(m_dialogs.prompts[i].masked, std::get<2>(prompts[i]));
+                QCOMPARE(m_dialogs.prompts[i].title, u"Karvelin"_qs);
             }
             QCOMPARE(ReadIni(u"SqlServer"_qs), u"127.0.0.1:1"_qs);
-            QCOMPARE(m_dialogs->messageTexts(), QStringList(10, ConnectionFailed));
+            QCOMPARE(m_dialogs.messageTexts(), QStringList(10, ConnectionFailed));
         } else {
-            QVERIFY(m_dialogs->prompts.isEmpty());
-            QVERIFY(m_dialogs->messages.isEmpty());
+            QVERIFY(m_dialogs.prompts.isEmpty());
+            QVERIFY(m_dialogs.messages.isEmpty());
         }
         QCOMPARE(m_programEnds, 0);
         QVERIFY(ShownWindow(u"frmLogin"_qs));
@@ -424,7 +387,7 @@ private slots:
         addClearTextUser(level);
         const bool super = level == 1;
         if (super)
-            m_dialogs->answers << (agrees ? Dialogs::Yes : Dialogs::No);
+            m_dialogs.answers << (agrees ? Dialogs::Yes : Dialogs::No);
         const Login login = openLogin();
 
         login.attempt(u"王五"_qs, u"Abc d"_qs);
@@ -436,8 +399,8 @@ private slots:
         const bool upgraded = super && agrees;
         if (upgraded)
             expected << u"数据库已从版本 1 升级到版本 "_qs + current + u"。"_qs;
-        QCOMPARE(m_dialogs->messageTexts(), expected);
-        const ScriptedDialogs::Message &box = m_dialogs->messages.first();
+        QCOMPARE(m_dialogs.messageTexts(), expected);
+        const ScriptedDialogs::Message &box = m_dialogs.messages.first();
         QCOMPARE(box.buttons, super ? Dialogs::Yes | Dialogs::No : Dialogs::Buttons(Dialogs::Ok));
         QCOMPARE(box.icon, super ? Dialogs::Icon::None : Dialogs::Icon::Exclamation);
         QCOMPARE(box.title, u"Karvelin"_qs);
@@ -448,9 +411,9 @@ private slots:
         QCOMPARE(IsPasswordHash(storedPassword(u"王五"_qs).toString()), upgraded);
         if (!upgraded) {
             QVERIFY(ShownWindow(u"frmLogin"_qs));
-            m_dialogs->clear();
+            m_dialogs.clear();
             login.attempt(u"王五"_qs, u"wrong"_qs);
-            QCOMPARE(m_dialogs->messageTexts(), QStringList{remainingChances(9)});
+            QCOMPARE(m_dialogs.messageTexts(), QStringList{remainingChances(9)});
         }
     }
 
@@ -460,14 +423,14 @@ private slots:
         RebuildAsVersionOne(*m_catalog);
         m_catalog->exec(u"create view SchemaVersion as select 1 as Version"_qs); // the name the upgrade needs
         addClearTextUser(1);
-        m_dialogs->answers << Dialogs::Yes;
+        m_dialogs.answers << Dialogs::Yes;
         const Login login = openLogin();
 
         login.attempt(u"王五"_qs, u"Abc d"_qs);
 
-        QCOMPARE(m_dialogs->messages.size(), 2);
-        QVERIFY2(m_dialogs->messages.at(1).text.contains(u"002-schema-version.sql"_qs),
-                 qPrintable(m_dialogs->messages.at(1).text));
+        QCOMPARE(m_dialogs.messages.size(), 2);
+        QVERIFY2(m_dialogs.messages.at(1).text.contains(u"002-schema-version.sql"_qs),
+                 qPrintable(m_dialogs.messages.at(1).text));
         QCOMPARE(CatalogSchemaVersion(m_catalog->db()), 1);
         QVERIFY(!LoginState::LoggedIn);
         QVERIFY(ShownWindow(u"frmLogin"_qs));
@@ -494,8 +457,8 @@ private slots:
 
         login.attempt(u"plain"_qs, u"Abc d"_qs);
 
-        QCOMPARE(m_dialogs->messages.size(), 1);
-        const ScriptedDialogs::Message &box = m_dialogs->messages.first();
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        const ScriptedDialogs::Message &box = m_dialogs.messages.first();
         if (newer) {
             QCOMPARE(box.text, u"数据库结构的版本是 %1，比本程序认识的版本 %2 新。请使用新版本的程序。"_qs
                                    .arg(CurrentSchemaVersion() + 1)
@@ -519,7 +482,7 @@ private slots:
         const Login first = openLogin();
         for (int i = 0; i < 3; ++i)
             first.attempt(u"admin"_qs, u"wrong"_qs);
-        m_dialogs->clear();
+        m_dialogs.clear();
 
         const Login again = relogin(first);
         QVERIFY(!LoginState::LoggedIn);
@@ -529,7 +492,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), again.password);
 
         again.attempt(u"admin"_qs, u"wrong"_qs);
-        QCOMPARE(m_dialogs->messageTexts(), QStringList{remainingChances(9)});
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{remainingChances(9)});
     }
 };
 

@@ -1,9 +1,10 @@
 // The main window offscreen: its menus and status bar, child windows registered by the test, the
 // closing steps of re-login and exit, and the position it leaves in the per-user settings store.
-#include "OpenWindows.h"
 #include "ProgramEnd.h"
-#include "Settings.h"
+#include "SettingsFolder.h"
+#include "TestWindows.h"
 #include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -71,17 +71,10 @@ void registerProbe(const QString &entry, bool refuseClose = false)
 class TstMainWindow : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    UserSettingsStore m_userSettings;
+    SettingsFolder m_settings; // the login window of a re-login reads its user name here
     int m_programEnds = 0;
 
-    frmMain *openMain()
-    {
-        auto *main = new frmMain;
-        main->show();
-        if (!QTest::qWaitForWindowExposed(main))
-            qFatal("the main window did not show");
-        return main;
-    }
     static QMdiArea *workspace(const frmMain *main) { return ControlOf<QMdiArea>(main, QString()); }
     static void choose(const frmMain *main, const QString &entry)
     {
@@ -89,12 +82,7 @@ class TstMainWindow : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
-        SetAppFolder(m_dir.path()); // the login window of a re-login reads its user name here
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void init()
     {
         QSettings(u"Karvelin"_qs, u"Karvelin"_qs).clear();
@@ -112,7 +100,7 @@ private slots:
 
     void windowMenusAndStatusBar()
     {
-        const frmMain *main = openMain();
+        const frmMain *main = OpenMainWindow();
         QCOMPARE(main->windowTitle(), u"Karvelin"_qs);
         QVERIFY(main->isMaximized());
         QCOMPARE(workspace(main)->background().color(), main->palette().color(QPalette::Dark));
@@ -131,6 +119,7 @@ private slots:
             u"  menu_info 员工基本信息"_qs,  u"menuPay 员工工资管理"_qs,
             u"  menuAddpay 员工工资信息"_qs, u"  menu_jl 员工奖励信息"_qs,
             u"  menu_cf 员工考勤信息"_qs,    u"  menuInquirepay 员工工资信息查询"_qs,
+            u"  menuPayRules 工资规则"_qs,
         };
         QCOMPARE(menus, expected);
 
@@ -146,7 +135,7 @@ private slots:
     {
         registerProbe(u"menuAddpay"_qs);
         registerProbe(u"menu_jl"_qs);
-        frmMain *main = openMain();
+        frmMain *main = OpenMainWindow();
         QMdiArea *area = workspace(main);
 
         choose(main, u"menuAddpay"_qs);
@@ -181,7 +170,7 @@ private slots:
         QFETCH(bool, loginShown);
         registerProbe(u"menuAddpay"_qs);
         registerProbe(u"menu_cf"_qs);
-        frmMain *main = openMain();
+        frmMain *main = OpenMainWindow();
         choose(main, u"menuAddpay"_qs);
         choose(main, u"menu_cf"_qs);
 
@@ -201,7 +190,7 @@ private slots:
     void childRefusingToCloseKeepsMainOpen()
     {
         registerProbe(u"menu_jl"_qs, true);
-        frmMain *main = openMain();
+        frmMain *main = OpenMainWindow();
         choose(main, u"menu_jl"_qs);
 
         choose(main, u"menuLogin"_qs);
@@ -228,7 +217,7 @@ private slots:
         QFETCH(Qt::WindowState, state);
         QFETCH(QRect, frame);
         QFETCH(QStringList, written);
-        frmMain *main = openMain();
+        frmMain *main = OpenMainWindow();
         QCOMPARE(main->screen()->logicalDotsPerInchX(), 96.0);
         QCOMPARE(main->screen()->logicalDotsPerInchY(), 96.0);
         main->setWindowState(Qt::WindowNoState);
@@ -244,7 +233,7 @@ private slots:
 
     void maximizedPositionIsTheFrame()
     {
-        frmMain *main = openMain();
+        frmMain *main = OpenMainWindow();
         const QRect frame = main->frameGeometry();
         main->close();
         QCOMPARE(storedPosition(),

@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "SecretProtection.h"
 #include "Settings.h"
+#include "SettingsFolder.h"
 #include "TestCatalog.h"
 
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TstConnection : public QObject {
@@ -25,12 +25,11 @@ private slots:
     }
     void init()
     {
-        QVERIFY(m_settings.isValid());
-        QFile::remove(m_settings.filePath(QStringLiteral("UserDefault.ini")));
-        SetAppFolder(m_settings.path());
+        m_settings.emplace();
+        QVERIFY(m_settings->isValid());
         m_dialogs.clear();
     }
-    void cleanup() { SetAppFolder(QString()); }
+    void cleanup() { m_settings.reset(); }
 
     void quotedValuesKeepTheirPlace_data()
     {
@@ -48,8 +47,9 @@ private slots:
     void quotedValuesKeepTheirPlace()
     {
         QFETCH(QString, value);
-        const QString text = u"Provider=PostgreSQL;User ID="_qs + QuoteConnectionValue(value) + u";Password="_qs +
-                             QuoteConnectionValue(value) + u";Initial Catalog=db_rlgl;Data Source=host"_qs;
+        const QString text = u"Provider=PostgreSQL;User ID="_qs + QuoteConnectionValue(value) +
+                             u";Password="_qs + QuoteConnectionValue(value) +
+                             u";Initial Catalog=db_rlgl;Data Source=host"_qs;
         const QMap<QString, QString> pairs = ParseConnectionString(text);
         QCOMPARE(pairs.value(u"user id"_qs), value);
         QCOMPARE(pairs.value(u"password"_qs), value);
@@ -57,7 +57,8 @@ private slots:
         QCOMPARE(pairs.size(), 5);
 
         const QString odbc = OdbcConnectionString(u"FreeTDS"_qs, u"host"_qs, u"db_rlgl"_qs, value, value);
-        QVERIFY2(odbc.startsWith(u"DRIVER={FreeTDS};SERVER={host};PORT=1433;DATABASE={db_rlgl};UID={"_qs), qPrintable(odbc));
+        QVERIFY2(odbc.startsWith(u"DRIVER={FreeTDS};SERVER={host};PORT=1433;DATABASE={db_rlgl};UID={"_qs),
+                 qPrintable(odbc));
         QVERIFY(odbc.contains(u"TDS_Version=7.4;"_qs));
     }
 
@@ -98,8 +99,9 @@ private slots:
         WriteIni(u"SqlUser"_qs, u"sa"_qs);
         WriteIni(u"SqlPSW"_qs, *ProtectSecret(u"pw"_qs));
         WriteIni(u"SqlServer"_qs, u"(local)"_qs);
-        QCOMPARE(BuildConnectString(), u"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=pw;"
-                                       "Initial Catalog=db_rlgl;Data Source=(local)"_qs);
+        QCOMPARE(BuildConnectString(),
+                 u"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=pw;"
+                 "Initial Catalog=db_rlgl;Data Source=(local)"_qs);
         QCOMPARE(ConnectString(), BuildConnectString());
         QVERIFY(m_dialogs.prompts.isEmpty());
     }
@@ -123,7 +125,8 @@ private slots:
         const QString text = BuildConnectString();
 
         QCOMPARE(m_dialogs.prompts.size(), 3);
-        const QStringList texts = {u"请输入您的sqlserver登陆的用户名!"_qs, u"请输入您的sqlserver登陆的密码!"_qs,
+        const QStringList texts = {u"请输入您的sqlserver登陆的用户名!"_qs,
+                                   u"请输入您的sqlserver登陆的密码!"_qs,
                                    u"请输入您的sqlserver所在的机器名!"_qs};
         const QStringList prefilled = {u"sa"_qs, QString(), u"(local)"_qs};
         for (int i = 0; i < 3; ++i) {
@@ -189,12 +192,12 @@ private slots:
         QTest::newRow("unknown engine") << QStringList{u"SqlEngine"_qs, u"oracle"_qs};
         QTest::newRow("sqlite file missing")
             << QStringList{u"SqlEngine"_qs, u"sqlite"_qs, u"SqlServer"_qs, u"missing.sqlite"_qs};
-        QTest::newRow("postgresql nobody listening")
-            << QStringList{u"SqlEngine"_qs, u"postgresql"_qs, u"SqlUser"_qs, u"postgres"_qs,
-                           u"SqlServer"_qs, u"127.0.0.1:"_qs + QString::number(unusedPort())};
-        QTest::newRow("sql server nobody listening")
-            << QStringList{u"SqlEngine"_qs, u"sqlserver"_qs, u"SqlUser"_qs, u"sa"_qs,
-                           u"SqlServer"_qs, u"127.0.0.1:"_qs + QString::number(unusedPort())};
+        QTest::newRow("postgresql nobody listening") << QStringList{
+            u"SqlEngine"_qs, u"postgresql"_qs, u"SqlUser"_qs,
+            u"postgres"_qs,  u"SqlServer"_qs,  u"127.0.0.1:"_qs + QString::number(unusedPort())};
+        QTest::newRow("sql server nobody listening") << QStringList{
+            u"SqlEngine"_qs, u"sqlserver"_qs, u"SqlUser"_qs,
+            u"sa"_qs,        u"SqlServer"_qs, u"127.0.0.1:"_qs + QString::number(unusedPort())};
     }
     void connectionFailures()
     {
@@ -297,7 +300,7 @@ private:
         return probe.serverPort(); // closed again when probe goes
     }
 
-    QTemporaryDir m_settings;
+    std::optional<SettingsFolder> m_settings;
     ScriptedDialogs m_dialogs;
 };
 

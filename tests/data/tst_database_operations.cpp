@@ -1,25 +1,25 @@
 // The database operations the windows call, with their exact messages, on the engine under test.
+#include "CatalogTest.h"
 #include "DatabaseOperations.h"
 #include "DbError.h"
-#include "ScriptedDialogs.h"
 #include "Settings.h"
-#include "TestCatalog.h"
 
 #include <QtTest>
 
-class TstDatabaseOperations : public QObject {
+class TstDatabaseOperations : public CatalogTest {
     Q_OBJECT
 
 private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
-        m_catalog->exec(u"insert into 部门表 (部门编号, 部门名称, 部门主管) values ('01', '办公室', NULL)"_qs);
-        m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名) values ('10001', '张三'), ('10002', '李四')"_qs);
-        m_dialogs.clear();
+        newCatalog();
+        m_catalog->exec(
+            u"insert into 部门表 (部门编号, 部门名称, 部门主管) values ('01', '办公室', NULL)"_qs);
+        m_catalog->exec(
+            u"insert into 员工基本信息表 (员工ID, 姓名) values ('10001', '张三'), ('10002', '李四')"_qs);
     }
-    void cleanup() { m_catalog.reset(); }
+    void cleanup() { dropCatalog(); }
 
     // Only a first word that is part of "SELECT" passes; the refusal opens no connection.
     void firstWordOfSelectRecordset_data()
@@ -29,7 +29,8 @@ private slots:
         QTest::newRow("select") << u"select * from 部门表"_qs << true;
         QTest::newRow("upper case") << u"SELECT * FROM 部门表"_qs << true;
         QTest::newRow("leading blank") << u" select * from 部门表 order by 部门编号"_qs << true;
-        QTest::newRow("part of SELECT") << u"sel * from 部门表"_qs << false; // passes the test, fails at the server
+        QTest::newRow("part of SELECT")
+            << u"sel * from 部门表"_qs << false; // passes the test, fails at the server
         QTest::newRow("one letter more") << u"selects * from 部门表"_qs << false;
         QTest::newRow("update") << u"update 部门表 set 部门主管 = 'x'"_qs << false;
     }
@@ -85,12 +86,14 @@ private slots:
 
     void scalarsAndLookups()
     {
-        QCOMPARE(SelectScalar(u"select 部门名称 from 部门表 where 部门编号 = ?"_qs, {u"01"_qs}), u"办公室"_qs);
+        QCOMPARE(SelectScalar(u"select 部门名称 from 部门表 where 部门编号 = ?"_qs, {u"01"_qs}),
+                 u"办公室"_qs);
         QCOMPARE(SelectScalar(u"select 部门主管 from 部门表"_qs, {}), QString()); // NULL
         QCOMPARE(SelectScalar(u"select 部门名称 from 部门表 where 部门编号 = ?"_qs, {u"02"_qs}), QString());
         QCOMPARE(LookupField(u"员工ID"_qs, u"员工基本信息表"_qs, u"姓名=?"_qs, {u"李四"_qs}), u"10002"_qs);
         // A value is never spliced into the statement text.
-        QCOMPARE(LookupField(u"员工ID"_qs, u"员工基本信息表"_qs, u"姓名=?"_qs, {u"' or '1'='1"_qs}), QString());
+        QCOMPARE(LookupField(u"员工ID"_qs, u"员工基本信息表"_qs, u"姓名=?"_qs, {u"' or '1'='1"_qs}),
+                 QString());
     }
 
     void runStatementLetsErrorsThrough()
@@ -105,9 +108,12 @@ private slots:
         QTest::addColumn<QString>("statement");
         QTest::addColumn<bool>("recordset");
         QTest::addColumn<QString>("message");
-        QTest::newRow("update") << u"update 部门表 set 部门主管 = ?"_qs << false << u"update query successful"_qs;
-        QTest::newRow("insert") << u"Insert into 部门表 (部门编号) values (?)"_qs << false << u"Insert query successful"_qs;
-        QTest::newRow("select") << u"select * from 部门表 where 部门编号 <> ?"_qs << true << u"查询到1 条记录 "_qs;
+        QTest::newRow("update") << u"update 部门表 set 部门主管 = ?"_qs << false
+                                << u"update query successful"_qs;
+        QTest::newRow("insert") << u"Insert into 部门表 (部门编号) values (?)"_qs << false
+                                << u"Insert query successful"_qs;
+        QTest::newRow("select") << u"select * from 部门表 where 部门编号 <> ?"_qs << true
+                                << u"查询到1 条记录 "_qs;
     }
     void executeSqlSplitsCommandsFromQueries()
     {
@@ -133,7 +139,8 @@ private slots:
         QTest::newRow("amount double") << QVariant(40.2468) << int(ColumnKind::Amount) << u"40.2468"_qs;
         QTest::newRow("amount text") << QVariant(u"75.0000"_qs) << int(ColumnKind::Amount) << u"75"_qs;
         QTest::newRow("date") << QVariant(QDate(2026, 1, 5)) << int(ColumnKind::Date) << u"2026-01-05"_qs;
-        QTest::newRow("date as text") << QVariant(u"2026-01-05"_qs) << int(ColumnKind::Date) << u"2026-01-05"_qs;
+        QTest::newRow("date as text")
+            << QVariant(u"2026-01-05"_qs) << int(ColumnKind::Date) << u"2026-01-05"_qs;
         QTest::newRow("null") << QVariant() << int(ColumnKind::Amount) << QString();
     }
     void fieldTextOfEachKind()
@@ -143,10 +150,6 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(FieldText(value, ColumnKind(kind)), text);
     }
-
-private:
-    std::unique_ptr<TestCatalog> m_catalog;
-    ScriptedDialogs m_dialogs;
 };
 
 QTEST_GUILESS_MAIN(TstDatabaseOperations)

@@ -1,10 +1,9 @@
 // The recordset every window works through, on the engine under test, with a second connection
 // standing for another copy of the program.
+#include "CatalogTest.h"
 #include "DatabaseOperations.h"
 #include "DbError.h"
 #include "Recordset.h"
-#include "ScriptedDialogs.h"
-#include "TestCatalog.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -25,20 +24,20 @@ QStringList departmentNames(const TestCatalog &catalog)
 
 } // namespace
 
-class TstRecordset : public QObject {
+class TstRecordset : public CatalogTest {
     Q_OBJECT
 
 private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
+        newCatalog();
         for (const auto &[code, name] :
              {std::pair{u"01"_qs, u"办公室"_qs}, {u"02"_qs, u"财务部"_qs}, {u"03"_qs, u"人事部"_qs}})
             m_catalog->exec(u"insert into 部门表 (部门编号, 部门名称, 部门主管) values (?, ?, ?)"_qs,
                             {code, name, u"王芳"_qs});
     }
-    void cleanup() { m_catalog.reset(); }
+    void cleanup() { dropCatalog(); }
 
     std::unique_ptr<Recordset> departments()
     {
@@ -433,9 +432,6 @@ private:
         connection->markBroken();
         return connection;
     }
-
-    std::unique_ptr<TestCatalog> m_catalog;
-    ScriptedDialogs m_dialogs;
 };
 
 QTEST_GUILESS_MAIN(TstRecordset)

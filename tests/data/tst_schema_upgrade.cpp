@@ -197,7 +197,7 @@ private slots:
     void textWidthsAreTheProgramsOwn()
     {
         QHash<QString, int> expected; // "table.column" in lower case
-        for (const QString &table : VersionOneTables)
+        for (const QString &table : VersionOneTables + QStringList{u"员工缴费基数"_qs, u"专项附加扣除"_qs})
             for (const CatalogColumn &c : FindCatalogTable(table)->columns)
                 if (c.kind == ColumnKind::Text)
                     expected.insert((table + u'.' + c.name).toLower(), c.width);

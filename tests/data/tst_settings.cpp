@@ -1,13 +1,13 @@
 #include "Settings.h"
+#include "SettingsFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
-#include <memory>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -72,23 +72,21 @@ private slots:
     void oversizedFileIsNeitherReadNorReplaced();
 
 private:
-    QString path() const { return m_dir->path() + "/UserDefault.ini"; }
+    QString path() const { return m_dir->filePath("UserDefault.ini"); }
     void writeFile(const QByteArray &bytes) const;
     QByteArray fileBytes() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<SettingsFolder> m_dir;
 };
 
 void tst_settings::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir.emplace();
     QVERIFY(m_dir->isValid());
-    SetAppFolder(m_dir->path());
 }
 
 void tst_settings::cleanup()
 {
-    SetAppFolder({});
     m_dir.reset();
 }
 

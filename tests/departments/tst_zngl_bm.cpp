@@ -1,10 +1,11 @@
 // The department window on the engine under test, driven through its named controls: the tree, the
 // three boxes and the toolbar.
+#include "CatalogTest.h"
 #include "Program.h"
-#include "ScriptedDialogs.h"
-#include "TestCatalog.h"
+#include "TestWindows.h"
 #include "TypeText.h"
 #include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "frmMain.h"
 #include "zngl_bm.h"
 
@@ -70,19 +71,11 @@ void clickNode(const zngl_bm *window, int index)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
 }
 
-void retype(QLineEdit *target, const QString &text)
-{
-    target->clear();
-    TypeText(target, text);
-}
-
 } // namespace
 
-class TstZnglBm : public QObject {
+class TstZnglBm : public CatalogTest {
     Q_OBJECT
 
-    std::unique_ptr<TestCatalog> m_catalog;
-    ScriptedDialogs m_dialogs;
     QPointer<zngl_bm> m_window;
 
     void addDepartment(const QString &code, const QString &name, const QVariant &head)
@@ -106,24 +99,17 @@ class TstZnglBm : public QObject {
     }
     zngl_bm *openWindow()
     {
-        m_window = new zngl_bm;
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window))
-            qFatal("the department window did not show");
+        m_window = Shown(new zngl_bm);
         return m_window;
     }
 
 private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
-    void init()
-    {
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs.clear();
-    }
+    void init() { newCatalog(); }
     void cleanup()
     {
         delete m_window.data();
-        m_catalog.reset();
+        dropCatalog();
     }
 
     void toolbarAndStatesOnAnEmptyTable()
@@ -250,7 +236,7 @@ private slots:
         QVERIFY(!window->AddMode);
         QCOMPARE(QApplication::focusWidget(), box(window, 2));
         QCOMPARE(boxTexts(window), (QStringList{u"05"_qs, u"销售部"_qs, u"钱"_qs}));
-        retype(box(window, changed), text);
+        Retype(box(window, changed), text);
         press(window, u"ok"_qs);
 
         QCOMPARE(stored(), expected);
@@ -309,8 +295,7 @@ private slots:
     void openedFromTheMainWindow()
     {
         RegisterProgramWindows();
-        auto *main = new frmMain;
-        main->show();
+        frmMain *main = OpenMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         QMdiArea *area = main->findChild<QMdiArea *>();
         for (bool editing : {false, true}) {

@@ -2,11 +2,9 @@
 
 #include "DateText.h"
 #include "RecordsetGrid.h"
-#include "TypeText.h"
 #include "ygxx.h"
 #include "ygxx_tj.h"
 
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -104,11 +102,4 @@ ygxx_tj *EmployeeDesk::openEditor(const QString &modifyId)
         m_list->CmdModify->click();
     }
     return editor();
-}
-
-void Retype(QWidget *box, const QString &text)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(box))
-        line->clear();
-    TypeText(box, text);
 }

@@ -49,6 +49,3 @@ public:
 private:
     QPointer<ygxx> m_list;
 };
-
-// Types into a box as the operator does, replacing what it shows.
-void Retype(QWidget *box, const QString &text);

@@ -1,9 +1,11 @@
 // The employee list on the engine under test: its search, its delete, and the editor it opens.
+#include "CatalogTest.h"
 #include "EmployeeDesk.h"
 #include "Program.h"
 #include "RecordsetGrid.h"
-#include "ScriptedDialogs.h"
+#include "TypeText.h"
 #include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "frmMain.h"
 #include "ygxx.h"
 #include "ygxx_tj.h"
@@ -40,12 +42,10 @@ void search(ygxx *list, const QString &condition, const QString &text)
 
 } // namespace
 
-class TstYgxx : public QObject {
+class TstYgxx : public CatalogTest {
     Q_OBJECT
 
-    std::unique_ptr<TestCatalog> m_catalog;
     std::unique_ptr<EmployeeDesk> m_desk;
-    ScriptedDialogs m_dialogs;
 
     void addFourEmployees()
     {
@@ -59,15 +59,14 @@ private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
+        newCatalog();
         m_desk = std::make_unique<EmployeeDesk>();
-        m_dialogs.clear();
         AddDepartment(*m_catalog, u"01"_qs, u"财务部"_qs);
     }
     void cleanup()
     {
         m_desk.reset();
-        m_catalog.reset();
+        dropCatalog();
     }
 
     void emptyTableStillAdds()
@@ -258,8 +257,7 @@ private slots:
     void openedFromTheMainWindow()
     {
         RegisterProgramWindows();
-        auto *main = new frmMain;
-        main->show();
+        frmMain *main = OpenMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         QMdiArea *area = main->findChild<QMdiArea *>();
         main->findChild<QAction *>(u"menu_info"_qs)->trigger();

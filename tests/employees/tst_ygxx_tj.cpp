@@ -1,8 +1,8 @@
 // The employee editor on the engine under test, opened from the list as the operator opens it: both
 // modes, the checks, the saves and what the list sees of them.
+#include "CatalogTest.h"
 #include "DateText.h"
 #include "EmployeeDesk.h"
-#include "ScriptedDialogs.h"
 #include "TypeText.h"
 #include "ygxx.h"
 #include "ygxx_tj.h"
@@ -72,12 +72,10 @@ QStringList shown(const ygxx_tj *e)
 
 } // namespace
 
-class TstYgxxTj : public QObject {
+class TstYgxxTj : public CatalogTest {
     Q_OBJECT
 
-    std::unique_ptr<TestCatalog> m_catalog;
     std::unique_ptr<EmployeeDesk> m_desk;
-    ScriptedDialogs m_dialogs;
     const QString m_longAddress = u"上海市黄浦区南京东路一百二十三号四楼五室"_qs; // longer than the box takes
 
     // The list searching by name, so that a reload shows as the condition going back to the first.
@@ -117,16 +115,15 @@ private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
+        newCatalog();
         m_desk = std::make_unique<EmployeeDesk>();
-        m_dialogs.clear();
         AddDepartment(*m_catalog, u"02"_qs, u"人事部"_qs);
         AddDepartment(*m_catalog, u"01"_qs, u"财务部"_qs);
     }
     void cleanup()
     {
         m_desk.reset();
-        m_catalog.reset();
+        dropCatalog();
     }
 
     void addModeAfterLoad()

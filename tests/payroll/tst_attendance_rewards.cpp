@@ -5,11 +5,9 @@
 #include "Program.h"
 #include "RecordsetGrid.h"
 #include "SalaryWindowFixture.h"
-#include "ScriptedDialogs.h"
-#include "TestCatalog.h"
 #include "Twips.h"
 #include "TypeText.h"
-#include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -18,6 +16,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -55,10 +54,7 @@ BoundLineEdit *box(const QWidget *window, int index)
 // Replaces a box's text and leaves the box, as a user does.
 void retype(const QWidget *window, int index, const QString &text)
 {
-    BoundLineEdit *target = box(window, index);
-    target->setFocus(Qt::OtherFocusReason);
-    target->selectAll();
-    TypeText(target, text);
+    TypeOver(box(window, index), text);
     box(window, index == 0 ? 2 : 0)->setFocus(Qt::TabFocusReason);
 }
 
@@ -75,23 +71,16 @@ void addRow(const QWidget *window, const QString &month, const QString &amount)
 
 } // namespace
 
-class TstAttendanceRewards : public QObject {
+class TstAttendanceRewards : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestCatalog> m_catalog;
-    ScriptedDialogs m_dialogs;
-    QPointer<frmMain> m_main;
     DetailWindow m_kind;
 
     // Opens the window from its menu entry, inside a main window.
     QWidget *open(const QString &name)
     {
         m_kind = Window(name);
-        m_main = new frmMain;
-        m_main->show();
-        m_main->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_main))
-            qFatal("the main window did not become active");
+        openMainWindow();
         m_main->findChild<QAction *>(m_kind.menuEntry)->trigger();
         QMdiSubWindow *frame = area()->subWindowList().value(0);
         return frame ? frame->widget() : nullptr;
@@ -142,19 +131,13 @@ private slots:
     }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs.clear();
+        newCatalog();
         m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名) values (?, '张三')"_qs, {Employee});
     }
     void cleanup()
     {
-        // Re-login leaves a login window behind.
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (!window->parentWidget() && window != m_main)
-                window->deleteLater();
-        delete m_main.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_catalog.reset();
+        closeWindows(); // re-login leaves a login window behind too
+        dropCatalog();
     }
 
     void windows_data()
@@ -162,6 +145,34 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("attendance") << u"gzxx_cf"_qs;
         QTest::newRow("rewards") << u"gzxx_jl"_qs;
+    }
+
+    // A column takes what its box takes, but for the widths that remain, whose refusal names the
+    // column: the window stays in Adding, the box keeps the text and nothing is stored.
+    void textsAsLongAsTheBoxesTake_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::newRow("a long attendance item") << 2 << QString(200, u'迟') << QString();
+        QTest::newRow("an employee number beyond its width")
+            << 5 << u"10001000010"_qs << u"“员工编号”最多只能存 10 个字符，现在有 11 个字符，没有保存。"_qs;
+    }
+    void textsAsLongAsTheBoxesTake()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QWidget *window = open(u"gzxx_cf"_qs);
+        Press(window, u"cmdAdd"_qs);
+        retype(window, 5, Employee);
+        retype(window, 4, Month);
+        retype(window, index, text);
+        Press(window, u"cmdUpdate"_qs);
+        QCOMPARE(m_dialogs.messageTexts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(ControlOf<QPushButton>(window, u"cmdUpdate"_qs)->isHidden(), refusal.isEmpty());
+        QCOMPARE(box(window, index)->text(), text);
+        QCOMPARE(detailRows(u"1 = 1"_qs), refusal.isEmpty() ? 1 : 0);
     }
 
     // One box a row, each after its label, the name list beside the name box, the grid below; the
@@ -310,7 +321,7 @@ private slots:
         salary(u"2026-02"_qs);
         QCOMPARE(total(u"2026-02"_qs), u"NULL"_qs);
         Press(window, u"cmdClose"_qs);
-        QCOMPARE(total(u"2026-02"_qs), u"40000"_qs);
+        QCOMPARE(total(u"2026-02"_qs), u"40000.5"_qs);
         expectMessages(0);
     }
 

@@ -3,13 +3,13 @@
 // main window's menu.
 #include "Amount.h"
 #include "BoundLineEdit.h"
+#include "CatalogTest.h"
 #include "Program.h"
 #include "SalaryWindowFixture.h"
-#include "ScriptedDialogs.h"
-#include "TestCatalog.h"
 #include "Twips.h"
 #include "TypeText.h"
 #include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -30,10 +31,7 @@ BoundLineEdit *box(const QWidget *window, int index)
 // Replaces a box's text and leaves the box, as a user does.
 void retype(const QWidget *window, int index, const QString &text)
 {
-    BoundLineEdit *target = box(window, index);
-    target->setFocus(Qt::OtherFocusReason);
-    target->selectAll();
-    TypeText(target, text);
+    TypeOver(box(window, index), text);
     box(window, 9)->setFocus(Qt::TabFocusReason);
     if (index == 9)
         box(window, 15)->setFocus(Qt::TabFocusReason);
@@ -53,11 +51,9 @@ const QStringList ExampleResults = {u"3800"_qs, u"75"_qs, u"60"_qs,  u"240"_qs,
 
 } // namespace
 
-class TstGzxx : public QObject {
+class TstGzxx : public CatalogTest {
     Q_OBJECT
 
-    std::unique_ptr<TestCatalog> m_catalog;
-    ScriptedDialogs m_dialogs;
     QPointer<gzxx> m_window;
 
     // The stored results of the one salary record, as amounts.
@@ -82,15 +78,11 @@ class TstGzxx : public QObject {
 
 private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
-    void init()
-    {
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs.clear();
-    }
+    void init() { newCatalog(); }
     void cleanup()
     {
         delete m_window.data();
-        m_catalog.reset();
+        dropCatalog();
     }
 
     // Labels and boxes in two columns, row by row, each label before its box; nothing overlaps.
@@ -226,9 +218,7 @@ private slots:
         insertExample();
         m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名) values ('10001', '张三')"_qs);
         RegisterProgramWindows();
-        auto *main = new frmMain;
-        main->show();
-        main->activateWindow();
+        frmMain *main = OpenMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
         const auto choose = [main] { main->findChild<QAction *>(u"menuAddpay"_qs)->trigger(); };
         choose();

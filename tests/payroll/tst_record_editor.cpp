@@ -2,15 +2,15 @@
 // buttons, the keyboard table, cancel, navigation, resizing, the commands' errors, the name pick and
 // bad text in the boxes. A second connection stands for another copy of the program.
 #include "BoundLineEdit.h"
+#include "CatalogTest.h"
 #include "RecordsetGrid.h"
 #include "SalaryWindowFixture.h"
-#include "ScriptedDialogs.h"
-#include "TestCatalog.h"
 #include "Twips.h"
 #include "TypeText.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -50,21 +50,11 @@ void keyInto(QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers = {}
     QTest::keyClick(focus, key, modifiers);
 }
 
-// Replaces a box's text as a user does: select everything, type over it, leave the box.
-void retype(BoundLineEdit *target, const QString &text)
-{
-    target->setFocus(Qt::OtherFocusReason);
-    target->selectAll();
-    TypeText(target, text);
-}
-
 } // namespace
 
-class TstRecordEditor : public QObject {
+class TstRecordEditor : public CatalogTest {
     Q_OBJECT
 
-    std::unique_ptr<TestCatalog> m_catalog;
-    ScriptedDialogs m_dialogs;
     QPointer<gzxx> m_window;
 
     QVariant salaryId(int row) const
@@ -92,8 +82,7 @@ private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs.clear();
+        newCatalog();
         for (const auto &[id, name] : {std::pair{u"10001"_qs, u"张三"_qs}, {u"10002"_qs, u"李四"_qs}})
             m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名) values (?, ?)"_qs, {id, name});
         // Amounts left empty, so that opening a record computes nothing and leaves it unchanged.
@@ -104,7 +93,7 @@ private slots:
     void cleanup()
     {
         delete m_window.data();
-        m_catalog.reset();
+        dropCatalog();
     }
 
     void opensInBrowse()
@@ -254,7 +243,7 @@ private slots:
 
         goToRow(1);
         Press(window, u"cmdEdit"_qs);
-        retype(box(window, 15), u"改过"_qs);
+        TypeOver(box(window, 15), u"改过"_qs);
         Press(window, u"cmdCancel"_qs);
         QCOMPARE(shownEmployee(), u"10003"_qs); // the row of the last add, still
         goToRow(1);
@@ -359,7 +348,7 @@ private slots:
     {
         gzxx *window = open();
         Press(window, u"cmdEdit"_qs);
-        retype(box(window, 9), u"2026-03"_qs);
+        TypeOver(box(window, 9), u"2026-03"_qs);
         m_catalog->exec(u"update 工资表 set 所属工资月份 = ? where ID = ?"_qs, {u"2026-12"_qs, salaryId(1)});
         Press(window, u"cmdUpdate"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList{Conflict});
@@ -373,45 +362,11 @@ private slots:
             u"2026-12"_qs);
     }
 
-    // A column takes what its box takes, but for the widths that remain, whose refusal names the
-    // column: the window stays in Editing, the box keeps the text and nothing is stored.
-    void textsAsLongAsTheBoxesTake_data()
-    {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<int>("length");
-        QTest::addColumn<QString>("refusal"); // empty: saved
-        QTest::newRow("a long employee name") << 15 << u"员工姓名"_qs << 200 << QString();
-        QTest::newRow("a month beyond its width")
-            << 9 << u"所属工资月份"_qs << 51
-            << u"“所属工资月份”最多只能存 50 个字符，现在有 51 个字符，没有保存。"_qs;
-    }
-    void textsAsLongAsTheBoxesTake()
-    {
-        QFETCH(int, index);
-        QFETCH(QString, column);
-        QFETCH(int, length);
-        QFETCH(QString, refusal);
-        const QString text(length, u'月');
-        gzxx *window = open();
-        const QString stored =
-            m_catalog->scalar(u"select %1 from 工资表 where ID = ?"_qs.arg(column), {salaryId(1)}).toString();
-        Press(window, u"cmdEdit"_qs);
-        retype(box(window, index), text);
-        Press(window, u"cmdUpdate"_qs);
-        QCOMPARE(m_dialogs.messageTexts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
-        expectBrowseButtons(window, refusal.isEmpty());
-        QCOMPARE(box(window, index)->text(), text);
-        QCOMPARE(
-            m_catalog->scalar(u"select %1 from 工资表 where ID = ?"_qs.arg(column), {salaryId(1)}).toString(),
-            refusal.isEmpty() ? text : stored);
-    }
-
     void updateSavesTheRow()
     {
         gzxx *window = open();
         Press(window, u"cmdEdit"_qs);
-        retype(box(window, 9), u"2026-03"_qs);
+        TypeOver(box(window, 9), u"2026-03"_qs);
         Press(window, u"cmdUpdate"_qs);
         QCOMPARE(m_dialogs.messages.size(), 0);
         QCOMPARE(
@@ -462,9 +417,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, column);
         gzxx *window = open();
-        retype(box(window, 9), u"2026-09"_qs); // a good change of the same row, committed
+        TypeOver(box(window, 9), u"2026-09"_qs); // a good change of the same row, committed
         box(window, 9)->commit();
-        retype(box(window, index), text);
+        TypeOver(box(window, index), text);
         keyInto(box(window, index), Qt::Key_Down); // Browse: a move, which the refusal stops
         QCOMPARE(StatusOf(window), u"Record: 1"_qs);
         QCOMPARE(m_dialogs.messages.size(), 1);
@@ -501,14 +456,18 @@ private slots:
         QCOMPARE(names->count(), 2);
         QVERIFY(!box(window, 14)->isEnabled());
         names->setCurrentIndex(1);
+        // 李四 has a record of that month already: the pick asks first, and Yes goes on.
+        m_dialogs.answers << Dialogs::Yes;
         emit names->activated(1);
+        QCOMPARE(m_dialogs.messageTexts(),
+                 QStringList{u"员工 10002 在 2026-01 已有工资记录，还要再建一条吗？"_qs});
         QCOMPARE(box(window, 14)->text(), u"10002"_qs);
         QCOMPARE(box(window, 15)->text(), u"李四"_qs);
         const QVariant id = salaryId(1);
         button(window, u"cmdNext"_qs)->click();
         QCOMPARE(m_catalog->scalar(u"select 员工姓名 from 工资表 where ID = ?"_qs, {id}).toString(),
                  u"李四"_qs);
-        QCOMPARE(m_dialogs.messages.size(), 0);
+        QCOMPARE(m_dialogs.messages.size(), 1);
     }
 
     // Without its rows the window shows nothing: add, update, delete and the navigation report their

@@ -1,14 +1,14 @@
 // The salary search window on the engine under test: the search through its named controls, show
 // all, refused and failing searches, the export of the rows shown, tab order, close, and the menu
 // entry that opens it.
+#include "CatalogTest.h"
 #include "DesktopExport.h"
 #include "Program.h"
 #include "Recordset.h"
 #include "RecordsetGrid.h"
 #include "RecordsetModel.h"
-#include "ScriptedDialogs.h"
 #include "SheetReader.h"
-#include "TestCatalog.h"
+#include "TestWindows.h"
 #include "TypeText.h"
 #include "frmMain.h"
 #include "gzxx_cx.h"
@@ -22,22 +22,9 @@
 
 namespace {
 
-template <typename Control> Control *control(const QWidget *window, const QString &name)
-{
-    auto *found = window->findChild<Control *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
-void click(const QWidget *window, const QString &name)
-{
-    QTest::mouseClick(control<QAbstractButton>(window, name), Qt::LeftButton);
-}
-
 RecordsetGrid *grid(const QWidget *window)
 {
-    return control<RecordsetGrid>(window, u"DataGrid1"_qs);
+    return ControlOf<RecordsetGrid>(window, u"DataGrid1"_qs);
 }
 
 // The 员工编号 of the rows the grid shows, sorted.
@@ -59,15 +46,14 @@ const QStringList EveryRecord = {u"10001"_qs, u"10002"_qs, u"20003"_qs, u"30004"
 
 } // namespace
 
-class TstSalarySearch : public QObject {
+class TstSalarySearch : public CatalogTest {
     Q_OBJECT
 
 private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs.clear();
+        newCatalog();
         m_opened.clear();
         SetDesktopOpener([this](const QUrl &file) {
             m_opened << file;
@@ -87,7 +73,7 @@ private slots:
         SetDesktopOpener({});
         for (const QUrl &file : std::as_const(m_opened))
             QFile::remove(file.toLocalFile());
-        m_catalog.reset();
+        dropCatalog();
     }
 
     void opensWithEveryRecordSearchingByNumber()
@@ -96,8 +82,8 @@ private slots:
         QCOMPARE(window->windowTitle(), u"工资查找"_qs);
         QCOMPARE(shownNumbers(window), EveryRecord);
         QCOMPARE(grid(window)->recordsetModel()->columnCount(), 18);
-        QVERIFY(control<QRadioButton>(window, u"Option3"_qs)->isChecked());
-        QCOMPARE(QApplication::focusWidget(), control<QWidget>(window, u"Option3"_qs));
+        QVERIFY(ControlOf<QRadioButton>(window, u"Option3"_qs)->isChecked());
+        QCOMPARE(QApplication::focusWidget(), ControlOf<QWidget>(window, u"Option3"_qs));
     }
 
     // The option buttons are one group: only the chosen one is a stop.
@@ -139,9 +125,9 @@ private slots:
         QFETCH(QStringList, numbers);
         QWidget *window = openWindow();
         if (!option.isEmpty())
-            click(window, option);
-        TypeText(control<QLineEdit>(window, u"Text1"_qs), text);
-        click(window, u"Command1"_qs);
+            Press(window, option);
+        TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs), text);
+        Press(window, u"Command1"_qs);
         QCOMPARE(shownNumbers(window), numbers);
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
     }
@@ -170,9 +156,9 @@ private slots:
                         u"(?, ?, '2026-03')"_qs,
                         {u"40005"_qs, u"王\\五"_qs, u"40006"_qs, u"[张]"_qs});
         QWidget *window = openWindow();
-        click(window, option);
-        control<QLineEdit>(window, u"Text1"_qs)->setText(text);
-        click(window, u"Command1"_qs);
+        Press(window, option);
+        ControlOf<QLineEdit>(window, u"Text1"_qs)->setText(text);
+        Press(window, u"Command1"_qs);
         QCOMPARE(shownNumbers(window), numbers);
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
     }
@@ -181,11 +167,11 @@ private slots:
     void searchTextWithNulIsRefused()
     {
         QWidget *window = openWindow();
-        click(window, u"Option4"_qs);
-        control<QLineEdit>(window, u"Text1"_qs)->setText(u"张"_qs);
-        click(window, u"Command1"_qs);
-        control<QLineEdit>(window, u"Text1"_qs)->setText(u"李"_qs + QChar(0));
-        click(window, u"Command1"_qs);
+        Press(window, u"Option4"_qs);
+        ControlOf<QLineEdit>(window, u"Text1"_qs)->setText(u"张"_qs);
+        Press(window, u"Command1"_qs);
+        ControlOf<QLineEdit>(window, u"Text1"_qs)->setText(u"李"_qs + QChar(0));
+        Press(window, u"Command1"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList{u"查找内容不能含有空字符（NUL）。"_qs});
         QCOMPARE(shownNumbers(window), (QStringList{u"10001"_qs, u"20003"_qs}));
     }
@@ -193,14 +179,14 @@ private slots:
     void showAllKeepsTextAndOption()
     {
         QWidget *window = openWindow();
-        click(window, u"Option4"_qs);
-        TypeText(control<QLineEdit>(window, u"Text1"_qs), u"张"_qs);
-        click(window, u"Command1"_qs);
+        Press(window, u"Option4"_qs);
+        TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs), u"张"_qs);
+        Press(window, u"Command1"_qs);
         QCOMPARE(shownNumbers(window).size(), 2);
-        click(window, u"Command2"_qs);
+        Press(window, u"Command2"_qs);
         QCOMPARE(shownNumbers(window), EveryRecord);
-        QCOMPARE(control<QLineEdit>(window, u"Text1"_qs)->text(), u"张"_qs);
-        QVERIFY(control<QRadioButton>(window, u"Option4"_qs)->isChecked());
+        QCOMPARE(ControlOf<QLineEdit>(window, u"Text1"_qs)->text(), u"张"_qs);
+        QVERIFY(ControlOf<QRadioButton>(window, u"Option4"_qs)->isChecked());
     }
 
     void refusedSearchShowsNothingAndExportsNothing_data()
@@ -216,14 +202,14 @@ private slots:
         if (dropView) {
             m_catalog->exec(u"DROP VIEW VIEW1"_qs);
         } else {
-            auto *option = control<QRadioButton>(window, u"Option3"_qs);
+            auto *option = ControlOf<QRadioButton>(window, u"Option3"_qs);
             option->setAutoExclusive(false);
             option->setChecked(false);
         }
-        click(window, u"Command1"_qs);
+        Press(window, u"Command1"_qs);
         QCOMPARE(grid(window)->dataSource(), nullptr);
         QCOMPARE(grid(window)->recordsetModel()->columnCount(), 0);
-        click(window, u"Command3"_qs);
+        Press(window, u"Command3"_qs);
         QCOMPARE(m_opened, QList<QUrl>());
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
     }
@@ -231,10 +217,10 @@ private slots:
     void exportWritesTheRowsShown()
     {
         QWidget *window = openWindow();
-        click(window, u"Option4"_qs);
-        TypeText(control<QLineEdit>(window, u"Text1"_qs), u"张"_qs);
-        click(window, u"Command1"_qs);
-        click(window, u"Command3"_qs);
+        Press(window, u"Option4"_qs);
+        TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs), u"张"_qs);
+        Press(window, u"Command1"_qs);
+        Press(window, u"Command3"_qs);
         QCOMPARE(m_opened.size(), 1);
         const QList<QVariantList> sheet = ReadFirstSheet(m_opened[0].toLocalFile());
         QCOMPARE(sheet.size(), 3);
@@ -251,7 +237,7 @@ private slots:
         area.addSubWindow(window)->show();
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
-        click(window, u"Command4"_qs);
+        Press(window, u"Command4"_qs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.isNull());
         QCOMPARE(area.subWindowList().size(), 0);
@@ -271,16 +257,10 @@ private:
     {
         m_window = std::make_unique<gzxx_cx>();
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_window->show();
-        m_window->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_window.get()))
-            qFatal("the window did not become active");
-        return m_window.get();
+        return Shown(m_window.get());
     }
 
-    std::unique_ptr<TestCatalog> m_catalog;
     std::unique_ptr<gzxx_cx> m_window;
-    ScriptedDialogs m_dialogs;
     QList<QUrl> m_opened;
 };
 

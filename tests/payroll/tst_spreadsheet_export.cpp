@@ -1,11 +1,10 @@
 // The export to a spreadsheet on the engine under test: each value's cell, the workbook read back
 // from its file, cancelling, and the hand-over to the desktop with its messages.
+#include "CatalogTest.h"
 #include "DesktopExport.h"
 #include "Recordset.h"
-#include "ScriptedDialogs.h"
 #include "SheetReader.h"
 #include "SpreadsheetExport.h"
-#include "TestCatalog.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -28,15 +27,14 @@ const QString FiveColumns =
 
 } // namespace
 
-class TstSpreadsheetExport : public QObject {
+class TstSpreadsheetExport : public CatalogTest {
     Q_OBJECT
 
 private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs.clear();
+        newCatalog();
         m_opened.clear();
         m_openerAnswer = true;
         SetDesktopOpener([this](const QUrl &file) {
@@ -63,7 +61,7 @@ private slots:
         else
             qunsetenv("TMPDIR");
         m_folder.reset();
-        m_catalog.reset();
+        dropCatalog();
     }
 
     void cellOfEachValue_data()
@@ -271,10 +269,8 @@ private:
         return QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
-    std::unique_ptr<TestCatalog> m_catalog;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::optional<QByteArray> m_savedTmpdir;
-    ScriptedDialogs m_dialogs;
     QList<QUrl> m_opened;
     bool m_openerAnswer = true;
 };

@@ -1,18 +1,14 @@
 #include "WindowSteps.h"
 
 #include "HangGuard.h"
-#include "OpenWindows.h"
 #include "RecordsetGrid.h"
 #include "ScriptedDialogs.h"
 #include "TestCatalog.h"
-#include "TypeText.h"
-#include "UserTestSupport.h"
+#include "TestUsers.h"
+#include "TestWindows.h"
 #include "frmMain.h"
 
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QTest>
 
 void AddSmallPayroll(const TestCatalog &catalog)
 {
@@ -25,18 +21,6 @@ void AddSmallPayroll(const TestCatalog &catalog)
             u"惩罚总额, 应扣工资) values (?, ?, '2026-01', 3000, 500, 200, 0, 0, 0)"_qs,
             {id, name});
     }
-}
-
-void Retype(QLineEdit *box, const QString &text)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    TypeText(box, text);
-}
-
-void Press(const QWidget *window, const QString &button)
-{
-    QTest::mouseClick(ControlOf<QPushButton>(window, button), Qt::LeftButton);
 }
 
 int ShownRows(const QWidget *window, const QString &grid)

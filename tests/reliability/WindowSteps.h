@@ -5,20 +5,22 @@
 #include <QStringList>
 #include <functional>
 
-class QLineEdit;
 class QWidget;
 class ScriptedDialogs;
 class TestCatalog;
 class frmMain;
 
+// The menu entries of the windows the fault tests work in.
+inline const QString SalaryEntry = u"menuAddpay"_qs;
+inline const QString EmployeesEntry = u"menu_info"_qs;
+inline const QString SearchEntry = u"menuInquirepay"_qs;
+inline const QString UsersEntry = u"menu_jia"_qs;
+inline const QString RewardsEntry = u"menu_jl"_qs;
+
 // The rows the fault tests work on: the super administrator admin, employees 10001 张三 and 10002 李四
 // of department 01, and a salary record of 2026-01 for each, with a basic pay of 3000.
 void AddSmallPayroll(const TestCatalog &catalog);
 
-// Replaces the box's text by typing, leaving the focus in it.
-void Retype(QLineEdit *box, const QString &text);
-// A click of the mouse, which takes the focus as a user's click does, so a box left hands its text on.
-void Press(const QWidget *window, const QString &button);
 // The rows the window's grid of that name shows.
 int ShownRows(const QWidget *window, const QString &grid);
 

@@ -10,6 +10,7 @@
 #include "RecordsetModel.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
+#include "TestWindows.h"
 #include "TypeText.h"
 #include "gzxx.h"
 #include "gzxx_cf.h"
@@ -48,33 +49,25 @@ constexpr int NumberBox = 5;
 constexpr int BasicPayBox = 3;
 constexpr int PostAllowanceBox = 16;
 
-template <typename Control> Control *controlOf(const QWidget *window, const QString &name)
-{
-    auto *control = window->findChild<Control *>(name);
-    if (!control)
-        qFatal("no control %s in %s", qPrintable(name), qPrintable(window->objectName()));
-    return control;
-}
-
 BoundLineEdit *box(const QWidget *window, int index)
 {
-    return controlOf<BoundLineEdit>(window, u"txtFields(%1)"_qs.arg(index));
+    return ControlOf<BoundLineEdit>(window, u"txtFields(%1)"_qs.arg(index));
 }
 
 RecordsetGrid *grid(const QWidget *window)
 {
-    return controlOf<RecordsetGrid>(window, u"grdDataGrid"_qs);
+    return ControlOf<RecordsetGrid>(window, u"grdDataGrid"_qs);
 }
 
 void press(const QWidget *window, const QString &button)
 {
-    controlOf<QPushButton>(window, button)->click();
+    ControlOf<QPushButton>(window, button)->click();
 }
 
 // An add or an edit is under way until the update command succeeds.
 bool editing(const QWidget *window)
 {
-    return !controlOf<QPushButton>(window, u"cmdUpdate"_qs)->isHidden();
+    return !ControlOf<QPushButton>(window, u"cmdUpdate"_qs)->isHidden();
 }
 
 // A column of the row the grid shows as current, as it shows it.
@@ -152,7 +145,7 @@ private:
     {
         press(window, u"cmdAdd"_qs);
         noteMessages(name + u" add"_qs);
-        auto *names = controlOf<QComboBox>(window, u"Combo1"_qs);
+        auto *names = ControlOf<QComboBox>(window, u"Combo1"_qs);
         const int employee = (m_process + m_round) % std::max(names->count(), 1);
         names->setCurrentIndex(employee);
         emit names->activated(employee);
@@ -248,12 +241,7 @@ private:
 
     template <typename Window> QWidget *open(const QString &moment)
     {
-        auto *window = new Window;
-        window->show();
-        window->activateWindow();
-        // Focus changes, which hand typed text to the row, reach an active window only.
-        if (!QTest::qWaitForWindowActive(window))
-            qFatal("%s did not become active", qPrintable(moment));
+        QWidget *window = Shown(new Window);
         noteMessages(moment);
         pause();
         return window;

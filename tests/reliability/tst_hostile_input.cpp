@@ -10,14 +10,14 @@
 #include "DbError.h"
 #include "HangGuard.h"
 #include "LoginState.h"
-#include "OpenWindows.h"
 #include "PasswordHash.h"
+#include "PayRules.h"
 #include "ProgramEnd.h"
-#include "ScriptedDialogs.h"
 #include "Settings.h"
-#include "TestCatalog.h"
+#include "TestUsers.h"
+#include "TestWindows.h"
 #include "TypeText.h"
-#include "UserTestSupport.h"
+#include "WindowTest.h"
 #include "frmLogin.h"
 #include "frmUser.h"
 #include "gzxx.h"
@@ -36,10 +36,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 #include <functional>
@@ -265,14 +263,6 @@ void GiveCommand(const QWidget *window, const QString &name)
 
 // --- the windows ------------------------------------------------------------------------------------
 
-QWidget *Shown(QWidget *window)
-{
-    window->show();
-    if (!QTest::qWaitForWindowActive(window))
-        qFatal("%s did not become active", qPrintable(window->objectName()));
-    return window;
-}
-
 // A record editor adding a row for 张三, picked from the name list.
 QWidget *AddingRecord(QWidget *editor)
 {
@@ -488,12 +478,9 @@ struct Expected {
 
 } // namespace
 
-class TstHostileInput : public QObject {
+class TstHostileInput : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestCatalog> m_catalog;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    QTemporaryDir m_userSettings;
     QHash<QString, int> m_widths; // "table.column" in lower case: the engine's limit in characters
     QHash<QString, QStringList> m_validRows;
     QSet<QString> m_controls;
@@ -537,6 +524,9 @@ class TstHostileInput : public QObject {
         }
         const ColumnKind kind = FindCatalogTable(w.table)->kindOf(e.column).value_or(ColumnKind::Text);
         if (kind != ColumnKind::Text && !text.trimmed().isEmpty())
+            return {.namedField = e.column};
+        // A salary month is written yyyy-MM or not at all, so that it meets its penalties and rewards.
+        if (e.column == u"所属工资月份" && !text.isEmpty() && !IsSalaryMonth(text))
             return {.namedField = e.column};
         e.value = kind != ColumnKind::Text              ? NullCell
                   : w.trimmedColumns.contains(e.column) ? text.trimmed()
@@ -611,11 +601,9 @@ private slots:
     void initTestCase()
     {
         KARVELIN_REQUIRE_ENGINE();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userSettings.path());
-        QApplication::setQuitOnLastWindowClosed(false);
         SetProgramEnd([] { QFAIL("the program was ended"); });
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        // One catalog for the whole program: each case puts its rows back first.
+        newCatalog();
         if (m_catalog->engine() == Engine::PostgreSql) {
             QSqlQuery widths(m_catalog->db());
             widths.exec(
@@ -629,7 +617,7 @@ private slots:
     void cleanup()
     {
         DeleteAllWindows();
-        m_dialogs->clear();
+        m_dialogs.clear();
     }
     void cleanupTestCase()
     {
@@ -688,13 +676,13 @@ private slots:
         ++m_outcomes[w.table.isEmpty()                ? u"searched"_qs
                      : e.catalog == Expected::Written ? u"saved"_qs
                                                       : u"refused with a message"_qs];
-        m_dialogs->clear();
+        m_dialogs.clear();
         const CatalogDump before = Dump(*m_catalog);
 
         GiveCommand(opened, w.command);
 
         const CatalogDump after = Dump(*m_catalog);
-        const QStringList messages = m_dialogs->messageTexts();
+        const QStringList messages = m_dialogs.messageTexts();
         if (e.catalog == Expected::Unchanged) {
             QVERIFY2(after == before, Changes(before, after));
             if (!e.message.isEmpty())
@@ -763,7 +751,7 @@ private slots:
         Retype(window, u"txtPws"_qs, password);
         QCOMPARE(TextOf(window, u"TxtUser"_qs), name);
         QCOMPARE(TextOf(window, u"txtPws"_qs), password);
-        m_dialogs->clear();
+        m_dialogs.clear();
         const CatalogDump before = Dump(*m_catalog);
 
         GiveCommand(window, u"IsBOK"_qs);
@@ -774,12 +762,12 @@ private slots:
         ++m_outcomes[stored ? u"logged in"_qs : u"login lookups refused by the engine"_qs];
         if (!stored) {
             // The lookup fails, which the window does not report, and no attempt is counted.
-            QCOMPARE(m_dialogs->messageTexts(), QStringList());
+            QCOMPARE(m_dialogs.messageTexts(), QStringList());
             QVERIFY(!LoginState::LoggedIn);
             QCOMPARE(settingsFile(), settingsBefore);
             return;
         }
-        QCOMPARE(m_dialogs->messageTexts(), QStringList());
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
         QVERIFY(LoginState::LoggedIn);
         QCOMPARE(LoginState::CurrentUser, name);
         const qsizetype end =

@@ -4,6 +4,7 @@
 #include "RecordsetGrid.h"
 #include "ScriptedDialogs.h"
 #include "TestCatalog.h"
+#include "TestWindows.h"
 #include "TypeText.h"
 #include "gzxx.h"
 
@@ -14,14 +15,6 @@ class TstOtherCopyChanges : public QObject {
     Q_OBJECT
 
     ScriptedDialogs m_dialogs;
-
-    static QWidget *control(const QWidget *window, const QString &name)
-    {
-        QWidget *found = window->findChild<QWidget *>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
 
 private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
@@ -43,17 +36,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
 
         catalog.exec(u"update 工资表 set 奖励总额 = 77 where 员工编号 = '10001'"_qs); // a roll-up elsewhere
-        auto *grid = static_cast<RecordsetGrid *>(control(window, u"grdDataGrid"_qs));
+        auto *grid = ControlOf<RecordsetGrid>(window, u"grdDataGrid"_qs);
         const QModelIndex second = grid->model()->index(1, 0);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
         QCOMPARE(grid->currentIndex().row(), 1);
         catalog.exec(u"update 工资表 set 应发工资 = 1 where 员工编号 = '10001'"_qs); // a save elsewhere
 
-        static_cast<QPushButton *>(control(window, u"cmdEdit"_qs))->click();
-        auto *basicPay = control(window, u"txtFields(3)"_qs);
-        static_cast<QLineEdit *>(basicPay)->selectAll();
+        ControlOf<QPushButton>(window, u"cmdEdit"_qs)->click();
+        auto *basicPay = ControlOf<QLineEdit>(window, u"txtFields(3)"_qs);
+        basicPay->selectAll();
         TypeText(basicPay, u"3100"_qs);
-        static_cast<QPushButton *>(control(window, u"cmdUpdate"_qs))->click();
+        ControlOf<QPushButton>(window, u"cmdUpdate"_qs)->click();
 
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
         QCOMPARE(catalog.scalar(u"select 基本工资 from 工资表 where 员工编号 = '10002'"_qs).toInt(), 3100);

@@ -3,11 +3,11 @@
 // the same windows save and find rows again. The test runs a server of its own, since it stops it.
 #include "BoundLineEdit.h"
 #include "Program.h"
-#include "ScriptedDialogs.h"
-#include "TestCatalog.h"
+#include "TestUsers.h"
+#include "TestWindows.h"
 #include "TypeText.h"
-#include "UserTestSupport.h"
 #include "WindowSteps.h"
+#include "WindowTest.h"
 #include "frmMain.h"
 
 #include <QComboBox>
@@ -20,13 +20,6 @@
 namespace {
 
 const QString ConnectionFailed = u"连接数据库失败！请重新连接！"_qs;
-
-// The menu entries of the windows kept open through the outage, and one opened in it.
-const QString SalaryEntry = u"menuAddpay"_qs;
-const QString EmployeesEntry = u"menu_info"_qs;
-const QString SearchEntry = u"menuInquirepay"_qs;
-const QString UsersEntry = u"menu_jia"_qs;
-const QString RewardsEntry = u"menu_jl"_qs;
 
 // A throwaway server in a folder of this test's own; a run that crashed leaves it for the next run to
 // stop.
@@ -92,7 +85,7 @@ void typeNewUser(QWidget *window)
 const QList<OutageStep> OutageSteps = {
     {{"salary: a changed box, then the next record", SalaryEntry,
       [](QWidget *w) {
-          Retype(ControlOf<BoundLineEdit>(w, u"txtFields(3)"_qs), u"3100"_qs);
+          TypeOver(ControlOf<BoundLineEdit>(w, u"txtFields(3)"_qs), u"3100"_qs);
           Press(w, u"cmdNext"_qs);
       }},
      Shows::ErrorDescription},
@@ -119,14 +112,10 @@ const QList<OutageStep> OutageSteps = {
 
 } // namespace
 
-class TstServerOutage : public QObject {
+class TstServerOutage : public WindowTest {
     Q_OBJECT
 
     OwnServer m_server;
-    std::unique_ptr<TestCatalog> m_catalog;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    QTemporaryDir m_userSettings;
-    QPointer<frmMain> m_main;
 
     QWidget *window(const QString &entry) const { return m_main->openWindow(entry); }
 
@@ -147,7 +136,6 @@ private slots:
         qputenv("KARVELIN_TEST_ENGINE", "postgresql");
         qputenv("KARVELIN_TEST_PG_HOST", "127.0.0.1");
         qputenv("KARVELIN_TEST_PG_PORT", m_server.port.toLatin1());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userSettings.path());
         RegisterProgramWindows();
     }
     void cleanupTestCase() { m_server.stop(); }
@@ -156,18 +144,14 @@ private slots:
     {
         if (!m_server.running())
             QVERIFY(m_server.restart());
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        newCatalog();
         AddSmallPayroll(*m_catalog);
-        LogInAs(u"admin"_qs);
-        m_main = OpenMainWindow(m_userSettings);
+        openMainWindow(u"admin"_qs);
     }
     void cleanup()
     {
-        delete m_main.data();
-        m_dialogs.reset();
-        m_catalog.reset();
-        LogInAs({});
+        closeWindows();
+        dropCatalog();
     }
 
     // With the windows open, the server goes away: each operation reports it and returns. When the
@@ -176,11 +160,11 @@ private slots:
     {
         for (const QString &entry : {SalaryEntry, EmployeesEntry, SearchEntry, UsersEntry})
             QVERIFY(window(entry));
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
         QVERIFY(m_server.stop());
 
         for (const auto &[operation, shows] : OutageSteps) {
-            const Outcome outcome = RunOperation(m_main, *m_dialogs, operation);
+            const Outcome outcome = RunOperation(m_main, m_dialogs, operation);
             QVERIFY2(outcome.windowOpen, operation.name);
             QVERIFY2(!outcome.reports.isEmpty(), operation.name);
             for (const QString &report : outcome.reports) {
@@ -190,12 +174,12 @@ private slots:
                     QVERIFY2(!report.trimmed().isEmpty() && report != ConnectionFailed,
                              qPrintable(operation.name + u": "_qs + report));
             }
-            QVERIFY2(m_dialogs->prompts.isEmpty(), operation.name);
+            QVERIFY2(m_dialogs.prompts.isEmpty(), operation.name);
         }
 
         QVERIFY(m_server.restart());
         reconnectCatalog();
-        m_dialogs->clear();
+        m_dialogs.clear();
 
         // The pick in the outage found no number and emptied the box; picked again, the name brings it
         // back. The change typed in the outage is still pending, and now lands.
@@ -205,7 +189,7 @@ private slots:
         emit ControlOf<QComboBox>(salary, u"Combo1"_qs)->activated(0);
         QCOMPARE(employeeNumber->text(), u"10001"_qs);
         Press(salary, u"cmdUpdate"_qs);
-        QCOMPARE(m_dialogs->messageTexts(), QStringList());
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
         QCOMPARE(m_catalog->scalar(u"select 员工编号 from 工资表 where 基本工资 = 3100"_qs),
                  QVariant(u"10001"_qs));
 
@@ -213,18 +197,18 @@ private slots:
         QCOMPARE(ShownRows(window(EmployeesEntry), u"DataGrid1"_qs), 2);
         Press(window(SearchEntry), u"Command1"_qs);
         QCOMPARE(ShownRows(window(SearchEntry), u"DataGrid1"_qs), 2);
-        QCOMPARE(m_dialogs->messageTexts(), QStringList());
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
 
         // The user window's rows still stand on the link that the restart cut and that nothing used in
         // the outage: its first write meets the cut and says so, and opens the link afresh for the
         // next. The boxes still hold what was typed in the outage.
         Press(window(UsersEntry), u"IsBAddUser"_qs);
-        QCOMPARE(m_dialogs->messages.size(), 1);
-        QVERIFY(m_dialogs->messages.first().text != ConnectionFailed);
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QVERIFY(m_dialogs.messages.first().text != ConnectionFailed);
         QCOMPARE(StoredUserNames(*m_catalog), QStringList{u"admin"_qs});
-        m_dialogs->clear();
+        m_dialogs.clear();
         Press(window(UsersEntry), u"IsBAddUser"_qs);
-        QCOMPARE(m_dialogs->messageTexts(), QStringList());
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
         QCOMPARE(StoredUserNames(*m_catalog), (QStringList{u"admin"_qs, u"王五"_qs}));
     }
 };

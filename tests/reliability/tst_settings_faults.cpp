@@ -5,10 +5,11 @@
 #include "DatabaseOperations.h"
 #include "HangGuard.h"
 #include "LoginState.h"
-#include "OpenWindows.h"
 #include "PermissionBits.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
+#include "SettingsFolder.h"
+#include "TestWindows.h"
 #include "TypeText.h"
 #include "frmLogin.h"
 
@@ -64,21 +65,18 @@ std::optional<QByteArray> fileBytes(const QString &path)
 class TstSettingsFaults : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::optional<SettingsFolder> m_folder;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
 
     // The login window as it opens, and two attempts to log in that reach for the catalog.
     QWidget *openAndTryTwice()
     {
-        auto *login = new frmLogin;
-        login->show();
-        if (!QTest::qWaitForWindowActive(login))
-            qFatal("the login window did not become active");
+        QWidget *login = Shown(new frmLogin);
         auto *password = ControlOf<QLineEdit>(login, u"txtPws"_qs);
         TypeText(password, u"Secret-1"_qs);
         for (int attempt = 0; attempt < 2; ++attempt) {
             const HangGuard guard("a login attempt");
-            QTest::mouseClick(ControlOf<QPushButton>(login, u"IsBOK"_qs), Qt::LeftButton);
+            Press(login, u"IsBOK"_qs);
         }
         return login;
     }
@@ -87,8 +85,7 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
-        m_folder = std::make_unique<QTemporaryDir>();
-        SetAppFolder(m_folder->path());
+        m_folder.emplace();
         m_dialogs = std::make_unique<ScriptedDialogs>();
         LoginState::LoggedIn = false;
         // The answers to the server prompts, twice over: a server that refuses at once.
@@ -100,7 +97,6 @@ private slots:
         DeleteAllWindows();
         QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_dialogs.reset();
-        SetAppFolder({});
         m_folder.reset();
     }
 

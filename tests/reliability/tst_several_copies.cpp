@@ -8,12 +8,11 @@
 // writes of one cell form one chain, each starting from the value the one before it left. Every value
 // a copy types is its own, so the chain is unique; it must take up every landed write, and its end
 // must be what the table holds.
+#include "CatalogTest.h"
 #include "DbError.h"
 #include "EditLog.h"
 #include "RollUp.h"
 #include "SalaryCalculation.h"
-#include "ScriptedDialogs.h"
-#include "TestCatalog.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -71,11 +70,9 @@ using Table = QHash<QString, Row>;   // ID → row
 
 } // namespace
 
-class TstSeveralCopies : public QObject {
+class TstSeveralCopies : public CatalogTest {
     Q_OBJECT
 
-    std::unique_ptr<TestCatalog> m_catalog;
-    ScriptedDialogs m_dialogs;
     QHash<QString, Table> m_before;
     QList<SaveEntry> m_saves;
     QList<MessageEntry> m_messages;
@@ -235,6 +232,11 @@ class TstSeveralCopies : public QObject {
     // the row, a write changes a value the refused save was checked against.
     static bool isCauseOf(const SaveEntry &other, const SaveEntry &refused)
     {
+        // The roll-up that follows a penalty's or a reward's save recalculates the pay of salary
+        // records, whose computed columns a salary window then saves from what it read before.
+        if (&other != &refused && other.landed && other.process != refused.process &&
+            refused.table == u"工资表" && DetailTables.contains(other.table))
+            return true;
         if (&other == &refused || !other.landed || other.table != refused.table || other.key != refused.key)
             return false;
         if (other.operation == u"delete")
@@ -261,7 +263,7 @@ private slots:
     void initTestCase()
     {
         KARVELIN_REQUIRE_ENGINE();
-        m_catalog = std::make_unique<TestCatalog>();
+        newCatalog();
         seed();
         for (const QString &table : TypedColumns.keys())
             m_before.insert(table, rows(table));
@@ -408,7 +410,7 @@ private slots:
                 if (!sum)
                     continue; // no detail records left: the roll-up leaves the total alone
                 ++pairs;
-                QVERIFY2(Amount::fromVariant(q.value(1)) == sum->roundedHalfToEven(0),
+                QVERIFY2(Amount::fromVariant(q.value(1)) == *sum,
                          qPrintable(u"工资表#%1: %2 %3, details sum to %4"_qs.arg(
                              q.value(0).toString(), total, q.value(1).toString(), sum->toString())));
             }

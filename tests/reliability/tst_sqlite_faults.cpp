@@ -5,10 +5,10 @@
 #include "BoundLineEdit.h"
 #include "PermissionBits.h"
 #include "Program.h"
-#include "ScriptedDialogs.h"
-#include "TestCatalog.h"
-#include "UserTestSupport.h"
+#include "TestWindows.h"
+#include "TypeText.h"
 #include "WindowSteps.h"
+#include "WindowTest.h"
 #include "frmMain.h"
 
 #include <QDir>
@@ -19,11 +19,6 @@
 namespace {
 
 const QString ConnectionFailed = u"连接数据库失败！请重新连接！"_qs;
-
-const QString SalaryEntry = u"menuAddpay"_qs;
-const QString EmployeesEntry = u"menu_info"_qs;
-const QString SearchEntry = u"menuInquirepay"_qs;
-const QString RewardsEntry = u"menu_jl"_qs;
 
 enum class Fault { ReadOnlyFile, ReadOnlyFolder, Locked, Deleted };
 
@@ -66,7 +61,7 @@ private:
 const QList<WindowOperation> Operations = {
     {"salary: a changed box, then update", SalaryEntry,
      [](QWidget *w) {
-         Retype(ControlOf<BoundLineEdit>(w, u"txtFields(3)"_qs), u"3100"_qs);
+         TypeOver(ControlOf<BoundLineEdit>(w, u"txtFields(3)"_qs), u"3100"_qs);
          Press(w, u"cmdUpdate"_qs);
      }},
     {"employees: delete", EmployeesEntry, [](QWidget *w) { Press(w, u"CmdDelete"_qs); }},
@@ -77,13 +72,8 @@ const QList<WindowOperation> Operations = {
 
 } // namespace
 
-class TstSqliteFaults : public QObject {
+class TstSqliteFaults : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestCatalog> m_catalog;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    QTemporaryDir m_userSettings;
-    QPointer<frmMain> m_main;
 
     QString catalogFile() const { return m_catalog->folder() + u"db_rlgl.sqlite"_qs; }
 
@@ -95,18 +85,14 @@ private slots:
     }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        newCatalog();
         AddSmallPayroll(*m_catalog);
-        LogInAs(u"admin"_qs);
     }
     void cleanup()
     {
-        delete m_main.data();
+        closeWindows();
         QFile::setPermissions(m_catalog->folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_dialogs.reset();
-        m_catalog.reset();
-        LogInAs({});
+        dropCatalog();
     }
 
     // Each row gives the reports of each operation, in the order of Operations; "%1" stands for the
@@ -159,10 +145,10 @@ private slots:
             bound.emplace();
         }
         const QByteArray catalogBefore = fileBytes(catalogFile());
-        m_main = OpenMainWindow(m_userSettings);
+        openMainWindow(u"admin"_qs);
         for (const QString &entry : {SalaryEntry, EmployeesEntry, SearchEntry})
             QVERIFY(m_main->openWindow(entry));
-        QCOMPARE(m_dialogs->messageTexts(), atOpening);
+        QCOMPARE(m_dialogs.messageTexts(), atOpening);
 
         ForeignLock lock;
         if (fault == Fault::Locked) {
@@ -175,7 +161,7 @@ private slots:
 
         QCOMPARE(reports.size(), Operations.size());
         for (qsizetype i = 0; i < Operations.size(); ++i) {
-            const Outcome outcome = RunOperation(m_main, *m_dialogs, Operations[i]);
+            const Outcome outcome = RunOperation(m_main, m_dialogs, Operations[i]);
             QVERIFY2(outcome.windowOpen, Operations[i].name);
             QStringList expected;
             for (const QString &text : std::as_const(reports[i]))
@@ -189,9 +175,9 @@ private slots:
             QVERIFY(fileBytes(catalogFile()) == catalogBefore);
         if (fault == Fault::Locked) {
             lock.release();
-            m_dialogs->clear();
+            m_dialogs.clear();
             Press(m_main->openWindow(SalaryEntry), u"cmdUpdate"_qs);
-            QCOMPARE(m_dialogs->messageTexts(), QStringList());
+            QCOMPARE(m_dialogs.messageTexts(), QStringList());
             QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表 where 基本工资 = 3100"_qs).toInt(), 1);
         }
     }

@@ -8,7 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <stdexcept>
+#include <functional>
 
 namespace {
 
@@ -27,55 +27,72 @@ ConnectionParams postgresParams(const QString &database)
     return params;
 }
 
-// Empties the shared PostgreSQL catalog db_rlgl (creating it the first time).
-void resetPostgresCatalog()
+// Does the work on a connection of its own to one database of the test server.
+void onServer(const QString &database, const std::function<void(QSqlQuery &)> &work)
 {
     const QString admin = QStringLiteral("karvelin-test-admin");
     {
-        QSqlDatabase db = OpenDatabase(postgresParams(QStringLiteral("postgres")), admin);
+        QSqlDatabase db = OpenDatabase(postgresParams(database), admin);
         QSqlQuery q(db);
-        q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = 'db_rlgl'"));
-        if (!q.next() && !q.exec(QStringLiteral("CREATE DATABASE db_rlgl ENCODING 'UTF8' TEMPLATE template0")))
-            throw DbError(q.lastError().text());
+        work(q);
     }
     QSqlDatabase::removeDatabase(admin);
-    {
-        QSqlDatabase db = OpenDatabase(postgresParams(QStringLiteral("db_rlgl")), admin);
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("SET client_min_messages = warning"));
-        if (!q.exec(QStringLiteral("DROP SCHEMA public CASCADE")) || !q.exec(QStringLiteral("CREATE SCHEMA public")))
-            throw DbError(q.lastError().text());
-    }
-    QSqlDatabase::removeDatabase(admin);
+}
+
+void mustRun(QSqlQuery &q, const QString &statement)
+{
+    if (!q.exec(statement))
+        throw DbError(q.lastError().text());
 }
 
 } // namespace
 
+void ResetPostgresCatalog(PostgresCatalog state)
+{
+    onServer(QStringLiteral("postgres"), [state](QSqlQuery &q) {
+        if (state == PostgresCatalog::Absent) {
+            mustRun(q, QStringLiteral("DROP DATABASE IF EXISTS db_rlgl WITH (FORCE)"));
+            return;
+        }
+        q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = 'db_rlgl'"));
+        if (!q.next())
+            mustRun(q, QStringLiteral("CREATE DATABASE db_rlgl ENCODING 'UTF8' TEMPLATE template0"));
+    });
+    if (state == PostgresCatalog::Absent)
+        return;
+    // Emptied where it stands, which is much quicker than making it anew.
+    onServer(QStringLiteral("db_rlgl"), [](QSqlQuery &q) {
+        q.exec(QStringLiteral("SET client_min_messages = warning"));
+        mustRun(q, QStringLiteral("DROP SCHEMA public CASCADE"));
+        mustRun(q, QStringLiteral("CREATE SCHEMA public"));
+    });
+}
+
 Engine TestEngine()
 {
-    return qEnvironmentVariable("KARVELIN_TEST_ENGINE") == u"postgresql" ? Engine::PostgreSql : Engine::Sqlite;
+    return qEnvironmentVariable("KARVELIN_TEST_ENGINE") == u"postgresql" ? Engine::PostgreSql
+                                                                         : Engine::Sqlite;
 }
 
 bool PostgresConfigured()
 {
-    return qEnvironmentVariableIsSet("KARVELIN_TEST_PG_HOST") && qEnvironmentVariableIsSet("KARVELIN_TEST_PG_PORT");
+    return qEnvironmentVariableIsSet("KARVELIN_TEST_PG_HOST") &&
+           qEnvironmentVariableIsSet("KARVELIN_TEST_PG_PORT");
 }
 
 TestCatalog::TestCatalog()
-    : m_engine(TestEngine()), m_dir(std::make_unique<QTemporaryDir>()),
-      m_connectionName(QStringLiteral("karvelin-test-%1").arg(++catalogCounter))
+    : m_engine(TestEngine()), m_connectionName(QStringLiteral("karvelin-test-%1").arg(++catalogCounter))
 {
     QStandardPaths::setTestModeEnabled(true);
-    SetAppFolder(m_dir->path());
     ConnectionParams params;
     if (m_engine == Engine::Sqlite) {
-        const QString file = m_dir->filePath(QStringLiteral("db_rlgl.sqlite"));
+        const QString file = m_folder.filePath(QStringLiteral("db_rlgl.sqlite"));
         QFile(file).open(QIODevice::WriteOnly); // the data layer never creates a catalog file
         params.engine = Engine::Sqlite;
         params.driver = QStringLiteral("QSQLITE");
         params.databaseName = file;
     } else {
-        resetPostgresCatalog();
+        ResetPostgresCatalog(PostgresCatalog::Empty);
         params = postgresParams(QStringLiteral("db_rlgl"));
     }
     QSqlDatabase database = OpenDatabase(params, m_connectionName);
@@ -87,12 +104,11 @@ TestCatalog::~TestCatalog()
 {
     QSqlDatabase::database(m_connectionName, false).close();
     QSqlDatabase::removeDatabase(m_connectionName);
-    SetAppFolder(QString());
 }
 
 QString TestCatalog::folder() const
 {
-    return m_dir->path() + u'/';
+    return m_folder.path() + u'/';
 }
 
 QSqlDatabase TestCatalog::db() const

@@ -58,23 +58,6 @@ void closeConnection(const QString &name)
     QSqlDatabase::removeDatabase(name);
 }
 
-// Drops the shared PostgreSQL catalog and, when asked, makes an empty one in its place.
-bool resetPostgresCatalog(bool recreate)
-{
-    const QString name = u"tst-catalog-setup-server"_qs;
-    bool ok = false;
-    {
-        QSqlDatabase server = openConnection(name, {}, u"postgres"_qs);
-        QSqlQuery q(server);
-        ok = server.isOpen() && q.exec(u"DROP DATABASE IF EXISTS db_rlgl WITH (FORCE)"_qs) &&
-             (!recreate || q.exec(u"CREATE DATABASE db_rlgl ENCODING 'UTF8' TEMPLATE template0"_qs));
-        if (!ok)
-            qWarning() << q.lastError().text();
-    }
-    closeConnection(name);
-    return ok;
-}
-
 // Runs a statement with its values bound; a refusal is logged and leaves the query inactive.
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
@@ -205,8 +188,7 @@ void TestCatalogSetup::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     if (TestEngine() == Engine::PostgreSql)
-        QVERIFY2(resetPostgresCatalog(true),
-                 "the PostgreSQL server named by KARVELIN_TEST_PG_HOST is not reachable");
+        QVERIFY_THROWS_NO_EXCEPTION(ResetPostgresCatalog(PostgresCatalog::Empty));
     m_db = openConnection(m_connection, m_dir->filePath(u"db_rlgl.sqlite"_qs), u"db_rlgl"_qs);
     QVERIFY(m_db.isOpen());
 }
@@ -569,7 +551,7 @@ void TestCatalogSetup::setupToolCreatesOnceThenRefuses()
 {
     cleanup();
     if (TestEngine() == Engine::PostgreSql)
-        QVERIFY(resetPostgresCatalog(false));
+        QVERIFY_THROWS_NO_EXCEPTION(ResetPostgresCatalog(PostgresCatalog::Absent));
     QTemporaryDir settings;
     const QString iniPath = settings.filePath(u"UserDefault.ini"_qs);
     const QStringList arguments =
@@ -674,7 +656,7 @@ void TestCatalogSetup::setupToolUpgradeRefuses()
             arguments += {u"--catalog"_qs, u"missing.sqlite"_qs};
         } else {
             m_db.close();
-            QVERIFY(resetPostgresCatalog(false));
+            QVERIFY_THROWS_NO_EXCEPTION(ResetPostgresCatalog(PostgresCatalog::Absent));
         }
     } else if (catalog == u"newer") {
         createSchema();

@@ -2,11 +2,13 @@
 // and driven through its named controls, with scripted boxes.
 #include "Dialogs.h"
 #include "PasswordHash.h"
-#include "ScriptedDialogs.h"
-#include "TestCatalog.h"
+#include "TestUsers.h"
+#include "TestWindows.h"
 #include "TypeText.h"
-#include "UserTestSupport.h"
+#include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "frmMain.h"
+#include "xgmm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,43 +53,29 @@ struct PasswordWindow {
 
 } // namespace
 
-class TstChangePassword : public QObject {
+class TstChangePassword : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestCatalog> m_catalog;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    QTemporaryDir m_settings;
-    QPointer<frmMain> m_main;
-
-    PasswordWindow open()
-    {
-        QWidget *window = m_main->openWindow(u"menu_modify"_qs);
-        QCoreApplication::processEvents(); // the work area activates the new child
-        return PasswordWindow::of(window);
-    }
+    PasswordWindow open() { return PasswordWindow::of(openChild(u"menu_modify"_qs)); }
 
 private slots:
     void initTestCase()
     {
         KARVELIN_REQUIRE_ENGINE();
-        QApplication::setQuitOnLastWindowClosed(false);
+        RegisterWindow(u"menu_modify"_qs, [] { return new xgmm; });
     }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        newCatalog();
         AddUser(*m_catalog, u"admin"_qs, u"Secret-1"_qs, 1);
         AddUser(*m_catalog, u"张三"_qs, u"Secret-1"_qs, 3);
         AddUser(*m_catalog, u"plain"_qs, u"old pw"_qs, 3, true);
-        LogInAs(u"admin"_qs);
-        m_main = OpenMainWindow(m_settings);
+        openMainWindow(u"admin"_qs);
     }
     void cleanup()
     {
-        DeleteAllWindows();
-        LogInAs({});
-        m_dialogs.reset();
-        m_catalog.reset();
+        closeWindows();
+        dropCatalog();
     }
 
     void controls()
@@ -155,8 +143,8 @@ private slots:
         w.type(typed[0], typed[1], typed[2]);
         w.confirm->click();
 
-        QCOMPARE(m_dialogs->messageTexts(), QStringList{message});
-        const ScriptedDialogs::Message &box = m_dialogs->messages.first();
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{message});
+        const ScriptedDialogs::Message &box = m_dialogs.messages.first();
         const bool warning = message == Mismatch || message == EmptyPassword;
         QCOMPARE(box.icon, message == WrongOldPassword ? Dialogs::Icon::None : Dialogs::Icon::Exclamation);
         QCOMPARE(box.title, message == Changed ? u"修改密码"_qs : warning ? u"警告"_qs : AppTitle);
@@ -197,7 +185,7 @@ private slots:
         w.cancel->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.window.isNull());
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
         QCOMPARE(open().texts(), (QStringList{QString(), QString(), QString()}));
         QVERIFY(VerifyPassword(u"Secret-1"_qs, StoredPassword(*m_catalog, u"admin"_qs)));
     }
@@ -223,8 +211,8 @@ private slots:
             m_catalog->exec(breakage);
         w.confirm->click();
 
-        QCOMPARE(m_dialogs->messages.size(), 1);
-        const QString text = m_dialogs->messages.first().text;
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        const QString text = m_dialogs.messages.first().text;
         QVERIFY2(messageStart.isEmpty() ? text.contains(u"refused by the test"_qs)
                                         : text.startsWith(messageStart),
                  qPrintable(text));

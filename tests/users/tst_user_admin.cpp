@@ -4,12 +4,14 @@
 #include "Dialogs.h"
 #include "PasswordHash.h"
 #include "RecordsetGrid.h"
-#include "ScriptedDialogs.h"
-#include "TestCatalog.h"
+#include "TestUsers.h"
+#include "TestWindows.h"
 #include "TypeText.h"
 #include "UserGrid.h"
-#include "UserTestSupport.h"
+#include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "frmMain.h"
+#include "frmUser.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -139,44 +141,30 @@ void Finish(QLineEdit *editor, Qt::Key key)
 
 } // namespace
 
-class TstUserAdmin : public QObject {
+class TstUserAdmin : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestCatalog> m_catalog;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    QTemporaryDir m_settings;
-    QPointer<frmMain> m_main;
-
-    UserWindow open()
-    {
-        QWidget *window = m_main->openWindow(u"menu_jia"_qs);
-        QCoreApplication::processEvents(); // the work area activates the new child
-        return UserWindow::of(window);
-    }
+    UserWindow open() { return UserWindow::of(openChild(u"menu_jia"_qs)); }
     QStringList storedNames() const { return StoredUserNames(*m_catalog); }
 
 private slots:
     void initTestCase()
     {
         KARVELIN_REQUIRE_ENGINE();
-        QApplication::setQuitOnLastWindowClosed(false);
+        RegisterWindow(u"menu_jia"_qs, [] { return new frmUser; });
     }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        newCatalog();
         AddUser(*m_catalog, u"admin"_qs, u"Secret-1"_qs, 1);
         AddUser(*m_catalog, u"张三"_qs, u"pass 3"_qs, 3);
         AddUser(*m_catalog, u"李四"_qs, u"li-4"_qs, 2);
-        LogInAs(u"admin"_qs);
-        m_main = OpenMainWindow(m_settings);
+        openMainWindow(u"admin"_qs);
     }
     void cleanup()
     {
-        DeleteAllWindows();
-        LogInAs({});
-        m_dialogs.reset();
-        m_catalog.reset();
+        closeWindows();
+        dropCatalog();
     }
 
     void controlsAndColumns()
@@ -271,7 +259,7 @@ private slots:
         const QString levelText = w.level->currentText();
         w.add->click();
 
-        QCOMPARE(m_dialogs->messageTexts(), messages);
+        QCOMPARE(m_dialogs.messageTexts(), messages);
         QCOMPARE(w.level->currentText(), levelText);
         QCOMPARE(w.shownNames(), storedNames());
         for (const QString &hidden : {u"UserID"_qs, u"ID"_qs})
@@ -317,7 +305,7 @@ private slots:
         QCOMPARE(FocusedName(), u"IsBAddUser"_qs);
         QCOMPARE(w.level->count(), 2); // Enter added nothing to the list
         QCoreApplication::processEvents();
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
 
         // The password boxes select their whole text when they get the focus.
         for (QLineEdit *box : w.password) {
@@ -335,22 +323,22 @@ private slots:
         TypeText(w.level, u"超级管理员 "_qs);
         QTest::keyClick(w.level, Qt::Key_Tab);
         QCoreApplication::processEvents();
-        QCOMPARE(m_dialogs->messageTexts(), QStringList{InvalidLevel});
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{InvalidLevel});
         QCOMPARE(FocusedName(), u"ComUserLevel"_qs);
 
-        m_dialogs->clear();
+        m_dialogs.clear();
         w.level->setEditText(u"管理员"_qs);
         TypeText(w.name, u"Admin"_qs);
         QTest::keyClick(w.name, Qt::Key_Tab);
         QCoreApplication::processEvents();
-        QCOMPARE(m_dialogs->messageTexts(), QStringList{DuplicateName});
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{DuplicateName});
         QCOMPARE(FocusedName(), u"UsrUserName"_qs);
 
-        m_dialogs->clear();
+        m_dialogs.clear();
         w.name->setText(u"王五"_qs);
         QTest::mouseClick(w.password[1], Qt::LeftButton);
         QCoreApplication::processEvents();
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
         QCOMPARE(FocusedName(), u"txtPws1(1)"_qs);
 
         // Leaving the name box for a row of the grid: the check's rebind comes first, so the row
@@ -358,7 +346,7 @@ private slots:
         w.name->setFocus(Qt::OtherFocusReason);
         w.select(u"李四"_qs);
         QCoreApplication::processEvents();
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
         QCOMPARE(w.grid->currentIndex().row(), w.cell(u"李四"_qs, u"UserName"_qs).row());
         QCOMPARE(FocusedName(), u"dgUser"_qs);
     }
@@ -374,7 +362,7 @@ private slots:
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.window.isNull());
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
 
         AddUser(*m_catalog, u"赵六"_qs, u"z6"_qs, 3);
         const UserWindow again = open();
@@ -416,12 +404,12 @@ private slots:
             expected.removeOne(target);
         const UserWindow w = open();
         w.select(target);
-        m_dialogs->answers.enqueue(Dialogs::Button(answer));
+        m_dialogs.answers.enqueue(Dialogs::Button(answer));
         w.del->click();
 
-        QCOMPARE(m_dialogs->messageTexts(), messages);
+        QCOMPARE(m_dialogs.messageTexts(), messages);
         if (messages.first().startsWith(u"您确认要删除"_qs)) {
-            const ScriptedDialogs::Message &question = m_dialogs->messages.first();
+            const ScriptedDialogs::Message &question = m_dialogs.messages.first();
             QCOMPARE(question.buttons, Dialogs::Ok | Dialogs::Cancel);
             QCOMPARE(question.icon, Dialogs::Icon::Question);
             QCOMPARE(question.title, AppTitle);
@@ -443,7 +431,7 @@ private slots:
             QTest::keyClick(w.grid, Qt::Key_A); // typing into the cell opens no editor either
             QCOMPARE(w.grid->indexWidget(index), nullptr);
         }
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
         QCOMPARE(w.cell(u"张三"_qs, u"UserName"_qs).data().toString(), u"张三"_qs);
     }
 
@@ -476,7 +464,7 @@ private slots:
         QVERIFY(IsPasswordHash(after.toString()));
         QVERIFY(VerifyPassword(changed ? typed : u"pass 3"_qs, after));
         QCOMPARE(w.shownText(w.cell(u"张三"_qs, u"PassWord"_qs)), MaskedPasswordDelegate::Mask);
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
     }
 
     // A password still being typed is stored when the window closes, not lost.
@@ -489,7 +477,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.window.isNull());
         QVERIFY(VerifyPassword(u"last"_qs, StoredPassword(*m_catalog, u"张三"_qs)));
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
     }
 
     // Who may add, delete, and set another user's password; anyone may set his own.
@@ -515,35 +503,35 @@ private slots:
 
         w.fill(u"新用户"_qs, u"n"_qs, u"n"_qs, QString());
         w.add->click();
-        QCOMPARE(m_dialogs->messageTexts(), refused);
+        QCOMPARE(m_dialogs.messageTexts(), refused);
         QCOMPARE(storedNames().contains(u"新用户"_qs), manages);
 
-        m_dialogs->clear();
+        m_dialogs.clear();
         if (!manages)
             ExpectRefusedEdit();
         QLineEdit *editor = w.editPassword(u"赵六"_qs);
         QCOMPARE(editor != nullptr, manages);
-        QCOMPARE(m_dialogs->messageTexts(), refused);
+        QCOMPARE(m_dialogs.messageTexts(), refused);
         if (editor) {
             TypeText(editor, u"z7"_qs);
             Finish(editor, Qt::Key_Return);
         }
         QCOMPARE(VerifyPassword(u"z7"_qs, StoredPassword(*m_catalog, u"赵六"_qs)), manages);
 
-        m_dialogs->clear();
+        m_dialogs.clear();
         w.select(u"赵六"_qs);
         w.del->click();
-        QCOMPARE(m_dialogs->messageTexts(), manages ? QStringList{DeleteQuestion(u"赵六"_qs)} : refused);
+        QCOMPARE(m_dialogs.messageTexts(), manages ? QStringList{DeleteQuestion(u"赵六"_qs)} : refused);
         QCOMPARE(storedNames().contains(u"赵六"_qs), !manages);
 
         if (!storedNames().contains(user))
             return;
-        m_dialogs->clear();
+        m_dialogs.clear();
         QLineEdit *own = w.editPassword(user);
         QVERIFY(own);
         TypeText(own, u"mine"_qs);
         Finish(own, Qt::Key_Return);
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
         QVERIFY(VerifyPassword(u"mine"_qs, StoredPassword(*m_catalog, user)));
     }
 
@@ -574,13 +562,13 @@ private slots:
             Finish(editor, Qt::Key_Return);
         } else {
             w.select(u"张三"_qs);
-            m_dialogs->answers.enqueue(Dialogs::Ok);
+            m_dialogs.answers.enqueue(Dialogs::Ok);
             w.del->click();
-            m_dialogs->messages.removeFirst(); // the question
+            m_dialogs.messages.removeFirst(); // the question
         }
-        QCOMPARE(m_dialogs->messages.size(), 1);
-        QVERIFY2(m_dialogs->messages.first().text.contains(u"refused by the test"_qs),
-                 qPrintable(m_dialogs->messages.first().text));
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QVERIFY2(m_dialogs.messages.first().text.contains(u"refused by the test"_qs),
+                 qPrintable(m_dialogs.messages.first().text));
         QVERIFY(w.window && w.window->isVisible());
         QCOMPARE(storedNames(), names);
         QCOMPARE(w.shownNames(), names);
@@ -594,14 +582,14 @@ private slots:
         m_catalog->exec(u"ALTER TABLE tblUser RENAME TO tblUser_elsewhere"_qs);
         const UserWindow w = open();
         QCOMPARE(w.grid->model()->rowCount(), 0);
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
         w.fill(u"王五"_qs, u"x"_qs, u"x"_qs, QString());
         w.add->click();
-        QCOMPARE(m_dialogs->messages.size(), 1);
-        QVERIFY(m_dialogs->messages.first().text.startsWith(u"查询错误: "_qs));
-        m_dialogs->clear();
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QVERIFY(m_dialogs.messages.first().text.startsWith(u"查询错误: "_qs));
+        m_dialogs.clear();
         w.del->click();
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
     }
 };
 

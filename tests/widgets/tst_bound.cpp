@@ -2,13 +2,12 @@
 // on the engine under test.
 #include "Amount.h"
 #include "BoundLineEdit.h"
+#include "CatalogTest.h"
 #include "DatabaseOperations.h"
 #include "EmployeeNames.h"
 #include "Recordset.h"
 #include "RecordsetGrid.h"
 #include "RecordsetModel.h"
-#include "ScriptedDialogs.h"
-#include "TestCatalog.h"
 #include "TypeText.h"
 
 #include <QAbstractItemModelTester>
@@ -40,15 +39,14 @@ struct Window {
 
 } // namespace
 
-class TstBound : public QObject {
+class TstBound : public CatalogTest {
     Q_OBJECT
 
 private slots:
     void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
     void init()
     {
-        m_catalog = std::make_unique<TestCatalog>();
-        m_dialogs.clear();
+        newCatalog();
         const QList<QVariantList> salaries = {{u"10001"_qs, u"张三"_qs, u"2026-01"_qs, 3000},
                                               {u"10002"_qs, u"李四"_qs, u"2026-01"_qs, 4500.5},
                                               {u"10003"_qs, u"李四"_qs, u"2026-02"_qs, QVariant()}};
@@ -62,7 +60,7 @@ private slots:
     void cleanup()
     {
         m_rs.reset();
-        m_catalog.reset();
+        dropCatalog();
     }
 
     void modelShowsEveryRowAndFollowsChanges()
@@ -459,9 +457,7 @@ private:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
-    std::unique_ptr<TestCatalog> m_catalog;
     std::unique_ptr<Recordset> m_rs;
-    ScriptedDialogs m_dialogs;
 };
 
 QTEST_MAIN(TstBound)

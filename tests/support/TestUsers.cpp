@@ -1,16 +1,9 @@
-#include "UserTestSupport.h"
+#include "TestUsers.h"
 
-#include "LoginState.h"
 #include "PasswordHash.h"
 #include "TestCatalog.h"
-#include "WindowRegistry.h"
-#include "frmMain.h"
-#include "frmUser.h"
-#include "xgmm.h"
 
-#include <QSettings>
 #include <QSqlQuery>
-#include <QTest>
 
 void AddUser(const TestCatalog &catalog, const QString &name, const QString &password, int level,
              bool clearText)
@@ -50,22 +43,4 @@ void RefuseWrites(const TestCatalog &catalog, const QString &statementKind)
     catalog.exec(
         u"CREATE TRIGGER %1 BEFORE %2 ON tblUser FOR EACH ROW EXECUTE FUNCTION refuse_write()"_qs.arg(
             trigger, statementKind));
-}
-
-void LogInAs(const QString &name)
-{
-    LoginState::CurrentUser = name;
-    LoginState::LoggedIn = !name.isEmpty();
-}
-
-frmMain *OpenMainWindow(const QTemporaryDir &settings)
-{
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    RegisterWindow(u"menu_jia"_qs, [] { return new frmUser; });
-    RegisterWindow(u"menu_modify"_qs, [] { return new xgmm; });
-    auto *main = new frmMain;
-    main->show();
-    if (!QTest::qWaitForWindowExposed(main))
-        qFatal("the main window did not show");
-    return main;
 }

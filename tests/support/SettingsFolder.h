@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A folder of the test's own for the settings file UserDefault.ini: the data layer's AppFolder points
+// there while it lives and at nothing afterwards, and the folder goes with it. Nothing a test writes
+// reaches the program's folder or the real home.
+class SettingsFolder {
+public:
+    SettingsFolder();
+    ~SettingsFolder();
+    SettingsFolder(const SettingsFolder &) = delete;
+    SettingsFolder &operator=(const SettingsFolder &) = delete;
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); } // without a trailing "/"
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A folder of the test's own for the per-user settings store, where the main window keeps its
+// position: QSettings looks there from now on, for the rest of the test program.
+class UserSettingsStore {
+public:
+    UserSettingsStore();
+    UserSettingsStore(const UserSettingsStore &) = delete;
+    UserSettingsStore &operator=(const UserSettingsStore &) = delete;
+
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
