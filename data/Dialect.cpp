@@ -37,6 +37,13 @@ Dialect::Like Dialect::likeCondition(const QString &column, const QString &patte
             plainLikePattern(pattern)};
 }
 
+QString Dialect::amountSumInUnits(const QString &column) const
+{
+    // Exact decimals add up exactly and the product has no places left to cut; as decimal rather
+    // than SQL Server's money, the product stays in range for any sum a bigint can count.
+    return QStringLiteral("CAST(SUM(CAST(%1 AS decimal(19,4))) * 10000 AS bigint)").arg(column);
+}
+
 QString Dialect::insertStatement(const QString &table, const QStringList &columns,
                                  const QString &generatedKey) const
 {

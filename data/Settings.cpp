@@ -239,6 +239,17 @@ QString ReadIniWhole(const QString &key)
     return SettingsSnapshot().whole(key);
 }
 
+// Read whole: a company's name can be longer than the 78 bytes of a plain read.
+QString CompanyName()
+{
+    return ReadIniWhole(u"CompanyName"_qs).trimmed();
+}
+
+void SetCompanyName(const QString &name)
+{
+    WriteIni(u"CompanyName"_qs, name.trimmed());
+}
+
 SettingsSnapshot::SettingsSnapshot() : m_bytes(ReadSettings(CurrentLocation()).bytes) {}
 
 // The key's value as it stands in the file, in the file's code page; empty when it is missing.

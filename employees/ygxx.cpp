@@ -8,6 +8,7 @@
 #include "RecordsetGrid.h"
 #include "ygxx_kc.h"
 #include "ygxx_tj.h"
+#include "yhzh.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -77,9 +78,10 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     CmdModify = button(u"CmdModify"_qs, u"修改信息"_qs, Frame2);
     CmdDeductions = button(u"CmdDeductions"_qs, u"专项扣除"_qs, Frame2);
     CmdDelete = button(u"CmdDelete"_qs, u"删除信息"_qs, Frame2);
+    CmdBank = button(u"CmdBank"_qs, u"银行账户"_qs, Frame2);
     CmdExit = button(u"CmdExit"_qs, u"退出"_qs, Frame2);
     auto *buttons = new QHBoxLayout(Frame2);
-    for (QPushButton *b : {CmdAdd, CmdModify, CmdDeductions, CmdDelete, CmdExit})
+    for (QPushButton *b : {CmdAdd, CmdModify, CmdDeductions, CmdDelete, CmdBank, CmdExit})
         buttons->addWidget(b);
 
     auto *layout = new QVBoxLayout(this);
@@ -91,6 +93,7 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     connect(CmdModify, &QPushButton::clicked, this, &ygxx::modifyEmployee);
     connect(CmdDeductions, &QPushButton::clicked, this, &ygxx::openDeductions);
     connect(CmdDelete, &QPushButton::clicked, this, &ygxx::deleteEmployee);
+    connect(CmdBank, &QPushButton::clicked, this, &ygxx::openBankAccount);
     connect(CmdExit, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
 
     CboQuery->addItems(Employees::SearchColumns);
@@ -129,6 +132,7 @@ void ygxx::showResult(std::unique_ptr<Recordset> rs)
     CmdModify->setEnabled(found);
     CmdDeductions->setEnabled(found);
     CmdDelete->setEnabled(found);
+    CmdBank->setEnabled(found);
 }
 
 void ygxx::openEditor(const QString &flag)
@@ -170,6 +174,15 @@ void ygxx::deleteEmployee()
     } catch (const DbError &error) {
         ShowMessage(error.description(), Dialogs::Ok, Dialogs::Icon::Exclamation, u"出错"_qs);
     }
+}
+
+void ygxx::openBankAccount()
+{
+    if (!m_rs || !m_rs->hasCurrentRow())
+        return;
+    ShowBeside(new yhzh(FieldText(m_rs->value(Employees::IdColumn)).trimmed(),
+                        FieldText(m_rs->value(Employees::NameColumn))),
+               this);
 }
 
 void ygxx::closeEvent(QCloseEvent *event)

@@ -38,6 +38,7 @@ public:
     QPushButton *CmdModify;
     QPushButton *CmdDeductions;
     QPushButton *CmdDelete;
+    QPushButton *CmdBank; // the current employee's bank account
     QPushButton *CmdExit;
 
 protected:
@@ -50,6 +51,7 @@ private:
     void modifyEmployee();
     void openDeductions();
     void deleteEmployee();
+    void openBankAccount();
 
     std::unique_ptr<Recordset> m_rs;
 };

@@ -1,4 +1,4 @@
--- Version 3 to 4: a text column the windows put no limit on takes any length, so that what the
+-- Version 4 to 5: a text column the windows put no limit on takes any length, so that what the
 -- operator typed is stored instead of refused in the server's words. The widths that remain are
 -- those the windows keep to and the pair the roll-ups look records up by.
 -- VIEW1 shows two of the columns and has to make way while they change.
@@ -33,4 +33,4 @@ SELECT g.员工编号, g.员工姓名, e.所属部门ID AS 所属部门,
        g.应发工资, g.代缴税款, g.医疗保险, g.养老保险, g.住房公积金, g.失业保险, g.应扣工资, g.实发工资
 FROM 工资表 g LEFT JOIN 员工基本信息表 e ON g.员工编号 = e.员工ID;
 
-UPDATE SchemaVersion SET Version = 4;
+UPDATE SchemaVersion SET Version = 5;

@@ -1,4 +1,4 @@
--- Version 3 to 4: a text column the windows put no limit on takes any length, so that what the
+-- Version 4 to 5: a text column the windows put no limit on takes any length, so that what the
 -- operator typed is stored instead of refused in the server's words. The widths that remain are
 -- those the windows keep to and the pair the roll-ups look records up by. The employee's dates
 -- become dates, which reach back to the year 1 where datetime stops at 1753; each value keeps its
@@ -29,4 +29,4 @@ ALTER TABLE 员工奖励表 ALTER COLUMN 备注 nvarchar(max) NULL;
 -- The view's own record of its columns' types follows the tables again.
 EXEC sp_refreshview N'VIEW1';
 
-UPDATE SchemaVersion SET Version = 4;
+UPDATE SchemaVersion SET Version = 5;
