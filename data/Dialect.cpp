@@ -31,9 +31,10 @@ QString Dialect::quoteIdentifier(const QString &name) const
     return u'"' + escaped + u'"';
 }
 
-QString Dialect::likeCondition(const QString &column) const
+Dialect::Like Dialect::likeCondition(const QString &column, const QString &pattern) const
 {
-    return u'[' + column + u"] "_qs + likeOperator() + u" ?"_qs;
+    return {u'[' + column + u"] "_qs + likeOperator() + u" ?"_qs + likeWithoutEscape(),
+            plainLikePattern(pattern)};
 }
 
 QString Dialect::amountSumInUnits(const QString &column) const
@@ -61,6 +62,11 @@ QString Dialect::insertStatement(const QString &table, const QStringList &column
     if (generatedKey.isEmpty())
         return sql + values;
     return sql + keyBeforeValues(generatedKey) + values + keyAfterValues(generatedKey);
+}
+
+Dialect::KeyByHand Dialect::keyByHand(const QString &, const QString &, bool) const
+{
+    return {};
 }
 
 QString Dialect::keyedWriteLock(const QString &, const QString &, qsizetype) const

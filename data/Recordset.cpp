@@ -7,6 +7,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -435,6 +436,8 @@ void Recordset::dropAddedRow(int row)
 void Recordset::saveRow(int index, bool leaving)
 {
     requireUpdatable();
+    if (m_rows[index].pending)
+        requireWritable(*m_rows[index].pending);
     emit WillChangeRecord(ChangeReason::Update);
     Row &row = m_rows[index];
     if (!row.pending)
@@ -475,6 +478,31 @@ void Recordset::refreshRows(const QVariantList &keys)
     }
 }
 
+// What the table cannot take is refused before anything is sent, in words that name the column
+// rather than in the server's: a text longer than its column, on every engine alike (SQLite would
+// take it), and a change of a stored row's generated key where the engine allows none.
+void Recordset::requireWritable(const Pending &pending) const
+{
+    const int key = keyColumn();
+    if (!pending.adding && m_table->generatedKey && pending.changed.testBit(key) &&
+        !m_connection->dialect().updatesGeneratedKey())
+        throw DbError(QStringLiteral("“%1”是数据库生成的编号，已保存的记录不能修改它。").arg(m_names[key]));
+    for (int column = 0; column < fieldCount(); ++column) {
+        if (!pending.changed.testBit(column))
+            continue;
+        const CatalogColumn *known = m_table->column(m_names[column]);
+        const QVariant &value = pending.values[column];
+        if (!known || known->width <= 0 || value.metaType().id() != QMetaType::QString)
+            continue;
+        const qsizetype length = value.toString().size();
+        if (length > known->width)
+            throw DbError(QStringLiteral("“%1”最多只能存 %2 个字符，现在有 %3 个字符，没有保存。")
+                              .arg(known->name)
+                              .arg(known->width)
+                              .arg(length));
+    }
+}
+
 void Recordset::insertRow(Row &row)
 {
     const Pending &pending = *row.pending;
@@ -486,11 +514,15 @@ void Recordset::insertRow(Row &row)
             values << pending.values[column];
         }
     const int key = keyColumn();
-    const bool generated = m_table->generatedKey && !pending.changed.testBit(key);
+    const bool byHand = m_table->generatedKey && pending.changed.testBit(key);
+    const bool generated = m_table->generatedKey && !byHand;
     const Dialect &dialect = m_connection->dialect();
-    QSqlQuery query = RunQuery(
-        m_connection, dialect.insertStatement(m_tableName, columns, generated ? m_columns[key] : QString()),
-        values);
+    const auto insert = [&] {
+        return RunQuery(m_connection,
+                        dialect.insertStatement(m_tableName, columns, generated ? m_columns[key] : QString()),
+                        values);
+    };
+    QSqlQuery query = byHand ? writeKeyByHand(true, pending.values[key], insert) : insert();
     QVariant keyValue = pending.values[key];
     if (generated)
         keyValue =
@@ -526,13 +558,53 @@ void Recordset::updateRow(Row &row)
             originals << row.values[column];
         }
     }
-    QSqlQuery query = RunQuery(m_connection,
-                               u"UPDATE ["_qs + m_tableName + u"] SET "_qs + assignments.join(u", "_qs) +
-                                   u" WHERE "_qs + conditions.join(u" AND "_qs),
-                               values + originals);
-    if (query.numRowsAffected() == 0)
-        throw DbError(Conflict);
+    const auto update = [&] {
+        QSqlQuery query = RunQuery(m_connection,
+                                   u"UPDATE ["_qs + m_tableName + u"] SET "_qs + assignments.join(u", "_qs) +
+                                       u" WHERE "_qs + conditions.join(u" AND "_qs),
+                                   values + originals);
+        if (query.numRowsAffected() == 0)
+            throw DbError(Conflict);
+        return query;
+    };
+    if (m_table->generatedKey && pending.changed.testBit(key))
+        writeKeyByHand(false, pending.values[key], update);
+    else
+        update();
     rereadRow(row, pending.values[key]);
+}
+
+QSqlQuery Recordset::writeKeyByHand(bool inserting, const QVariant &key,
+                                    const std::function<QSqlQuery()> &write)
+{
+    const Dialect::KeyByHand steps =
+        m_connection->dialect().keyByHand(m_tableName, m_columns[keyColumn()], inserting);
+    if (steps.before.isEmpty() && steps.after.isEmpty())
+        return write();
+    m_connection->checkBeforeStatement();
+    QSqlDatabase db = m_connection->database();
+    if (!db.transaction())
+        throw DbError(ErrorDescription(db.lastError()));
+    try {
+        if (!steps.before.isEmpty())
+            RunQuery(m_connection, steps.before, {});
+        QSqlQuery query = write();
+        if (!steps.after.isEmpty())
+            RunQuery(m_connection, steps.after, steps.afterTakesKey ? QVariantList{key} : QVariantList{});
+        if (!db.commit())
+            throw DbError(ErrorDescription(db.lastError()));
+        return query;
+    } catch (const DbError &) {
+        if (!steps.undo.isEmpty()) {
+            try {
+                RunQuery(m_connection, steps.undo, {});
+            } catch (const DbError &) {
+                // A link that failed has lost the session, and the setting with it.
+            }
+        }
+        db.rollback();
+        throw;
+    }
 }
 
 // Takes the row as the table now holds it, so that what the row shows and the originals the next

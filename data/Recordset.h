@@ -143,7 +143,10 @@ private:
     void moveTo(int position);
     // Writes a row's pending change; `leaving` when a move away from the current row follows.
     void saveRow(int row, bool leaving = false);
+    void requireWritable(const Pending &pending) const;
     void insertRow(Row &row);
+    // Runs a write that gives the generated key by hand, with the steps the engine needs around it.
+    QSqlQuery writeKeyByHand(bool inserting, const QVariant &key, const std::function<QSqlQuery()> &write);
     void updateRow(Row &row);
     void rereadRow(Row &row, const QVariant &key);
     void dropAddedRow(int row);

@@ -25,21 +25,47 @@ constexpr qsizetype ReadValueBytes = 78;
 constexpr qsizetype MaxFileBytes = 1024 * 1024;
 
 // Code page 936 as GB18030: every GBK character keeps its GBK bytes, and any other character its
-// four-byte form, so nothing typed turns into "?".
+// four-byte form, so nothing typed turns into "?". The one byte Windows' code page 936 has and
+// GB18030 lacks is 0x80, the euro sign, which GB18030 writes as A2 E3 instead.
+constexpr char EuroByte = '\x80';
+constexpr char16_t EuroSign = u'\u20AC';
+
 // Opening a converter costs more than a whole small settings file; one of each is kept. Both see
 // complete texts only, so no state carries over between calls.
 QByteArray ToCodePage(const QString &text)
 {
     static QStringEncoder encoder("GB18030");
-    encoder.resetState();
-    return encoder.encode(text);
+    QByteArray bytes;
+    const QList<QStringView> pieces = QStringView(text).split(EuroSign);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            bytes += EuroByte;
+        encoder.resetState();
+        bytes += encoder.encode(pieces[i]);
+    }
+    return bytes;
 }
 
 QString FromCodePage(QByteArrayView bytes)
 {
     static QStringDecoder decoder("GB18030");
-    decoder.resetState();
-    return decoder.decode(bytes);
+    QString text;
+    qsizetype pieceBegin = 0;
+    const auto decodeUpTo = [&](qsizetype end) {
+        decoder.resetState();
+        text += decoder.decode(bytes.sliced(pieceBegin, end - pieceBegin));
+    };
+    // 0x80 is also the trail byte of some double-byte characters: only one that starts a character
+    // is the euro sign.
+    for (qsizetype at = 0; at < bytes.size(); at += CharacterLength(bytes, at)) {
+        if (bytes[at] != EuroByte)
+            continue;
+        decodeUpTo(at);
+        text += EuroSign;
+        pieceBegin = at + 1;
+    }
+    decodeUpTo(bytes.size());
+    return text;
 }
 
 QString &FolderOverride()

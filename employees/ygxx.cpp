@@ -111,9 +111,15 @@ void ygxx::QueryEmployees()
     const QString column = TrimmedBlanks(CboQuery->currentText());
     if (!Employees::SearchColumns.contains(column))
         return;
+    const QString text = TrimmedBlanks(txtQuery->text());
+    // The engines end a text at a NUL, or refuse it: the search would not be the one typed.
+    if (text.contains(QChar::Null)) {
+        ShowMessage(u"查询内容不能含有空字符（NUL）。"_qs);
+        return;
+    }
     // The search text's wildcards keep their meaning. The list has no message of its own for a
     // failed search: it shows no rows.
-    showResult(Employees::search(column, u'%' + TrimmedBlanks(txtQuery->text()) + u'%'));
+    showResult(Employees::search(column, u'%' + text + u'%'));
 }
 
 void ygxx::showResult(std::unique_ptr<Recordset> rs)
@@ -148,8 +154,8 @@ void ygxx::openDeductions()
 {
     if (!m_rs || !m_rs->hasCurrentRow())
         return;
-    const QString id = FieldText(m_rs->value(0)).trimmed();
-    ShowAndWait(new ygxx_kc(id, FieldText(m_rs->value(Employees::NameColumn)).trimmed()), this);
+    const QString id = TrimmedBlanks(FieldText(m_rs->value(0)));
+    ShowAndWait(new ygxx_kc(id, TrimmedBlanks(FieldText(m_rs->value(Employees::NameColumn)))), this);
 }
 
 void ygxx::deleteEmployee()
@@ -173,7 +179,7 @@ void ygxx::openBankAccount()
 {
     if (!m_rs || !m_rs->hasCurrentRow())
         return;
-    ShowBeside(new yhzh(FieldText(m_rs->value(Employees::IdColumn)).trimmed(),
+    ShowBeside(new yhzh(TrimmedBlanks(FieldText(m_rs->value(Employees::IdColumn))),
                         FieldText(m_rs->value(Employees::NameColumn))),
                this);
 }

@@ -25,6 +25,10 @@
 namespace {
 
 const QDate FirstShownDate(2008, 3, 26);
+// The widest range a date picker takes; Qt's default starts at 1752-09-14, and a stored date before
+// it would come back as that day.
+const QDate FirstPickableDate(100, 1, 1);
+const QDate LastPickableDate(9999, 12, 31);
 
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -83,8 +87,10 @@ QLineEdit *ygxx_tj::textBox(const QString &name, int limit, const QString &initi
 
 QDateEdit *ygxx_tj::datePicker(const QString &name)
 {
-    auto *picker = new QDateEdit(FirstShownDate, FramePerson);
+    auto *picker = new QDateEdit(FramePerson);
     picker->setObjectName(name);
+    picker->setDateRange(FirstPickableDate, LastPickableDate);
+    picker->setDate(FirstShownDate);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(u"yyyy-MM-dd"_qs);
     // Code shows dates with the signals blocked, so this hears the operator only.
@@ -253,13 +259,15 @@ void ygxx_tj::showStoredText(QLineEdit *box, const QString &column)
     box->setText(text);
 }
 
+// A date the picker cannot show (NULL, or beyond its range) leaves it as it was. Whatever it shows,
+// the stored date is written back as it was until the operator changes the picker.
 void ygxx_tj::showStoredDate(QDateEdit *picker, const QString &column)
 {
     const std::optional<QDate> date = DateFromVariant(m_rs->value(column));
     const QSignalBlocker quiet(picker);
-    if (date)
+    if (date && *date >= picker->minimumDate() && *date <= picker->maximumDate())
         picker->setDate(*date);
-    m_keepsStoredDate[picker] = !date;
+    m_keepsStoredDate[picker] = true;
 }
 
 // A stored department that is no longer a department name stays selectable as an extra entry, so

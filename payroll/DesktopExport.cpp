@@ -75,10 +75,13 @@ ExportOutcome ExportToDesktop(const Recordset *records, const QString &name, QWi
         ShowMessage(u"导出失败：%1"_qs.arg(result.error));
         return ExportOutcome::Failed;
     }
-    if (!OpenWithDesktop(path)) {
+    const ExportOutcome outcome = OpenWithDesktop(path) ? ExportOutcome::Opened : ExportOutcome::NotOpened;
+    if (outcome == ExportOutcome::NotOpened)
         ShowMessage(
             u"没有找到能打开表格文件的程序。文件已保存在：\n%1"_qs.arg(QDir::toNativeSeparators(path)));
-        return ExportOutcome::NotOpened;
-    }
-    return ExportOutcome::Opened;
+    if (result.cutCells > 0)
+        ShowMessage(u"有 %1 个单元格的文字超过了单元格能容纳的 %2 个字符，已截断为前 %2 个字符。"_qs
+                        .arg(result.cutCells)
+                        .arg(CellTextLimit));
+    return outcome;
 }

@@ -23,6 +23,7 @@ enum class ExportOutcome { NothingToExport, TooManyRecords, Cancelled, Failed, O
 // Writes every record into "<name>-yyyyMMdd-hhmmss.xlsx" (a new name each time) in the temporary
 // folder with a progress dialog the user can cancel, and hands the file to the desktop. No records
 // or no recordset do nothing; more than `recordLimit` records, a failure, and a file that no program
-// takes are each told in a message box, the last with the file's full path.
+// takes are each told in a message box, the last with the file's full path. After an export with
+// texts cut to what a cell takes, one message box says how many cells were cut.
 ExportOutcome ExportToDesktop(const Recordset *records, const QString &name, QWidget *parent,
                               int recordLimit = SheetRecordLimit);

@@ -85,6 +85,18 @@ lxw_error writeCell(const XlsxWriterLibrary &xlsx, lxw_worksheet *sheet, int row
     return LXW_NO_ERROR;
 }
 
+// Cuts a text cell to what a cell takes, never between the two halves of a character beyond the
+// Basic Multilingual Plane; true when it was longer.
+bool cutToCellLimit(SheetCell &cell)
+{
+    QString *text = std::get_if<QString>(&cell);
+    if (!text || text->size() <= CellTextLimit)
+        return false;
+    const bool splitsPair = text->at(CellTextLimit - 1).isHighSurrogate();
+    text->truncate(CellTextLimit - (splitsPair ? 1 : 0));
+    return true;
+}
+
 WorkbookResult failed(const QString &error)
 {
     return {WorkbookResult::Failed, error};
@@ -140,15 +152,21 @@ WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, cons
 
     std::vector<std::optional<ColumnKind>> kinds;
     lxw_error error = LXW_NO_ERROR;
+    int cutCells = 0;
+    const auto write = [&](int row, int column, SheetCell cell) {
+        if (cutToCellLimit(cell))
+            ++cutCells;
+        error = writeCell(*xlsx, sheet, row, column, cell);
+    };
     for (int c = 0; c < columns && !error; ++c) {
         kinds.push_back(records.fieldKind(c));
-        error = writeCell(*xlsx, sheet, 0, c, records.fieldName(c));
+        write(0, c, records.fieldName(c));
     }
     for (int r = 0; r < count && !error; ++r) {
         if (progress && r % ProgressStep == 0 && !progress(r))
             return {WorkbookResult::Cancelled, {}};
         for (int c = 0; c < columns && !error; ++c)
-            error = writeCell(*xlsx, sheet, r + 1, c, SheetCellOf(records.valueAt(r, c), kinds[c]));
+            write(r + 1, c, SheetCellOf(records.valueAt(r, c), kinds[c]));
     }
     if (error)
         return failed(QString::fromUtf8(xlsx->lxw_strerror(error)));
@@ -157,7 +175,7 @@ WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, cons
 
     error = xlsx->workbook_close(workbook.release());
     if (error == LXW_NO_ERROR && QFile::rename(partial, path))
-        return {WorkbookResult::Written, {}};
+        return {WorkbookResult::Written, {}, cutCells};
     QFile::remove(partial);
     return failed(error ? QString::fromUtf8(xlsx->lxw_strerror(error))
                         : QStringLiteral("无法保存 %1。").arg(QDir::toNativeSeparators(path)));

@@ -15,6 +15,8 @@ class Recordset;
 
 // The most records a sheet takes below its header row.
 inline constexpr int SheetRecordLimit = 1048575;
+// The most characters (UTF-16 units, as Excel counts them) a cell's text takes.
+inline constexpr qsizetype CellTextLimit = 32767;
 
 // A cell as the sheet holds it: empty, a number, or text.
 using SheetCell = std::variant<std::monostate, double, QString>;
@@ -31,10 +33,13 @@ using ExportProgress = std::function<bool(int recordsWritten)>;
 struct WorkbookResult {
     enum Status { Written, Cancelled, Failed };
     Status status;
-    QString error; // for Failed
+    QString error;    // for Failed
+    int cutCells = 0; // for Written: the cells whose text was cut to CellTextLimit
 };
 
 // Writes every record of the recordset, without moving it, into a new workbook at `path`. The file
-// appears there only when complete: a cancelled or failed export leaves nothing behind.
+// appears there only when complete: a cancelled or failed export leaves nothing behind. A text
+// longer than a cell takes is cut to CellTextLimit, so that one long value does not cost the
+// whole export.
 WorkbookResult WriteWorkbook(const Recordset &records, const QString &path,
                              const ExportProgress &progress = {});

@@ -2,6 +2,7 @@
 
 #include "ChildWindow.h"
 #include "DesktopExport.h"
+#include "Dialogs.h"
 #include "PayslipOutputs.h"
 #include "Recordset.h"
 #include "RecordsetGrid.h"
@@ -107,9 +108,15 @@ void gzxx_cx::showAll()
 
 void gzxx_cx::search()
 {
-    // The text goes in as typed, blanks and wildcards included.
+    // The text goes in as typed, blanks and wildcards included. The engines end a text at a NUL,
+    // or refuse it: the search would not be the one typed.
+    const QString text = Text1->text();
+    if (text.contains(QChar::Null)) {
+        ShowMessage(u"查找内容不能含有空字符（NUL）。"_qs);
+        return;
+    }
     QString message; // a failed query shows an empty grid and nothing more
-    showResult(SalaryView::search(chosenColumn(), Text1->text(), message));
+    showResult(SalaryView::search(chosenColumn(), text, message));
 }
 
 QString gzxx_cx::chosenColumn() const

@@ -13,10 +13,11 @@ std::unique_ptr<Recordset> search(const QString &column, const QString &pattern)
     if (!ConnectDatabase(connection))
         return nullptr;
     // The column is one of the fixed names above; the pattern goes in as a parameter.
-    const QString statement = u"select * from 员工基本信息表 where "_qs +
-                              connection->dialect().likeCondition(column) + u" order by 员工ID"_qs;
+    const Dialect::Like like = connection->dialect().likeCondition(column, pattern);
+    const QString statement =
+        u"select * from 员工基本信息表 where "_qs + like.condition + u" order by 员工ID"_qs;
     try {
-        return Recordset::open(std::move(connection), statement, {pattern});
+        return Recordset::open(std::move(connection), statement, {like.parameter});
     } catch (const DbError &) {
         return nullptr;
     }

@@ -21,8 +21,8 @@ std::unique_ptr<Recordset> search(const QString &column, const QString &text, QS
     ConnectionPtr connection;
     if (!ConnectDatabase(connection))
         return nullptr;
-    return SelectRecordset(u"select * from VIEW1 where "_qs + connection->dialect().likeCondition(column),
-                           {u'%' + text + u'%'}, message);
+    const Dialect::Like like = connection->dialect().likeCondition(column, u'%' + text + u'%');
+    return SelectRecordset(u"select * from VIEW1 where "_qs + like.condition, {like.parameter}, message);
 }
 
 QStringList months()

@@ -26,7 +26,7 @@ inline const QStringList SearchColumns = {EmployeeNumberColumn, EmployeeNameColu
 // Every row.
 std::unique_ptr<Recordset> all(QString &message);
 // The rows whose column (one of SearchColumns; nullptr for another) contains the text, which goes
-// in as typed, blanks and wildcards included.
+// in as typed, blanks included; % and _ in it are wildcards, every other character stands for itself.
 std::unique_ptr<Recordset> search(const QString &column, const QString &text, QString &message);
 
 // The salary months that have records, each once, in calendar order (SortedSalaryMonths). Throws

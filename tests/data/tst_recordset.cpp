@@ -142,6 +142,29 @@ private slots:
         QCOMPARE(m_catalog->scalar(u"select count(*) from 部门表"_qs).toInt(), 3);
     }
 
+    // A salary record's ID can be typed, into a new record or over a stored one's: the IDs the
+    // database generates afterwards go on past it.
+    void typedKeysAreNeverGeneratedAgain()
+    {
+        auto rs = Recordset::open(OpenConnection(), u"select * from 工资表"_qs, {});
+        const auto add = [&](const QVariant &id) {
+            rs->AddNew();
+            if (id.isValid())
+                rs->setValue(u"ID"_qs, id);
+            rs->setValue(u"所属工资月份"_qs, u"2026-01"_qs);
+            rs->Update();
+            return rs->value(u"ID"_qs).toLongLong();
+        };
+        const qlonglong first = add({});
+        QCOMPARE(add(first + 1), first + 1); // the very ID the database would have given next
+        const qlonglong second = add({});
+        QVERIFY(second > first + 1);
+        rs->setValue(u"ID"_qs, second + 1);
+        rs->Update();
+        QVERIFY(add({}) > second + 1);
+        QCOMPARE(m_catalog->scalar(u"select count(distinct ID) from 工资表"_qs).toInt(), 4);
+    }
+
     void cancelDropsTheChange()
     {
         auto rs = departments();
@@ -291,6 +314,52 @@ private slots:
         QCOMPARE(mine->RecordCount(), 3);
     }
 
+    // Columns take what the windows let the operator type; a text beyond a width that remains is
+    // refused in words that name the column, on every engine, and nothing is stored.
+    void textWidths_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("refusal"); // empty: stored
+        QTest::newRow("a department name") << u"部门表"_qs << u"部门名称"_qs << 60 << QString();
+        QTest::newRow("a salary record's employee name")
+            << u"工资表"_qs << u"员工姓名"_qs << 5000 << QString();
+        QTest::newRow("an attendance item") << u"员工考勤表"_qs << u"考勤项目"_qs << 200 << QString();
+        QTest::newRow("a month at its width") << u"工资表"_qs << u"所属工资月份"_qs << 50 << QString();
+        QTest::newRow("a month beyond its width")
+            << u"工资表"_qs << u"所属工资月份"_qs << 51
+            << u"“所属工资月份”最多只能存 50 个字符，现在有 51 个字符，没有保存。"_qs;
+        QTest::newRow("an employee number beyond its width")
+            << u"员工奖励表"_qs << u"员工编号"_qs << 11
+            << u"“员工编号”最多只能存 10 个字符，现在有 11 个字符，没有保存。"_qs;
+    }
+    void textWidths()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(int, length);
+        QFETCH(QString, refusal);
+        const QString text = QString(length, u'月');
+        const QString count = u"select count(*) from %1"_qs.arg(table);
+        const int before = m_catalog->scalar(count).toInt();
+        auto rs = Recordset::open(OpenConnection(), u"select * from %1"_qs.arg(table), {});
+        rs->AddNew();
+        rs->setValue(column, text);
+        try {
+            rs->Update();
+            QVERIFY2(refusal.isEmpty(), "a text beyond its column's width was stored");
+            QCOMPARE(
+                m_catalog->scalar(u"select %1 from %2 where %1 = ?"_qs.arg(column, table), {text}).toString(),
+                text);
+        } catch (const DbError &error) {
+            QCOMPARE(error.description(), refusal);
+            QVERIFY(rs->isAdding());
+            QCOMPARE(rs->value(column).toString(), text);
+            QCOMPARE(m_catalog->scalar(count).toInt(), before);
+        }
+    }
+
     void amountsAndDatesComeBackExact()
     {
         auto rs = Recordset::open(OpenConnection(), u"select * from 员工考勤表 "_qs, {});
@@ -367,15 +436,7 @@ private slots:
     {
         if (TestEngine() != Engine::Sqlite)
             QSKIP("SQLite only");
-        ConnectionParams params;
-        params.engine = Engine::SqlServer;
-        params.driver = u"QODBC"_qs;
-        params.databaseName = u"DRIVER={SQLite3};DATABASE="_qs + m_catalog->folder() + u"db_rlgl.sqlite;"_qs;
-        OpenDatabase(params, u"odbc-recordset"_qs);
-        auto connection =
-            std::make_shared<Connection>(u"odbc-recordset"_qs, u"odbc test"_qs, Engine::SqlServer);
-        connection->markBroken(); // closed, not pooled, when the test lets it go
-        auto rs = Recordset::open(connection, u"select * from 部门表 "_qs, {});
+        auto rs = Recordset::open(sqlServerStandIn(u"odbc-recordset"_qs), u"select * from 部门表 "_qs, {});
         QCOMPARE(rs->fieldName(1), u"部门名称"_qs);
         QVERIFY(rs->isUpdatable());
         rs->setValue(u"部门主管"_qs, u"陈静"_qs);
@@ -387,6 +448,28 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, rs->Update());
     }
 
+    // SQL Server's identity column takes no UPDATE: a changed ID of a stored record is refused by
+    // name before anything is sent (the SQLite ODBC driver stands in for the server), and the typed
+    // ID stays in the row.
+    void sqlServerRefusesAChangedGeneratedKey()
+    {
+        if (TestEngine() != Engine::Sqlite)
+            QSKIP("SQLite only");
+        m_catalog->exec(u"insert into 工资表 (所属工资月份) values ('2026-01')"_qs);
+        const QVariant id = m_catalog->scalar(u"select ID from 工资表"_qs);
+        auto rs = Recordset::open(sqlServerStandIn(u"odbc-identity"_qs), u"select * from 工资表 "_qs, {});
+        rs->setValue(u"ID"_qs, id.toLongLong() + 5);
+        try {
+            rs->Update();
+            QFAIL("the identity was updated");
+        } catch (const DbError &error) {
+            QCOMPARE(error.description(), u"“ID”是数据库生成的编号，已保存的记录不能修改它。"_qs);
+        }
+        QVERIFY(rs->isChanged());
+        QCOMPARE(rs->value(u"ID"_qs).toLongLong(), id.toLongLong() + 5);
+        QCOMPARE(m_catalog->scalar(u"select ID from 工资表"_qs), id);
+    }
+
     void closedRecordsetRefusesWork()
     {
         auto rs = departments();
@@ -394,6 +477,21 @@ private slots:
         QVERIFY(!rs->isOpen());
         QVERIFY_THROWS_EXCEPTION(DbError, rs->MoveFirst());
         rs->Close();
+    }
+
+private:
+    // A connection with SQL Server's dialect, through QODBC and the SQLite ODBC driver to the
+    // catalog under test; closed, not pooled, when the test lets it go.
+    ConnectionPtr sqlServerStandIn(const QString &name) const
+    {
+        ConnectionParams params;
+        params.engine = Engine::SqlServer;
+        params.driver = u"QODBC"_qs;
+        params.databaseName = u"DRIVER={SQLite3};DATABASE="_qs + m_catalog->folder() + u"db_rlgl.sqlite;"_qs;
+        OpenDatabase(params, name);
+        auto connection = std::make_shared<Connection>(name, u"odbc test"_qs, Engine::SqlServer);
+        connection->markBroken();
+        return connection;
     }
 };
 

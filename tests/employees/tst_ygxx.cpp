@@ -158,6 +158,48 @@ private slots:
         QCOMPARE(m_desk->listedIds(), (QStringList{u"10001"_qs, u"10002"_qs, u"10003"_qs}));
     }
 
+    // Only % and _ are wildcards: a backslash (PostgreSQL's escape) and brackets (SQL Server's sets)
+    // are searched as they are typed.
+    void otherCharactersStandForThemselves_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a backslash") << u"姓名"_qs << u"\\"_qs << QStringList{u"10005"_qs};
+        QTest::newRow("a backslash inside") << u"姓名"_qs << u"王\\五"_qs << QStringList{u"10005"_qs};
+        QTest::newRow("a backslash before a wildcard") << u"姓名"_qs << u"\\%"_qs << QStringList{u"10005"_qs};
+        QTest::newRow("a department with a backslash")
+            << u"所属部门ID"_qs << u"研发\\一组"_qs << QStringList{u"10005"_qs};
+        QTest::newRow("brackets") << u"姓名"_qs << u"[张]"_qs << QStringList{u"10006"_qs};
+        QTest::newRow("an opening bracket") << u"姓名"_qs << u"["_qs << QStringList{u"10006"_qs};
+    }
+    void otherCharactersStandForThemselves()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        addFourEmployees();
+        AddEmployee(*m_catalog, {.id = u"10005"_qs, .name = u"王\\五"_qs, .department = u"研发\\一组"_qs});
+        AddEmployee(*m_catalog, {.id = u"10006"_qs, .name = u"[张]"_qs});
+        ygxx *list = m_desk->openList();
+        search(list, condition, text);
+        QCOMPARE(m_desk->listedIds(), expected);
+        QVERIFY(m_dialogs.messages.isEmpty());
+    }
+
+    // The engines end a text at a NUL (or refuse it), so it would search for something else.
+    void searchTextWithNulIsRefused()
+    {
+        addFourEmployees();
+        ygxx *list = m_desk->openList();
+        search(list, u"姓名"_qs, u"张"_qs);
+        list->txtQuery->setText(u"李"_qs + QChar(0) + u"x"_qs);
+        list->CmdQuery->click();
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"查询内容不能含有空字符（NUL）。"_qs});
+        QCOMPARE(m_desk->listedIds(), (QStringList{u"10001"_qs, u"10003"_qs}));
+        QCOMPARE(enabledButtons(list), AllButtons);
+    }
+
     void deleteTheLastListedEmployee()
     {
         addFourEmployees();

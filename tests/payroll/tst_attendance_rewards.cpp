@@ -155,6 +155,34 @@ private slots:
         QTest::newRow("rewards") << u"gzxx_jl"_qs;
     }
 
+    // A column takes what its box takes, but for the widths that remain, whose refusal names the
+    // column: the window stays in Adding, the box keeps the text and nothing is stored.
+    void textsAsLongAsTheBoxesTake_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::newRow("a long attendance item") << 2 << QString(200, u'迟') << QString();
+        QTest::newRow("an employee number beyond its width")
+            << 5 << u"10001000010"_qs << u"“员工编号”最多只能存 10 个字符，现在有 11 个字符，没有保存。"_qs;
+    }
+    void textsAsLongAsTheBoxesTake()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QWidget *window = open(u"gzxx_cf"_qs);
+        Press(window, u"cmdAdd"_qs);
+        retype(window, 5, Employee);
+        retype(window, 4, Month);
+        retype(window, index, text);
+        Press(window, u"cmdUpdate"_qs);
+        QCOMPARE(m_dialogs.messageTexts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(ControlOf<QPushButton>(window, u"cmdUpdate"_qs)->isHidden(), refusal.isEmpty());
+        QCOMPARE(box(window, index)->text(), text);
+        QCOMPARE(detailRows(u"1 = 1"_qs), refusal.isEmpty() ? 1 : 0);
+    }
+
     // One box a row, each after its label, the name list beside the name box, the grid below; the
     // name pick fills the first two boxes. A second choice of the menu entry brings the window forward.
     void looksAsDesigned_data() { windows_data(); }

@@ -132,6 +132,50 @@ private slots:
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
     }
 
+    // Only % and _ are wildcards: a backslash (PostgreSQL's escape) and brackets (SQL Server's sets)
+    // are searched as they are typed.
+    void otherCharactersStandForThemselves_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("a backslash") << u"Option4"_qs << u"\\"_qs << QStringList{u"40005"_qs};
+        QTest::newRow("a backslash inside") << u"Option4"_qs << u"王\\五"_qs << QStringList{u"40005"_qs};
+        QTest::newRow("a department with a backslash")
+            << u"Option1"_qs << u"研发\\一组"_qs << QStringList{u"40005"_qs};
+        QTest::newRow("brackets") << u"Option4"_qs << u"[张]"_qs << QStringList{u"40006"_qs};
+    }
+    void otherCharactersStandForThemselves()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, text);
+        QFETCH(QStringList, numbers);
+        m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名, 所属部门ID) values (?, ?, ?)"_qs,
+                        {u"40005"_qs, u"王\\五"_qs, u"研发\\一组"_qs});
+        m_catalog->exec(u"insert into 工资表 (员工编号, 员工姓名, 所属工资月份) values (?, ?, '2026-03'), "
+                        u"(?, ?, '2026-03')"_qs,
+                        {u"40005"_qs, u"王\\五"_qs, u"40006"_qs, u"[张]"_qs});
+        QWidget *window = openWindow();
+        Press(window, option);
+        ControlOf<QLineEdit>(window, u"Text1"_qs)->setText(text);
+        Press(window, u"Command1"_qs);
+        QCOMPARE(shownNumbers(window), numbers);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
+    }
+
+    // The engines end a text at a NUL (or refuse it), so it would search for something else.
+    void searchTextWithNulIsRefused()
+    {
+        QWidget *window = openWindow();
+        Press(window, u"Option4"_qs);
+        ControlOf<QLineEdit>(window, u"Text1"_qs)->setText(u"张"_qs);
+        Press(window, u"Command1"_qs);
+        ControlOf<QLineEdit>(window, u"Text1"_qs)->setText(u"李"_qs + QChar(0));
+        Press(window, u"Command1"_qs);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"查找内容不能含有空字符（NUL）。"_qs});
+        QCOMPARE(shownNumbers(window), (QStringList{u"10001"_qs, u"20003"_qs}));
+    }
+
     void showAllKeepsTextAndOption()
     {
         QWidget *window = openWindow();

@@ -211,6 +211,32 @@ private slots:
         QCOMPARE(box.title, AppTitle);
     }
 
+    // A text longer than a cell takes is cut to it, never between the halves of a character; every
+    // record is exported, and one message says how many cells were cut.
+    void textsBeyondACellAreCutWithOneMessage()
+    {
+        const QString atTheLimit(CellTextLimit, u'张');
+        const QString beyond(CellTextLimit + 1000, u'x');
+        const QString pairAcrossTheLimit = QString(CellTextLimit - 1, u'a') + u"😀"_qs;
+        for (const auto &[number, name] :
+             {std::pair{u"10001"_qs, atTheLimit}, {u"10002"_qs, beyond}, {u"10009"_qs, pairAcrossTheLimit}})
+            m_catalog->exec(u"update 工资表 set 员工姓名 = ? where 员工编号 = ?"_qs, {name, number});
+        std::unique_ptr<Recordset> rs = open(FiveColumns);
+
+        QCOMPARE(ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr), ExportOutcome::Opened);
+
+        QCOMPARE(m_opened.size(), 1);
+        const QList<QVariantList> sheet = ReadFirstSheet(m_opened[0].toLocalFile());
+        QCOMPARE(sheet.size(), 4);
+        QCOMPARE(sheet[1].value(1).toString(), atTheLimit);
+        QCOMPARE(sheet[2].value(1).toString(), beyond.left(CellTextLimit));
+        QCOMPARE(sheet[3].value(1).toString(), pairAcrossTheLimit.left(CellTextLimit - 1));
+        QCOMPARE(TypedCell(sheet[2].value(3)), TypedCell(4500.0));
+        QCOMPARE(m_dialogs.messageTexts(),
+                 QStringList{
+                     u"有 2 个单元格的文字超过了单元格能容纳的 32767 个字符，已截断为前 32767 个字符。"_qs});
+    }
+
     void recordsBeyondTheSheetAreRefused_data()
     {
         QTest::addColumn<int>("limit");

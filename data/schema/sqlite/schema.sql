@@ -159,4 +159,4 @@ CREATE INDEX ix_salary_employee_month ON 工资表 (员工编号, 所属工资�
 CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL
 );
-INSERT INTO SchemaVersion (Version) VALUES (4);
+INSERT INTO SchemaVersion (Version) VALUES (5);
