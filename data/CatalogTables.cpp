@@ -7,21 +7,21 @@ using K = ColumnKind;
 const QList<CatalogTable> &catalogTables()
 {
     static const QList<CatalogColumn> salaryColumns = {
-        {u"ID"_qs, K::Integer},       {u"员工编号"_qs, K::Text},    {u"员工姓名"_qs, K::Text},
-        {u"所属工资月份"_qs, K::Text}, {u"基本工资"_qs, K::Amount}, {u"职务津贴"_qs, K::Amount},
-        {u"工龄工资"_qs, K::Amount},   {u"奖励总额"_qs, K::Amount}, {u"惩罚总额"_qs, K::Amount},
-        {u"应发工资"_qs, K::Amount},   {u"代缴税款"_qs, K::Amount}, {u"医疗保险"_qs, K::Amount},
+        {u"ID"_qs, K::Integer},        {u"员工编号"_qs, K::Text},     {u"员工姓名"_qs, K::Text},
+        {u"所属工资月份"_qs, K::Text}, {u"基本工资"_qs, K::Amount},   {u"职务津贴"_qs, K::Amount},
+        {u"工龄工资"_qs, K::Amount},   {u"奖励总额"_qs, K::Amount},   {u"惩罚总额"_qs, K::Amount},
+        {u"应发工资"_qs, K::Amount},   {u"代缴税款"_qs, K::Amount},   {u"医疗保险"_qs, K::Amount},
         {u"养老保险"_qs, K::Amount},   {u"住房公积金"_qs, K::Amount}, {u"失业保险"_qs, K::Amount},
         {u"应扣工资"_qs, K::Amount},   {u"实发工资"_qs, K::Amount},
     };
     auto detailColumns = [](const QString &item, const QString &amount) {
-        return QList<CatalogColumn>{{u"员工编号"_qs, K::Text}, {u"员工姓名"_qs, K::Text},
-                                    {u"所属工资月份"_qs, K::Text}, {u"日期"_qs, K::Date},
-                                    {item, K::Text},             {amount, K::Amount},
-                                    {u"备注"_qs, K::Text},         {u"ID"_qs, K::Integer}};
+        return QList<CatalogColumn>{
+            {u"员工编号"_qs, K::Text}, {u"员工姓名"_qs, K::Text}, {u"所属工资月份"_qs, K::Text},
+            {u"日期"_qs, K::Date},     {item, K::Text},           {amount, K::Amount},
+            {u"备注"_qs, K::Text},     {u"ID"_qs, K::Integer}};
     };
-    QList<CatalogColumn> view1Columns = {{u"员工编号"_qs, K::Text}, {u"员工姓名"_qs, K::Text},
-                                         {u"所属部门"_qs, K::Text}};
+    QList<CatalogColumn> view1Columns = {
+        {u"员工编号"_qs, K::Text}, {u"员工姓名"_qs, K::Text}, {u"所属部门"_qs, K::Text}};
     for (const CatalogColumn &c : salaryColumns)
         if (c.name != u"员工编号" && c.name != u"员工姓名")
             view1Columns.append(c);
@@ -39,7 +39,10 @@ const QList<CatalogTable> &catalogTables()
         {u"部门表"_qs,
          u"ID"_qs,
          true,
-         {{u"部门编号"_qs, K::Text}, {u"部门名称"_qs, K::Text}, {u"部门主管"_qs, K::Text}, {u"ID"_qs, K::Integer}}},
+         {{u"部门编号"_qs, K::Text},
+          {u"部门名称"_qs, K::Text},
+          {u"部门主管"_qs, K::Text},
+          {u"ID"_qs, K::Integer}}},
         {u"员工基本信息表"_qs,
          u"员工ID"_qs,
          false,
@@ -60,7 +63,8 @@ const QList<CatalogTable> &catalogTables()
         {u"员工奖励表"_qs, u"ID"_qs, true, detailColumns(u"奖励项目"_qs, u"奖励金额"_qs)},
         {u"vCf"_qs, QString(), false, pairColumns},
         {u"vJl"_qs, QString(), false, pairColumns},
-        {u"VIEW1"_qs, QString(), false, view1Columns},
+        // One row per salary record: the record's ID.
+        {u"VIEW1"_qs, QString(), false, view1Columns, u"ID"_qs},
     };
     return tables;
 }

@@ -17,9 +17,10 @@ struct CatalogColumn {
 
 struct CatalogTable {
     QString name;
-    QString key;         // the column a row is found by; empty for a view
-    bool generatedKey;   // the database fills the key of a new row
+    QString key;       // the column a row is found by; empty for a view
+    bool generatedKey; // the database fills the key of a new row
     QList<CatalogColumn> columns;
+    QString rowKey = {}; // a view's column that tells its rows apart, by which it is paged; empty when none
 
     bool isView() const { return key.isEmpty(); }
     std::optional<ColumnKind> kindOf(const QString &column) const;
