@@ -443,11 +443,17 @@ void Recordset::fetchPage(int row) const
     }
     if (query.lastError().isValid())
         throw DbError(ErrorDescription(query.lastError()));
-    // Deleted by another copy since the keys were read: the row stays in its place, gone.
-    for (const Bookmark id : std::as_const(wantedNumbers))
-        keep(id, QList<QVariant>(fieldCount()), true);
-    for (const Bookmark id : std::as_const(wantedTexts))
-        keep(id, QList<QVariant>(fieldCount()), true);
+    // Deleted by another copy since the keys were read: the row stays in its place, gone, with
+    // nothing but its key.
+    const auto gone = [this](Bookmark id, const QVariant &key) {
+        QList<QVariant> values(fieldCount());
+        values[m_keyIndex] = key;
+        keep(id, std::move(values), true);
+    };
+    for (auto it = wantedNumbers.cbegin(); it != wantedNumbers.cend(); ++it)
+        gone(*it, qlonglong(it.key()));
+    for (auto it = wantedTexts.cbegin(); it != wantedTexts.cend(); ++it)
+        gone(*it, it.key());
     dropOldPages();
 }
 

@@ -28,8 +28,8 @@ class RecordStream;
 // changed row each write to the table. An update finds its row by key and by the original values
 // of the columns it changes, so a change made meanwhile by another copy of the program is refused
 // with an error, and the pending change stays in the row. A row that another copy deleted before
-// its page was fetched stays in its place, gone: its fields read as NULL, and writing it is refused
-// as a conflict.
+// its page was fetched stays in its place, gone: its fields read as NULL but for its key, and
+// writing it is refused as a conflict.
 class Recordset : public QObject {
     Q_OBJECT
 public:
@@ -62,9 +62,9 @@ public:
 
     // Rows and position. RecordCount is exact; while keys are still coming in it waits for them.
     int RecordCount() const;
-    bool isEmpty() const { return knownRows() == 0 && keysComplete(); }
+    bool isEmpty() const { return !rowExists(0); }
     bool isBOF() const { return !m_currentDeleted && (m_pos < 0 || !rowExists(0)); }
-    bool isEOF() const { return !m_currentDeleted && !rowExists(m_pos); }
+    bool isEOF() const { return !m_currentDeleted && m_pos >= 0 && !rowExists(m_pos); }
     void MoveFirst();
     void MoveLast();
     void MoveNext();

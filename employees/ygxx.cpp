@@ -106,7 +106,7 @@ void ygxx::showResult(std::unique_ptr<Recordset> rs)
 {
     DataGrid1->setDataSource(rs.get());
     m_rs = std::move(rs);
-    const bool found = m_rs && m_rs->RecordCount() != 0;
+    const bool found = m_rs && !m_rs->isEmpty();
     CmdAdd->setEnabled(true);
     CmdModify->setEnabled(found);
     CmdDelete->setEnabled(found);
@@ -132,7 +132,7 @@ void ygxx::modifyEmployee()
 
 void ygxx::deleteEmployee()
 {
-    if (!m_rs || m_rs->RecordCount() <= 0) {
+    if (!m_rs || m_rs->isEmpty()) {
         ShowMessage(u"没有可删除的数据!"_qs);
         return;
     }

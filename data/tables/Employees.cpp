@@ -16,7 +16,7 @@ std::unique_ptr<Recordset> search(const QString &column, const QString &pattern)
     const QString statement = u"select * from 员工基本信息表 where "_qs +
                               connection->dialect().likeCondition(column) + u" order by 员工ID"_qs;
     try {
-        return Recordset::open(std::move(connection), statement, {pattern});
+        return Recordset::open(std::move(connection), statement, {pattern}, Recordset::Reading::InBackground);
     } catch (const DbError &) {
         return nullptr;
     }

@@ -28,8 +28,9 @@ inline const QString AddressColumn = QStringLiteral("地址");
 inline const QStringList SearchColumns = {DepartmentColumn, IdColumn, NameColumn};
 
 // The employees whose column (one of SearchColumns) matches the LIKE pattern, as given (its
-// wildcards keep their meaning), in id order. nullptr for another column, a failed query (the list
-// has no message of its own for it) or a failed connection, whose box has been shown.
+// wildcards keep their meaning), in id order, their keys read in the background. nullptr for another column,
+// a failed query (the list has no message of its own for it) or a failed connection, whose box has been
+// shown.
 std::unique_ptr<Recordset> search(const QString &column, const QString &pattern);
 
 // These go through SelectRecordset: nullptr when the query failed (`message` says why) or the

@@ -6,7 +6,7 @@ namespace SalaryView {
 
 std::unique_ptr<Recordset> all(QString &message)
 {
-    return SelectRecordset(u"select * from VIEW1 "_qs, {}, message);
+    return SelectLargeRecordset(u"select * from VIEW1 "_qs, {}, message);
 }
 
 std::unique_ptr<Recordset> search(const QString &column, const QString &text, QString &message)
@@ -18,8 +18,9 @@ std::unique_ptr<Recordset> search(const QString &column, const QString &text, QS
     ConnectionPtr connection;
     if (!ConnectDatabase(connection))
         return nullptr;
-    return SelectRecordset(u"select * from VIEW1 where "_qs + connection->dialect().likeCondition(column),
-                           {u'%' + text + u'%'}, message);
+    return SelectLargeRecordset(u"select * from VIEW1 where "_qs +
+                                    connection->dialect().likeCondition(column),
+                                {u'%' + text + u'%'}, message);
 }
 
 } // namespace SalaryView

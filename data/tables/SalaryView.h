@@ -17,8 +17,8 @@ inline const QString DepartmentColumn = QStringLiteral("所属部门");
 // The columns the search matches.
 inline const QStringList SearchColumns = {EmployeeNumberColumn, EmployeeNameColumn, DepartmentColumn};
 
-// Both go through SelectRecordset: nullptr when the query failed (`message` says why) or the
-// connection did (its box has been shown).
+// Both go through SelectLargeRecordset, their keys read in the background: nullptr when the query
+// failed (`message` says why) or the connection did (its box has been shown).
 // Every row.
 std::unique_ptr<Recordset> all(QString &message);
 // The rows whose column (one of SearchColumns; nullptr for another) contains the text, which goes

@@ -63,8 +63,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, rs->MoveNext());
         rs->MoveFirst();
         rs->MovePrevious();
-        QVERIFY(rs->isBOF());
+        QVERIFY(rs->isBOF() && !rs->isEOF());
         QCOMPARE(rs->AbsolutePosition(), Recordset::PositionBOF);
+        rs->MoveNext(); // from before the first row onto it
+        QCOMPARE(rs->AbsolutePosition(), 1);
 
         auto empty = Recordset::open(OpenConnection(), u"select * from 工资表"_qs, {});
         QCOMPARE(empty->RecordCount(), 0);
@@ -341,6 +343,46 @@ private slots:
         }
         QVERIFY(rs->isChanged());
         QCOMPARE(departmentNames(*m_catalog).first(), u"别人改的"_qs);
+    }
+
+    // Keys read by a thread of their own: the same rows in the same order, the count exact once asked.
+    void keysReadInTheBackground()
+    {
+        QSqlDatabase db = m_catalog->db();
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare(u"insert into 部门表 (部门编号, 部门名称) values (?, ?)"_qs);
+        for (int i = 0; i < 500; ++i) {
+            insert.addBindValue(u"1%1"_qs.arg(i, 3, 10, QLatin1Char('0')));
+            insert.addBindValue(u"部%1"_qs.arg(i));
+            insert.exec();
+        }
+        db.commit();
+        Recordset::setPaging(10, 2);
+        auto rs = Recordset::open(OpenConnection(), u"select * from 部门表 order by 部门编号"_qs, {},
+                                  Recordset::Reading::InBackground);
+        Recordset::setPaging(Recordset::DefaultPageRows, Recordset::DefaultKeptPages);
+        QSignalSpy appended(rs.get(), &Recordset::rowsAboutToBeAppended);
+        QVERIFY(rs->knownRows() >= 1);
+        QCOMPARE(rs->value(1).toString(), u"办公室"_qs);
+        const int knownAtOpen = rs->knownRows();
+        QCOMPARE(rs->RecordCount(), 503);
+        QVERIFY(rs->keysComplete());
+        int arrived = 0;
+        for (const QList<QVariant> &batch : std::as_const(appended))
+            arrived += batch[1].toInt() - batch[0].toInt() + 1;
+        QCOMPARE(knownAtOpen + arrived, 503);
+        QStringList names;
+        for (int row = 0; row < rs->RecordCount(); ++row)
+            names << rs->valueAt(row, 1).toString();
+        QCOMPARE(names, departmentNames(*m_catalog));
+        rs->MoveLast();
+        QCOMPARE(rs->value(1).toString(), u"部499"_qs);
+
+        // A statement the database refuses fails the open, as it does when read at once.
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 Recordset::open(OpenConnection(), u"select * from 部门表 where 没有 = 1"_qs,
+                                                 {}, Recordset::Reading::InBackground));
     }
 
     void cloneStartsAtTheFirstRow()
