@@ -97,6 +97,7 @@ void ygxx::QueryEmployees()
     const QString column = CboQuery->currentText().trimmed();
     if (!Employees::SearchColumns.contains(column))
         return;
+    showResult(nullptr); // the old result goes before the new one is read
     // The search text's wildcards keep their meaning. The list has no message of its own for a
     // failed search: it shows no rows.
     showResult(Employees::search(column, u'%' + txtQuery->text().trimmed() + u'%'));

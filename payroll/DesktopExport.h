@@ -18,8 +18,9 @@ void SetDesktopOpener(DesktopOpener opener);
 enum class ExportOutcome { NothingToExport, TooManyRecords, Cancelled, Failed, Opened, NotOpened };
 
 // Writes every record into "<name>-yyyyMMdd-hhmmss.xlsx" (a new name each time) in the temporary
-// folder with a progress dialog the user can cancel, and hands the file to the desktop. No records
-// or no recordset do nothing; more than `recordLimit` records, a failure, and a file that no program
-// takes are each told in a message box, the last with the file's full path.
+// folder, on a thread of its own with a progress box the user can cancel after a moment, and hands
+// the file to the desktop. No records or no recordset do nothing; more than `recordLimit` records,
+// a failure, and a file that no program takes are each told in a message box, the last with the
+// file's full path.
 ExportOutcome ExportToDesktop(const Recordset *records, const QString &name, QWidget *parent,
                               int recordLimit = SheetRecordLimit);

@@ -83,12 +83,14 @@ QSize gzxx_cx::sizeHint() const
 
 void gzxx_cx::showAll()
 {
-    QString message; // a failed query shows an empty grid and nothing more
+    showResult(nullptr); // the old result goes before the new one is read
+    QString message;     // a failed query shows an empty grid and nothing more
     showResult(SalaryView::all(message));
 }
 
 void gzxx_cx::search()
 {
+    showResult(nullptr);
     // The text goes in as typed, blanks and wildcards included.
     QString message; // a failed query shows an empty grid and nothing more
     showResult(SalaryView::search(chosenColumn(), Text1->text(), message));
