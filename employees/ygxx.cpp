@@ -42,6 +42,7 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     DataGrid1->setMinimumSize(720, 320);
     // Every change goes through the editor, where the entries are checked.
     DataGrid1->beforeEdit = [](int) { return false; };
+    DataGrid1->setSortByReopening(true);
     Label8 = new QLabel(u"请选择条件："_qs, Frame1);
     Label8->setObjectName(u"Label8"_qs);
     CboQuery = new QComboBox(Frame1);
@@ -76,6 +77,10 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     layout->addWidget(Frame2);
 
     connect(CmdQuery, &QPushButton::clicked, this, &ygxx::QueryEmployees);
+    connect(DataGrid1, &RecordsetGrid::sortRequested, this, [this] {
+        if (!m_lastColumn.isEmpty())
+            runQuery();
+    });
     connect(CmdAdd, &QPushButton::clicked, this, [this] { openEditor(u"Add"_qs); });
     connect(CmdModify, &QPushButton::clicked, this, &ygxx::modifyEmployee);
     connect(CmdDelete, &QPushButton::clicked, this, &ygxx::deleteEmployee);
@@ -97,10 +102,19 @@ void ygxx::QueryEmployees()
     const QString column = CboQuery->currentText().trimmed();
     if (!Employees::SearchColumns.contains(column))
         return;
+    // The search text's wildcards keep their meaning.
+    m_lastColumn = column;
+    m_lastPattern = u'%' + txtQuery->text().trimmed() + u'%';
+    runQuery();
+}
+
+// The last query again, in the order of the column whose header was clicked last, if any.
+void ygxx::runQuery()
+{
     showResult(nullptr); // the old result goes before the new one is read
-    // The search text's wildcards keep their meaning. The list has no message of its own for a
-    // failed search: it shows no rows.
-    showResult(Employees::search(column, u'%' + txtQuery->text().trimmed() + u'%'));
+    // The list has no message of its own for a failed search: it shows no rows.
+    showResult(Employees::search(m_lastColumn, m_lastPattern,
+                                 {DataGrid1->sortColumn(), DataGrid1->sortDescending()}));
 }
 
 void ygxx::showResult(std::unique_ptr<Recordset> rs)

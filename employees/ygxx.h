@@ -43,10 +43,13 @@ protected:
 
 private:
     void QueryEmployees();
+    void runQuery();
     void showResult(std::unique_ptr<Recordset> rs);
     void openEditor(const QString &flag);
     void modifyEmployee();
     void deleteEmployee();
 
     std::unique_ptr<Recordset> m_rs;
+    QString m_lastColumn; // the condition of the rows shown, for reading them again in another order
+    QString m_lastPattern;
 };

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "SortOrder.h"
+
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -36,7 +39,10 @@ private:
     void showAll();
     void search();
     QString chosenColumn() const;
+    SortOrder order() const;
     void showResult(std::unique_ptr<Recordset> result);
+    // Reads the rows shown last again, in the order of the column whose header was clicked.
+    void showInOrder();
 
     QGroupBox *Frame1;
     QRadioButton *Option3;
@@ -52,4 +58,6 @@ private:
     RecordsetGrid *DataGrid1;
     QList<SearchOption> m_options;
     std::unique_ptr<Recordset> m_result; // what DataGrid1 shows; none after a failed search
+    // The query of the rows shown, to read them again in another order.
+    std::function<std::unique_ptr<Recordset>(QString &message)> m_query;
 };

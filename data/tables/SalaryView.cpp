@@ -4,12 +4,13 @@
 
 namespace SalaryView {
 
-std::unique_ptr<Recordset> all(QString &message)
+std::unique_ptr<Recordset> all(QString &message, const SortOrder &order)
 {
-    return SelectLargeRecordset(u"select * from VIEW1 "_qs, {}, message);
+    return SelectLargeRecordset(u"select * from VIEW1 "_qs + OrderByText(View, order), {}, message);
 }
 
-std::unique_ptr<Recordset> search(const QString &column, const QString &text, QString &message)
+std::unique_ptr<Recordset> search(const QString &column, const QString &text, QString &message,
+                                  const SortOrder &order)
 {
     if (!SearchColumns.contains(column))
         return nullptr;
@@ -19,7 +20,7 @@ std::unique_ptr<Recordset> search(const QString &column, const QString &text, QS
     if (!ConnectDatabase(connection))
         return nullptr;
     return SelectLargeRecordset(u"select * from VIEW1 where "_qs +
-                                    connection->dialect().likeCondition(column),
+                                    connection->dialect().likeCondition(column) + OrderByText(View, order),
                                 {u'%' + text + u'%'}, message);
 }
 

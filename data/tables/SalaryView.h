@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Recordset.h"
+#include "SortOrder.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,10 +20,11 @@ inline const QStringList SearchColumns = {EmployeeNumberColumn, EmployeeNameColu
 
 // Both go through SelectLargeRecordset, their keys read in the background: nullptr when the query
 // failed (`message` says why) or the connection did (its box has been shown).
-// Every row.
-std::unique_ptr<Recordset> all(QString &message);
+// Every row; both in `order` when one is given.
+std::unique_ptr<Recordset> all(QString &message, const SortOrder &order = {});
 // The rows whose column (one of SearchColumns; nullptr for another) contains the text, which goes
 // in as typed, blanks and wildcards included.
-std::unique_ptr<Recordset> search(const QString &column, const QString &text, QString &message);
+std::unique_ptr<Recordset> search(const QString &column, const QString &text, QString &message,
+                                  const SortOrder &order = {});
 
 } // namespace SalaryView
