@@ -56,7 +56,8 @@ KeyFeed::KeyFeed(const ConnectionParams &params, const QString &statement, const
         Batch batch;
         const QString name = nextFeedConnectionName();
         try {
-            const QSqlDatabase db = OpenDatabase(params, name);
+            QSqlDatabase db = OpenDatabase(params, name);
+            Dialect::of(params.engine).prepareSequentialRead(db);
             QSqlQuery query = RunQueryOn(db, Dialect::of(params.engine), statement, parameters);
             QElapsedTimer since;
             since.start();

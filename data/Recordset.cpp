@@ -973,7 +973,8 @@ void RecordStream::start()
 {
     finish();
     m_connectionName = nextStreamConnectionName();
-    const QSqlDatabase db = OpenDatabase(m_params, m_connectionName);
+    QSqlDatabase db = OpenDatabase(m_params, m_connectionName);
+    Dialect::of(m_params.engine).prepareSequentialRead(db);
     m_query =
         std::make_unique<QSqlQuery>(RunQueryOn(db, Dialect::of(m_params.engine), m_statement, m_parameters));
     m_read = 0;

@@ -9,6 +9,7 @@ public:
     Engine engine() const override { return Engine::Sqlite; }
     bool embedded() const override { return true; }
     bool prepareConnection(QSqlDatabase &db, QSqlError &failure) const override;
+    void prepareSequentialRead(QSqlDatabase &db) const override;
     QSql::NumericalPrecisionPolicy precision() const override { return QSql::LowPrecisionDouble; }
     bool insertReturnsKey() const override { return false; }
     bool isTransactionConflict(const QSqlError &) const override { return false; }
