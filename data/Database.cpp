@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <atomic>
 
 namespace {
 
@@ -107,8 +108,17 @@ Connection::Connection(QString connectionName, QString connectString, Engine eng
 {
 }
 
+Connection::Connection(QString connectionName, const ConnectionParams &params)
+    : m_name(std::move(connectionName)), m_engine(params.engine), m_ownParams(params)
+{
+}
+
 Connection::~Connection()
 {
+    if (m_ownParams) {
+        closeConnection(m_name);
+        return;
+    }
     QStringList &idle = idlePool()[m_connectString];
     if (m_broken || idle.size() >= MaxIdlePerString || !database().isOpen()) {
         closeConnection(m_name);
@@ -132,7 +142,7 @@ void Connection::checkBeforeStatement()
     if (dialect().embedded()) {
         // SQLite goes on writing into a catalog file that was deleted under it, and the change would
         // be lost without a word.
-        const QString file = ParamsOf(m_connectString).databaseName;
+        const QString file = m_ownParams ? m_ownParams->databaseName : ParamsOf(m_connectString).databaseName;
         if (!QFileInfo(file).isFile()) {
             markBroken();
             throw DbError(MissingCatalogText(file));
@@ -249,6 +259,20 @@ ConnectionPtr OpenConnectionTo(const QString &connectString)
     const QString name = nextConnectionName();
     OpenDatabase(params, name);
     return std::make_shared<Connection>(name, connectString, params.engine);
+}
+
+ConnectionParams ProgramConnectionParams()
+{
+    return ParamsOf(BuildConnectString());
+}
+
+ConnectionPtr OpenPrivateConnection(const ConnectionParams &params)
+{
+    // Counted apart from the pool's names, and atomically: these are opened on other threads.
+    static std::atomic<quint64> counter{0};
+    const QString name = QStringLiteral("karvelin-own-%1").arg(++counter);
+    OpenDatabase(params, name);
+    return std::make_shared<Connection>(name, params);
 }
 
 QString BuildConnectString()

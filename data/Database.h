@@ -9,12 +9,15 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 
 // An open connection to the catalog. It goes back to the pool for its connection string when its
 // last reference is released (a recordset keeps one), unless a failure marked it broken.
 class Connection {
 public:
     Connection(QString connectionName, QString connectString, Engine engine);
+    // A connection of its own (see OpenPrivateConnection): never pooled, closed when released.
+    Connection(QString connectionName, const ConnectionParams &params);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -37,6 +40,7 @@ private:
     QString m_connectString;
     Engine m_engine;
     bool m_broken = false;
+    std::optional<ConnectionParams> m_ownParams; // set for a connection of its own
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
 
@@ -59,6 +63,13 @@ QSqlDatabase OpenDatabase(const ConnectionParams &params, const QString &connect
 
 // A pooled connection for the connection string. Throws DbError.
 ConnectionPtr OpenConnectionTo(const QString &connectString);
+
+// The parameters of the program's connection string (from the settings file), for a connection
+// of its own. Throws DbError.
+ConnectionParams ProgramConnectionParams();
+// A connection that belongs to the calling thread alone, for long work off the user-interface
+// thread: opened here, never pooled, closed when its last reference goes. Throws DbError.
+ConnectionPtr OpenPrivateConnection(const ConnectionParams &params);
 
 // The connection string from the settings file, asking for the server login the first time.
 QString BuildConnectString();

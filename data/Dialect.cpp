@@ -5,6 +5,25 @@ bool Dialect::prepareConnection(QSqlDatabase &, QSqlError &) const
     return true;
 }
 
+bool Dialect::beginTableWrite(QSqlDatabase &db, const QString &table, QSqlError &failure) const
+{
+    if (!db.transaction()) {
+        failure = db.lastError();
+        return false;
+    }
+    const QString lock = tableWriteLock();
+    if (lock.isEmpty())
+        return true;
+    QSqlQuery query(db);
+    query.prepare(statement(lock));
+    query.addBindValue(tableLockName(table));
+    if (query.exec())
+        return true;
+    failure = query.lastError();
+    db.rollback();
+    return false;
+}
+
 QString Dialect::quoteIdentifier(const QString &name) const
 {
     QString escaped = name;
@@ -15,6 +34,13 @@ QString Dialect::quoteIdentifier(const QString &name) const
 QString Dialect::likeCondition(const QString &column) const
 {
     return u'[' + column + u"] "_qs + likeOperator() + u" ?"_qs;
+}
+
+QString Dialect::amountSumInUnits(const QString &column) const
+{
+    // Exact decimals add up exactly and the product has no places left to cut; as decimal rather
+    // than SQL Server's money, the product stays in range for any sum a bigint can count.
+    return QStringLiteral("CAST(SUM(CAST(%1 AS decimal(19,4))) * 10000 AS bigint)").arg(column);
 }
 
 QString Dialect::insertStatement(const QString &table, const QStringList &columns,
@@ -43,15 +69,17 @@ QString Dialect::keyedWriteLock(const QString &, const QString &, qsizetype) con
 }
 
 void Dialect::bindKeyedWrite(QSqlQuery &, QSqlQuery &update, const QString &, const QVariantList &keys,
-                             const QVariantList &amounts) const
+                             const QList<QVariantList> &columns) const
 {
     for (qsizetype i = 0; i < keys.size(); ++i) {
         update.addBindValue(keys[i]);
-        update.addBindValue(amounts[i]);
+        for (const QVariantList &column : columns)
+            update.addBindValue(column[i]);
     }
 }
 
-QString Dialect::pairList(qsizetype rows)
+QString Dialect::valuesList(qsizetype rows, qsizetype columns)
 {
-    return u"(VALUES "_qs + QStringList(rows, u"(?, ?)"_qs).join(u", "_qs) + u')';
+    const QString row = u'(' + QStringList(columns + 1, u"?"_qs).join(u", "_qs) + u')';
+    return u"(VALUES "_qs + QStringList(rows, row).join(u", "_qs) + u')';
 }

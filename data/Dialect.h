@@ -54,6 +54,12 @@ public:
     // keeping their meaning.
     QString likeCondition(const QString &column) const;
 
+    // --- exact totals ---
+    // An aggregate that gives the exact sum of an amount column as a whole number of
+    // ten-thousandths (Amount::fromUnits), NULL when every value is NULL. The column is one of the
+    // program's own names.
+    virtual QString amountSumInUnits(const QString &column) const;
+
     // --- identity columns ---
     // An INSERT of the named columns (none: the database's defaults), to be passed through
     // statement(), that also hands back the key the database generated, where the engine can say it
@@ -63,6 +69,13 @@ public:
     // Whether insertStatement() returns the generated key as a result row; otherwise the driver's
     // last insert id has it.
     virtual bool insertReturnsKey() const { return true; }
+
+    // --- locking ---
+    // Opens a transaction that will write the table, with the table's write lock taken at once,
+    // before anything is read, so that what the transaction reads is what it overwrites: a second
+    // writer waits at this point until the first has committed. False, with `failure` set, when the
+    // lock or the transaction could not be had.
+    virtual bool beginTableWrite(QSqlDatabase &db, const QString &table, QSqlError &failure) const;
 
     // --- errors ---
     // Whether the server gave the transaction up to end a deadlock or a conflict of serialization,
@@ -76,27 +89,32 @@ public:
     virtual QString catalogExistsQuery() const = 0;
     virtual QString createCatalogStatement(const QString &catalog) const = 0;
 
-    // --- writing one amount column of many rows by their integer keys ---
-    // The most rows one batch takes, kept well below every engine's limits.
-    virtual qsizetype keyedWriteRows() const { return 500; }
+    // --- writing amount columns of many rows by their integer keys ---
+    // The most rows one batch of that many columns takes, kept well below every engine's limits.
+    virtual qsizetype keyedWriteRows(qsizetype) const { return 500; }
     // Whether one prepared batch serves any number of rows (and keyedWriteRows() only splits them).
     virtual bool keyedWriteTakesAnyCount() const { return false; }
     // The statement that takes a batch's locks before its update, in one order for every writer, so
     // that two writers of many rows wait for each other in turn instead of in a circle; empty when
     // the engine needs none. `table` is in brackets.
     virtual QString keyedWriteLock(const QString &table, const QString &key, qsizetype rows) const;
-    virtual QString keyedWriteUpdate(const QString &table, const QString &key, const QString &column,
+    virtual QString keyedWriteUpdate(const QString &table, const QString &key, const QStringList &columns,
                                      qsizetype rows) const = 0;
-    // Binds a batch (keys ascending, amounts in the form of Amount) to the two prepared statements.
+    // Binds a batch (keys ascending; for each column its amounts in the form of Amount, NULL allowed)
+    // to the two prepared statements.
     virtual void bindKeyedWrite(QSqlQuery &lock, QSqlQuery &update, const QString &table,
-                                const QVariantList &keys, const QVariantList &amounts) const;
+                                const QVariantList &keys, const QList<QVariantList> &columns) const;
 
 protected:
+    // The statement that takes a table's write lock inside a transaction, with the name that
+    // tableLockName() gives as its one parameter; empty when the engine's transaction has it already.
+    virtual QString tableWriteLock() const { return {}; }
+    virtual QString tableLockName(const QString &table) const { return table; }
     // "LIKE" or the operator that matches as it does with SQL Server's case rule.
     virtual QString likeOperator() const { return QStringLiteral("LIKE"); }
     // How an INSERT hands back its generated key: before VALUES (SQL Server) or after (the others).
     virtual QString keyBeforeValues(const QString &) const { return {}; }
     virtual QString keyAfterValues(const QString &) const { return {}; }
-    // "(VALUES (?, ?), ...)" for a batch of (key, amount) pairs.
-    static QString pairList(qsizetype rows);
+    // "(VALUES (?, ?, ...), ...)" for a batch of rows of a key and that many amounts.
+    static QString valuesList(qsizetype rows, qsizetype columns);
 };

@@ -2,7 +2,7 @@
 
 #include "Database.h"
 #include "DbError.h"
-#include "LongWork.h"
+#include "BackgroundWork.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

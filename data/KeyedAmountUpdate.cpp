@@ -1,14 +1,15 @@
 #include "KeyedAmountUpdate.h"
 
 KeyedAmountUpdate::KeyedAmountUpdate(const QSqlDatabase &db, const Dialect &dialect, const QString &table,
-                                     const QString &key, const QString &column)
-    : m_dialect(dialect), m_table(u'[' + table + u']'), m_key(key), m_column(column), m_lock(db), m_update(db)
+                                     const QString &key, const QStringList &columns)
+    : m_dialect(dialect), m_table(u'[' + table + u']'), m_key(key), m_columns(columns), m_lock(db),
+      m_update(db)
 {
 }
 
 qsizetype KeyedAmountUpdate::rowsPerWrite() const
 {
-    return m_dialect.keyedWriteRows();
+    return m_dialect.keyedWriteRows(m_columns.size());
 }
 
 bool KeyedAmountUpdate::prepareFor(qsizetype rows, QSqlError &failure)
@@ -18,7 +19,7 @@ bool KeyedAmountUpdate::prepareFor(qsizetype rows, QSqlError &failure)
     if (rows == m_preparedRows)
         return true;
     const QString lock = m_dialect.keyedWriteLock(m_table, m_key, rows);
-    const QString update = m_dialect.keyedWriteUpdate(m_table, m_key, m_column, rows);
+    const QString update = m_dialect.keyedWriteUpdate(m_table, m_key, m_columns, rows);
     m_preparedRows = -1;
     m_locks = !lock.isEmpty();
     if (m_locks && !m_lock.prepare(m_dialect.statement(lock))) {
@@ -33,13 +34,14 @@ bool KeyedAmountUpdate::prepareFor(qsizetype rows, QSqlError &failure)
     return true;
 }
 
-bool KeyedAmountUpdate::write(const QVariantList &keys, const QVariantList &amounts, QSqlError &failure)
+bool KeyedAmountUpdate::write(const QVariantList &keys, const QList<QVariantList> &columns,
+                              QSqlError &failure)
 {
     if (keys.isEmpty())
         return true;
     if (!prepareFor(keys.size(), failure))
         return false;
-    m_dialect.bindKeyedWrite(m_lock, m_update, m_table, keys, amounts);
+    m_dialect.bindKeyedWrite(m_lock, m_update, m_table, keys, columns);
     if (m_locks && !m_lock.exec()) {
         failure = m_lock.lastError();
         return false;

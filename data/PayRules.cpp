@@ -126,6 +126,16 @@ bool IsSalaryMonth(const QString &month)
     return form.match(month).hasMatch();
 }
 
+QString MonthFormRefusal()
+{
+    return MonthFormRefusal(u"所属工资月份"_qs);
+}
+
+QString MonthFormRefusal(const QString &field, bool mayStayEmpty)
+{
+    return u"“%1”必须写作 yyyy-MM（例如 2026-12）%2。"_qs.arg(field, mayStayEmpty ? u"或留空"_qs : QString());
+}
+
 QString TaxTableFault(const QList<TaxBracket> &table)
 {
     if (table.isEmpty())

@@ -1,13 +1,14 @@
 #include "Recordset.h"
 
+#include "BackgroundWork.h"
 #include "DbError.h"
 #include "Dialogs.h"
 #include "KeyFeed.h"
-#include "LongWork.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
@@ -802,6 +803,9 @@ void Recordset::saveRow(int index, bool leaving)
     auto pending = m_pending.find(m_rows[index].id);
     if (pending == m_pending.end())
         return;
+    if (m_rowCheck)
+        if (const QString refusal = m_rowCheck(*this, index); !refusal.isEmpty())
+            throw DbError(refusal);
     if (pending->second.adding)
         insertRow(m_rows[index], pending->second);
     else
@@ -813,6 +817,30 @@ void Recordset::saveRow(int index, bool leaving)
         for (int column = 0; column < fieldCount(); ++column)
             emit fieldChanged(column);
     emit rowChanged(index);
+    emit rowSaved(index);
+}
+
+void Recordset::refreshRows(const QVariantList &keys)
+{
+    requireOpen();
+    if (m_keyName.isEmpty())
+        return; // read whole, and never written to
+    QSet<QString> wanted;
+    for (const QVariant &key : keys)
+        wanted.insert(key.toString());
+    for (int index = 0; index < knownRows(); ++index) {
+        const RowRef &row = m_rows[index];
+        if (m_pending.count(row.id) != 0 || !wanted.contains(keyOf(row).toString()))
+            continue;
+        // Fetched anew when next shown; the current row at once, as its boxes show it.
+        m_kept.erase(row.id);
+        if (index == m_pos) {
+            kept(index, true);
+            for (int column = 0; column < fieldCount(); ++column)
+                emit fieldChanged(column);
+        }
+        emit rowChanged(index);
+    }
 }
 
 void Recordset::insertRow(RowRef &row, Pending &pending)

@@ -6,6 +6,7 @@
 #include <QBitArray>
 #include <QObject>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -112,6 +113,11 @@ public:
     // Deletes the current row from the table at once. It stays current, as deleted, until a move.
     void Delete();
     bool isChanged() const { return hasCurrentRow() && m_pending.count(m_rows[m_pos].id) != 0; }
+    // A rule of the owner's for a row's pending values (valueAt), asked before each write of a row:
+    // a text it returns refuses the write as the database would, with a DbError carrying that text,
+    // and the change stays in the row. An empty function checks nothing.
+    using RowCheck = std::function<QString(const Recordset &rows, int row)>;
+    void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
     bool isAdding() const;
 
     // A second recordset over a copy of the same rows, starting at the first row.
@@ -120,6 +126,10 @@ public:
     // The statement and its values that read these rows again, in their order, on another
     // connection: what an export streams.
     RecordStream stream() const;
+
+    // Reads these rows (by key) anew from the table, after the program itself changed them there;
+    // a row with a pending change keeps it.
+    void refreshRows(const QVariantList &keys);
 
 signals:
     // After every completed change of the current row, whatever caused it.
@@ -134,6 +144,8 @@ signals:
     void rowsAboutToBeRemoved(int first, int last);
     void rowsRemoved();
     void rowChanged(int row);
+    // A row's change was written to the table.
+    void rowSaved(int row);
     // Keys read in the background add rows at the end; nothing moves.
     void rowsAboutToBeAppended(int first, int last);
     void rowsAppended();
@@ -227,6 +239,7 @@ private:
     int m_pos = -1;
     bool m_currentDeleted = false;
     int m_rowBeforeAdd = -1;
+    RowCheck m_rowCheck;
 };
 
 // A recordset's rows read again on a connection of their own, forward only, for work on another

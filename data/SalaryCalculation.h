@@ -22,6 +22,8 @@ Amount gz(Amount basicPay);
 struct SalaryRecordFields {
     std::function<std::optional<Amount>(const QString &column)> read;
     std::function<void(const QString &column, const std::optional<Amount> &value)> write;
+    // Told of a result that leaves the amount's range (the step leaves its column alone); optional.
+    std::function<void(const QString &column)> overflowed = {};
 };
 
 // What cumulative withholding takes from the employee's earlier salary records of the same year

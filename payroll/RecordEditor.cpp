@@ -4,9 +4,11 @@
 #include "BoundText.h"
 #include "DatabaseOperations.h"
 #include "DbError.h"
+#include "DetailRecords.h"
 #include "Dialogs.h"
 #include "EmployeeNames.h"
 #include "Employees.h"
+#include "PayRules.h"
 #include "RecordsetGrid.h"
 #include "Twips.h"
 
@@ -114,6 +116,17 @@ void RecordEditor::createBoxes()
         box->setDataField(entry.field);
         box->setGeometry(pxRect(column.boxLeft, top(entry.cell.row), column.boxWidth, m_design.rowHeight));
         txtFields.insert(entry.index, box);
+        // Months are compared as text with their penalties and rewards: one form only, so that they meet.
+        if (entry.field == DetailColumn::Month)
+            box->setTextCheck([this](const QString &text) {
+                if (text.isEmpty())
+                    return true;
+                if (!IsSalaryMonth(text)) {
+                    ShowMessage(MonthFormRefusal(), Dialogs::Ok, Dialogs::Icon::Exclamation);
+                    return false;
+                }
+                return acceptsMonth(text);
+            });
         if (entry.index == m_design.employeeNumberBox)
             box->setEnabled(m_design.employeeNumberTypable);
     }
@@ -379,6 +392,8 @@ void RecordEditor::Combo1_Click()
         return;
     const QString name = Combo1->currentText().trimmed();
     const QString id = Employees::idOfName(name).trimmed();
+    if (!acceptsEmployee(id))
+        return;
     runCommand([&] {
         adoPrimaryRS->setValue(txtFields.value(m_design.employeeNumberBox)->dataField(), id);
         adoPrimaryRS->setValue(txtFields.value(m_design.employeeNameBox)->dataField(), name);

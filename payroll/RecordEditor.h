@@ -93,6 +93,11 @@ protected:
     // the window closes, after the mouse pointer is reset; a DbError it throws is shown, and the window
     // closes all the same.
     virtual void afterUpdate() {}
+    // A salary month typed into the row, in the form yyyy-MM; false keeps it out of the row. A
+    // window may ask more of it (the salary window: a second record of the employee's month).
+    virtual bool acceptsMonth(const QString &) { return true; }
+    // The employee a name pick is about to put into the row; false leaves the row as it was.
+    virtual bool acceptsEmployee(const QString &) { return true; }
     virtual void onWillChangeRecord(Recordset::ChangeReason) {}
     virtual void onUnload() {}
 

@@ -1,7 +1,11 @@
 #include "gzxx.h"
 
 #include "BoundLineEdit.h"
+#include "DatabaseOperations.h"
 #include "DbError.h"
+#include "Dialogs.h"
+#include "LongWork.h"
+#include "PayRecalculation.h"
 #include "SalaryCalculation.h"
 #include "Twips.h"
 
@@ -54,48 +58,219 @@ gzxx::gzxx(QWidget *parent) : RecordEditor(SalaryDesign(), parent)
     Command1->setObjectName(u"Command1"_qs);
     Command1->setGeometry(TwipsToPixels(QRectF(5475, 3390, 1215, 360)));
     connect(Command1, &QPushButton::clicked, this, &gzxx::calculate);
+    Command2 = new QPushButton(u"核算本月"_qs, this);
+    Command2->setObjectName(u"Command2"_qs);
+    Command2->setGeometry(TwipsToPixels(QRectF(4140, 3390, 1215, 360)));
+    connect(Command2, &QPushButton::clicked, this, &gzxx::recalculateMonth);
     for (BoundLineEdit *box : std::as_const(txtFields))
         connect(box, &BoundLineEdit::Change, this, &gzxx::calculate);
 
     Load();
 
+    if (!adoPrimaryRS)
+        return;
     // A value typed into an input box reaches the record when the box is left, and its text stays
     // the same, so no Change follows: the record is brought into line then as well, before it can be
     // saved with the results of its old inputs.
-    if (adoPrimaryRS)
-        connect(adoPrimaryRS.get(), &Recordset::fieldChanged, this, [this](int column) {
-            if (adoPrimaryRS->isChanged() && SalaryColumn::Inputs.contains(adoPrimaryRS->fieldName(column)))
-                calculate();
-        });
+    connect(adoPrimaryRS.get(), &Recordset::fieldChanged, this, [this](int column) {
+        if (adoPrimaryRS->isChanged() && SalaryColumn::Inputs.contains(adoPrimaryRS->fieldName(column)))
+            calculate();
+    });
+    connect(adoPrimaryRS.get(), &Recordset::rowSaved, this, &gzxx::recalculateLaterRecords);
+}
+
+bool gzxx::acceptsMonth(const QString &month)
+{
+    return confirmOnlyRecord(FieldText(adoPrimaryRS->value(column(SalaryColumn::EmployeeNumber))), month);
+}
+
+bool gzxx::acceptsEmployee(const QString &employee)
+{
+    return confirmOnlyRecord(employee, FieldText(adoPrimaryRS->value(column(SalaryColumn::Month))));
+}
+
+bool gzxx::confirmOnlyRecord(const QString &employee, const QString &month)
+{
+    if (employee.isEmpty() || month.isEmpty() || !adoPrimaryRS || !adoPrimaryRS->hasCurrentRow())
+        return true;
+    int others = 0;
+    try {
+        others = SalaryRecords::countOf(employee, month, adoPrimaryRS->value(column(SalaryColumn::Id)));
+    } catch (const DbError &) {
+        return true; // the save that follows meets the same catalog and says what is wrong
+    }
+    return others == 0 || ShowMessage(u"员工 %1 在 %2 已有工资记录，还要再建一条吗？"_qs.arg(employee, month),
+                                      Dialogs::Yes | Dialogs::No, Dialogs::Icon::Question) == Dialogs::Yes;
+}
+
+int gzxx::column(const QString &name)
+{
+    // Columns by position: the calculation runs on every change of every box.
+    auto found = m_columns.constFind(name);
+    if (found == m_columns.cend())
+        found = m_columns.insert(name, adoPrimaryRS->fieldIndex(name));
+    return *found;
+}
+
+SalaryContext gzxx::currentContext()
+{
+    Recordset &rs = *adoPrimaryRS;
+    if (!rs.hasCurrentRow())
+        return {};
+    const QString employee = FieldText(rs.value(column(SalaryColumn::EmployeeNumber)));
+    const QString month = FieldText(rs.value(column(SalaryColumn::Month)));
+    const QVariant id = rs.value(column(SalaryColumn::Id));
+    if (!IsSalaryMonth(month))
+        return {};
+    const QString key = employee + u'\x1f' + month + u'\x1f' + id.toString();
+    auto found = m_contexts.constFind(key);
+    if (found == m_contexts.cend()) {
+        SalaryContext context;
+        try {
+            context = PayRecalculation(OpenConnection(), employee).contextFor(employee, month, id);
+        } catch (const DbError &) {
+            // The calculation shows no failure of its own: without the catalog's rules it works as
+            // the program always has.
+        }
+        found = m_contexts.insert(key, context);
+    }
+    return *found;
+}
+
+bool gzxx::inputsCalculable()
+{
+    Recordset &rs = *adoPrimaryRS;
+    for (const QString &name : SalaryColumn::Inputs) {
+        const QVariant value = rs.value(column(name));
+        if (value.isNull() || Amount::fromVariant(value))
+            continue;
+        const QString told = QString::number(rs.bookmark()) + u'/' + name;
+        if (!m_told.contains(told)) {
+            m_told.insert(told);
+            ShowMessage(u"“%1”的值 %2 超出了金额的范围，无法核算工资。"_qs.arg(name, value.toString()),
+                        Dialogs::Ok, Dialogs::Icon::Exclamation);
+        }
+        return false;
+    }
+    return true;
 }
 
 void gzxx::calculate()
 {
     // One pass leaves every result in line with the inputs, so the box changes that its own writes
     // raise need no pass of their own.
-    if (m_calculating || !adoPrimaryRS)
+    if (m_calculating || !adoPrimaryRS || !adoPrimaryRS->hasCurrentRow())
         return;
     m_calculating = true;
     const auto done = qScopeGuard([this] { m_calculating = false; });
+    if (!inputsCalculable())
+        return;
     Recordset &rs = *adoPrimaryRS;
-    // Columns by position: the calculation runs on every change of every box.
-    const auto column = [this, &rs](const QString &name) {
-        auto found = m_columns.constFind(name);
-        if (found == m_columns.cend())
-            found = m_columns.insert(name, rs.fieldIndex(name));
-        return *found;
-    };
+    QString overflowed;
     CalculateSalary({
-        [&](const QString &name) -> std::optional<Amount> {
-            const QVariant value = rs.value(column(name));
-            if (value.isNull())
-                return std::nullopt;
-            if (const std::optional<Amount> amount = Amount::fromVariant(value))
-                return amount;
-            throw DbError(u"“%1”不是金额。"_qs.arg(name));
-        },
-        [&](const QString &name, const std::optional<Amount> &value) {
-            rs.setValue(column(name), Amount::toVariant(value));
-        },
-    });
+                        [&](const QString &name) -> std::optional<Amount> {
+                            const QVariant value = rs.value(column(name));
+                            if (value.isNull())
+                                return std::nullopt;
+                            if (const std::optional<Amount> amount = Amount::fromVariant(value))
+                                return amount;
+                            throw DbError(u"“%1”不是金额。"_qs.arg(name));
+                        },
+                        [&](const QString &name, const std::optional<Amount> &value) {
+                            rs.setValue(column(name), Amount::toVariant(value));
+                        },
+                        [&](const QString &name) {
+                            if (overflowed.isEmpty())
+                                overflowed = name;
+                        },
+                    },
+                    currentContext());
+    const QString told = QString::number(rs.bookmark()) + u'/' + overflowed;
+    if (!overflowed.isEmpty() && !m_told.contains(told)) {
+        m_told.insert(told);
+        ShowMessage(u"“%1”超出了金额的范围，无法核算。"_qs.arg(overflowed), Dialogs::Ok,
+                    Dialogs::Icon::Exclamation);
+    }
+}
+
+void gzxx::recalculateLaterRecords(int row)
+{
+    // The saved record's own results are in line already; what changes is the year after it.
+    m_contexts.clear();
+    Recordset &rs = *adoPrimaryRS;
+    const QString month = FieldText(rs.valueAt(row, column(SalaryColumn::Month)));
+    const QVariant id = rs.valueAt(row, column(SalaryColumn::Id));
+    if (!IsSalaryMonth(month) || id.isNull())
+        return;
+    try {
+        const ConnectionPtr connection = OpenConnection();
+        const QString employee = FieldText(rs.valueAt(row, column(SalaryColumn::EmployeeNumber)));
+        QList<qint64> changed;
+        InSalaryWrite(connection,
+                      [&] { changed = PayRecalculation(connection, employee).records({id.toLongLong()}); });
+        QVariantList keys;
+        for (qint64 key : changed)
+            keys << key;
+        rs.refreshRows(keys);
+    } catch (const DbError &error) {
+        ShowMessage(error.description());
+    }
+}
+
+void gzxx::recalculateMonth()
+{
+    if (!adoPrimaryRS)
+        return;
+    if (IsEditing || IsAdding) {
+        ShowMessage(u"请先保存或取消正在编辑的记录，再核算本月。"_qs);
+        return;
+    }
+    // What the window itself brought into line on the record shown is saved first, as a move would.
+    try {
+        if (!BoundLineEdit::commitAll(this))
+            return;
+        adoPrimaryRS->UpdateBatch();
+    } catch (const DbError &error) {
+        ShowMessage(error.description());
+        return;
+    }
+    const QString current = adoPrimaryRS->hasCurrentRow()
+                                ? FieldText(adoPrimaryRS->value(column(SalaryColumn::Month)))
+                                : QString();
+    const QString month = Dialogs::current()
+                              .input(u"核算哪个月份的工资（yyyy-MM）？"_qs, u"核算本月"_qs, current, false)
+                              .trimmed();
+    if (month.isEmpty())
+        return;
+    if (!IsSalaryMonth(month)) {
+        ShowMessage(MonthFormRefusal(), Dialogs::Ok, Dialogs::Icon::Exclamation);
+        return;
+    }
+    ConnectionParams params;
+    try {
+        params = ProgramConnectionParams();
+    } catch (const DbError &error) {
+        ShowMessage(error.description());
+        return;
+    }
+    QList<qint64> changed;
+    const LongWorkOutcome outcome =
+        RunLongWork(this, u"正在核算 %1 的工资……"_qs.arg(month), [&](const auto &progress) {
+            const ConnectionPtr connection = OpenPrivateConnection(params);
+            InSalaryWrite(connection, [&] { changed = PayRecalculation(connection).month(month, progress); });
+        });
+    if (outcome.cancelled) {
+        ShowMessage(u"核算已取消，工资记录没有改动。"_qs);
+        return;
+    }
+    if (!outcome.error.isEmpty()) {
+        ShowMessage(outcome.error);
+        return;
+    }
+    m_contexts.clear();
+    QVariantList keys;
+    for (qint64 key : changed)
+        keys << key;
+    adoPrimaryRS->refreshRows(keys);
+    ShowMessage(u"%1 的工资已核算，%2 条记录有改动。"_qs.arg(month).arg(changed.size()));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "RecordEditor.h"
+#include "SalaryCalculation.h"
 
 #include <QHash>
+#include <QSet>
 
 class QPushButton;
 
@@ -12,11 +14,32 @@ class gzxx : public RecordEditor {
 public:
     explicit gzxx(QWidget *parent = nullptr);
 
-private:
-    // Brings the current record's computed columns into line with its inputs.
-    void calculate();
-
     QPushButton *Command1;
+    QPushButton *Command2; // 核算本月
+
+protected:
+    bool acceptsMonth(const QString &month) override;
+    bool acceptsEmployee(const QString &employee) override;
+
+private:
+    // Asks before a second record of an employee's month; an unknown answer lets it through.
+    bool confirmOnlyRecord(const QString &employee, const QString &month);
+    // Brings the current record's computed columns into line with its inputs, by the rules of its
+    // month.
+    void calculate();
+    // What the calculation of the current record needs from the catalog, read once per record.
+    SalaryContext currentContext();
+    // An input the amount type cannot hold stops the calculation, with a message naming the field
+    // (once for the record).
+    bool inputsCalculable();
+    // A saved record's later records of the year, under cumulative withholding, follow it.
+    void recalculateLaterRecords(int row);
+    // Every record of a month, in one transaction, with progress.
+    void recalculateMonth();
+    int column(const QString &name);
+
     bool m_calculating = false;
-    QHash<QString, int> m_columns; // of the recordset, by name
+    QHash<QString, int> m_columns;            // of the recordset, by name
+    QHash<QString, SalaryContext> m_contexts; // by employee, month and key
+    QSet<QString> m_told;                     // the records and fields already named as out of range
 };

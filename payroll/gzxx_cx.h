@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+struct PayslipJob;
 class Recordset;
 class RecordsetGrid;
 
@@ -40,6 +41,8 @@ private:
     void search();
     QString chosenColumn() const;
     SortOrder order() const;
+    // The payslips of the rows shown.
+    PayslipJob shownPayslips() const;
     void showResult(std::unique_ptr<Recordset> result);
     // Reads the rows shown last again, in the order of the column whose header was clicked.
     void showInOrder();
@@ -49,6 +52,7 @@ private:
     QRadioButton *Option4;
     QRadioButton *Option1;
     QPushButton *Command3;
+    QPushButton *Command5; // the payslips of the rows shown
     QGroupBox *Frame2;
     QLabel *Label1;
     QLineEdit *Text1;

@@ -1,7 +1,7 @@
 #include "ProgressBoxes.h"
 
 #include "Dialogs.h"
-#include "LongWork.h"
+#include "BackgroundWork.h"
 
 #include <QApplication>
 #include <QProgressDialog>

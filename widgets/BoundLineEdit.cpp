@@ -65,7 +65,8 @@ bool BoundLineEdit::commit()
     if (!m_rs || m_column < 0 || m_committing)
         return true;
     m_committing = true;
-    const bool written = WriteFieldText(*m_rs, m_column, text());
+    const bool checked = !m_check || text() == CurrentFieldText(*m_rs, m_column) || m_check(text());
+    const bool written = checked && WriteFieldText(*m_rs, m_column, text());
     m_committing = false;
     return written;
 }

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <functional>
 
 // A one-line box that shows one column of a recordset's current row and hands what the user types
 // back to that column. It shows the field anew after every move and every write of the field, and
@@ -28,6 +29,11 @@ public:
     // commit() on the bound boxes inside `window`, up to the first that refuses (false).
     static bool commitAll(QWidget *window);
 
+    // A rule of the window's own for a changed text, checked before the text reaches the field: it
+    // says why it refuses (or asks) itself, and a false keeps the text in the box and the row as it
+    // was, as for text the column cannot take.
+    void setTextCheck(std::function<bool(const QString &text)> check) { m_check = std::move(check); }
+
 signals:
     // The text shown changed: typed, or shown anew after a move or a write of the field.
     void Change();
@@ -46,4 +52,5 @@ private:
     QString m_lastText;
     bool m_committing = false;
     QList<QMetaObject::Connection> m_connections;
+    std::function<bool(const QString &)> m_check;
 };

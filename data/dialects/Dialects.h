@@ -2,6 +2,8 @@
 
 #include "Dialect.h"
 
+#include <algorithm>
+
 // The engines' dialects; Dialect::of() hands them out.
 
 class SqliteDialect final : public Dialect {
@@ -10,13 +12,15 @@ public:
     bool embedded() const override { return true; }
     bool prepareConnection(QSqlDatabase &db, QSqlError &failure) const override;
     void prepareSequentialRead(QSqlDatabase &db) const override;
+    bool beginTableWrite(QSqlDatabase &db, const QString &table, QSqlError &failure) const override;
     QSql::NumericalPrecisionPolicy precision() const override { return QSql::LowPrecisionDouble; }
     bool insertReturnsKey() const override { return false; }
+    QString amountSumInUnits(const QString &column) const override;
     bool isTransactionConflict(const QSqlError &) const override { return false; }
     QString serverDatabase() const override { return {}; }
     QString catalogExistsQuery() const override { return {}; }
     QString createCatalogStatement(const QString &) const override { return {}; }
-    QString keyedWriteUpdate(const QString &table, const QString &key, const QString &column,
+    QString keyedWriteUpdate(const QString &table, const QString &key, const QStringList &columns,
                              qsizetype rows) const override;
 };
 
@@ -28,15 +32,17 @@ public:
     QString serverDatabase() const override { return QStringLiteral("postgres"); }
     QString catalogExistsQuery() const override;
     QString createCatalogStatement(const QString &catalog) const override;
-    qsizetype keyedWriteRows() const override { return 50000; }
+    qsizetype keyedWriteRows(qsizetype) const override { return 50000; }
     bool keyedWriteTakesAnyCount() const override { return true; }
     QString keyedWriteLock(const QString &table, const QString &key, qsizetype rows) const override;
-    QString keyedWriteUpdate(const QString &table, const QString &key, const QString &column,
+    QString keyedWriteUpdate(const QString &table, const QString &key, const QStringList &columns,
                              qsizetype rows) const override;
     void bindKeyedWrite(QSqlQuery &lock, QSqlQuery &update, const QString &table, const QVariantList &keys,
-                        const QVariantList &amounts) const override;
+                        const QList<QVariantList> &columns) const override;
 
 protected:
+    QString tableWriteLock() const override;
+    QString tableLockName(const QString &table) const override { return statement(u'[' + table + u']'); }
     QString likeOperator() const override { return QStringLiteral("ILIKE"); }
     QString keyAfterValues(const QString &key) const override;
 };
@@ -52,12 +58,18 @@ public:
     QString serverDatabase() const override { return QStringLiteral("master"); }
     QString catalogExistsQuery() const override;
     QString createCatalogStatement(const QString &catalog) const override;
+    // 2100 parameters to a statement and 1000 rows to a list of values.
+    qsizetype keyedWriteRows(qsizetype columns) const override
+    {
+        return std::min<qsizetype>(500, 2000 / (columns + 1));
+    }
     QString keyedWriteLock(const QString &table, const QString &key, qsizetype rows) const override;
-    QString keyedWriteUpdate(const QString &table, const QString &key, const QString &column,
+    QString keyedWriteUpdate(const QString &table, const QString &key, const QStringList &columns,
                              qsizetype rows) const override;
     void bindKeyedWrite(QSqlQuery &lock, QSqlQuery &update, const QString &table, const QVariantList &keys,
-                        const QVariantList &amounts) const override;
+                        const QList<QVariantList> &columns) const override;
 
 protected:
+    QString tableWriteLock() const override;
     QString keyBeforeValues(const QString &key) const override;
 };

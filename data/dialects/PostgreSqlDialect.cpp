@@ -2,13 +2,13 @@
 
 namespace {
 
-// A PostgreSQL array literal of plain numbers, such as {1,2,3}.
+// A PostgreSQL array literal of plain numbers and NULLs, such as {1,NULL,3}.
 QString arrayLiteral(const QVariantList &values)
 {
     QStringList texts;
     texts.reserve(values.size());
     for (const QVariant &value : values)
-        texts.append(value.toString());
+        texts.append(value.isNull() ? u"NULL"_qs : value.toString());
     return u'{' + texts.join(u',') + u'}';
 }
 
@@ -70,27 +70,40 @@ QString PostgreSqlDialect::keyAfterValues(const QString &key) const
     return u" RETURNING "_qs + quoteIdentifier(key);
 }
 
+QString PostgreSqlDialect::tableWriteLock() const
+{
+    // A lock of the transaction's named after the table, which every writer of many rows takes, so
+    // that they take turns; readers and the windows' single-row writes go on.
+    return u"SELECT pg_advisory_xact_lock(CAST(CAST(CAST(? AS REGCLASS) AS OID) AS BIGINT))"_qs;
+}
+
 QString PostgreSqlDialect::keyedWriteLock(const QString &, const QString &, qsizetype) const
 {
     // Locking each row in key order costs a write per row here, as much as a third of the update:
     // writers of many rows of one table take turns by one lock on the table instead.
-    return u"SELECT pg_advisory_xact_lock(CAST(CAST(CAST(? AS REGCLASS) AS OID) AS BIGINT))"_qs;
+    return tableWriteLock();
 }
 
-QString PostgreSqlDialect::keyedWriteUpdate(const QString &table, const QString &key, const QString &column,
-                                            qsizetype) const
+QString PostgreSqlDialect::keyedWriteUpdate(const QString &table, const QString &key,
+                                            const QStringList &columns, qsizetype) const
 {
-    // unnest pairs the two arrays up, element by element; "ARRAY", since square brackets name
-    // tables here.
-    return QStringLiteral("UPDATE %1 SET %3 = v.amount FROM unnest(CAST(? AS INTEGER ARRAY), "
-                          "CAST(? AS NUMERIC(19,4) ARRAY)) AS v(k, amount) WHERE %1.%2 = v.k")
-        .arg(table, key, column);
+    // unnest pairs the arrays up, element by element; "ARRAY", since square brackets name tables here.
+    QStringList assignments, arrays, names{u"k"_qs};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        assignments << QStringLiteral("%1 = v.a%2").arg(columns[i]).arg(i);
+        arrays << u"CAST(? AS NUMERIC(19,4) ARRAY)"_qs;
+        names << QStringLiteral("a%1").arg(i);
+    }
+    return QStringLiteral(
+               "UPDATE %1 SET %3 FROM unnest(CAST(? AS INTEGER ARRAY), %4) AS v(%5) WHERE %1.%2 = v.k")
+        .arg(table, key, assignments.join(u", "_qs), arrays.join(u", "_qs), names.join(u", "_qs));
 }
 
 void PostgreSqlDialect::bindKeyedWrite(QSqlQuery &lock, QSqlQuery &update, const QString &table,
-                                       const QVariantList &keys, const QVariantList &amounts) const
+                                       const QVariantList &keys, const QList<QVariantList> &columns) const
 {
     lock.addBindValue(statement(table));
     update.addBindValue(arrayLiteral(keys));
-    update.addBindValue(arrayLiteral(amounts));
+    for (const QVariantList &column : columns)
+        update.addBindValue(arrayLiteral(column));
 }

@@ -26,6 +26,12 @@ QString SqlServerDialect::createCatalogStatement(const QString &catalog) const
     return QStringLiteral("CREATE DATABASE %1 COLLATE Chinese_PRC_CI_AS").arg(catalog);
 }
 
+QString SqlServerDialect::tableWriteLock() const
+{
+    // An application lock of the transaction's, named after the table: writers of many rows take turns.
+    return u"EXEC sp_getapplock @Resource = ?, @LockMode = 'Exclusive', @LockOwner = 'Transaction'"_qs;
+}
+
 QString SqlServerDialect::keyBeforeValues(const QString &key) const
 {
     return u" OUTPUT INSERTED."_qs + quoteIdentifier(key);
@@ -38,18 +44,22 @@ QString SqlServerDialect::keyedWriteLock(const QString &table, const QString &ke
         .arg(table, key, QStringList(rows, u"?"_qs).join(u", "_qs));
 }
 
-QString SqlServerDialect::keyedWriteUpdate(const QString &table, const QString &key, const QString &column,
-                                           qsizetype rows) const
+QString SqlServerDialect::keyedWriteUpdate(const QString &table, const QString &key,
+                                           const QStringList &columns, qsizetype rows) const
 {
-    // A list of values of at most 1000 rows, and 2100 parameters in all.
-    return QStringLiteral("UPDATE %1 SET %3 = v.amount FROM %1 JOIN %4 AS v(k, amount) ON %1.%2 = v.k")
-        .arg(table, key, column, pairList(rows));
+    QStringList assignments, names{u"k"_qs};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        assignments << QStringLiteral("%1 = v.a%2").arg(columns[i]).arg(i);
+        names << QStringLiteral("a%1").arg(i);
+    }
+    return QStringLiteral("UPDATE %1 SET %3 FROM %1 JOIN %4 AS v(%5) ON %1.%2 = v.k")
+        .arg(table, key, assignments.join(u", "_qs), valuesList(rows, columns.size()), names.join(u", "_qs));
 }
 
 void SqlServerDialect::bindKeyedWrite(QSqlQuery &lock, QSqlQuery &update, const QString &table,
-                                      const QVariantList &keys, const QVariantList &amounts) const
+                                      const QVariantList &keys, const QList<QVariantList> &columns) const
 {
     for (const QVariant &key : keys)
         lock.addBindValue(key);
-    Dialect::bindKeyedWrite(lock, update, table, keys, amounts);
+    Dialect::bindKeyedWrite(lock, update, table, keys, columns);
 }

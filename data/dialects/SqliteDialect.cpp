@@ -23,11 +23,31 @@ void SqliteDialect::prepareSequentialRead(QSqlDatabase &db) const
     pragma.exec(QStringLiteral("PRAGMA cache_size = -256"));
 }
 
-QString SqliteDialect::keyedWriteUpdate(const QString &table, const QString &key, const QString &column,
+bool SqliteDialect::beginTableWrite(QSqlDatabase &db, const QString &, QSqlError &failure) const
+{
+    // IMMEDIATE takes the file's write lock at the start instead of at the first write.
+    QSqlQuery begin(db);
+    if (begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return true;
+    failure = begin.lastError();
+    return false;
+}
+
+QString SqliteDialect::keyedWriteUpdate(const QString &table, const QString &key, const QStringList &columns,
                                         qsizetype rows) const
 {
     // SQLite locks the whole file for a writer anyway, so there is no lock to take first. A list of
-    // values names its columns column1, column2.
-    return QStringLiteral("UPDATE %1 SET %3 = v.column2 FROM %4 AS v WHERE %1.%2 = v.column1")
-        .arg(table, key, column, pairList(rows));
+    // values names its columns column1, column2, ...
+    QStringList assignments;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        assignments << QStringLiteral("%1 = v.column%2").arg(columns[i]).arg(i + 2);
+    return QStringLiteral("UPDATE %1 SET %3 FROM %4 AS v WHERE %1.%2 = v.column1")
+        .arg(table, key, assignments.join(u", "_qs), valuesList(rows, columns.size()));
+}
+
+// SQLite keeps an amount with places as a REAL, whose sum picks up binary noise; whole
+// ten-thousandths add up exactly in its 64-bit integers.
+QString SqliteDialect::amountSumInUnits(const QString &column) const
+{
+    return QStringLiteral("SUM(CAST(ROUND(%1 * 10000) AS INTEGER))").arg(column);
 }

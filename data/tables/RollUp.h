@@ -3,10 +3,10 @@
 #include <QString>
 
 // The roll-up of the attendance and reward windows: for every (salary month, employee number) pair
-// that the window's view delivers, the sum of the pair's detail amounts, rounded to a whole number
-// (an exact half to the even neighbour), written into the matching total of every salary record of
-// the pair. Pairs without a salary record are skipped; salary records of pairs the view no longer
-// delivers are not touched.
+// that the window's view delivers, the exact sum of the pair's detail amounts, written into the
+// matching total of every salary record of the pair, whose pay is recalculated in the same
+// transaction. Pairs without a salary record are skipped; salary records of pairs the view no
+// longer delivers are not touched.
 struct RollUpTables {
     QString view;         // vCf / vJl
     QString detailTable;  // 员工考勤表 / 员工奖励表

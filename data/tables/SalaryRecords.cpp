@@ -1,8 +1,204 @@
 #include "SalaryRecords.h"
 
 #include "DatabaseOperations.h"
+#include "DbError.h"
+#include "KeyedAmountUpdate.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <tuple>
+#include <vector>
 
 std::unique_ptr<Recordset> SalaryRecords::openAll(QString &message)
 {
     return SelectLargeRecordset(u"select * from 工资表 "_qs, {}, message);
 }
+
+namespace SalaryRecords {
+
+namespace C = SalaryColumn;
+
+const QStringList PayColumns = {C::BasicPay,    C::PostAllowance,         C::SeniorityPay,
+                                C::RewardTotal, C::PenaltyTotal,          C::GrossPay,
+                                C::Tax,         C::MedicalInsurance,      C::PensionInsurance,
+                                C::HousingFund, C::UnemploymentInsurance, C::NetPay};
+const QStringList ComputedColumns = PayColumns.mid(5);
+
+int payIndex(const QString &column)
+{
+    // The calculation asks by the names of SalaryColumn, several times a record: their text is
+    // shared with PayColumns, so the same characters at the same address answer without comparing.
+    for (int i = 0; i < int(PayColumns.size()); ++i)
+        if (PayColumns[i].constData() == column.constData() && PayColumns[i].size() == column.size())
+            return i;
+    return int(PayColumns.indexOf(column));
+}
+
+int countOf(const QString &employee, const QString &month, const QVariant &exceptId)
+{
+    QSqlQuery count =
+        RunQuery(OpenConnection(),
+                 u"SELECT COUNT(*) FROM [工资表] WHERE 员工编号 = ? AND 所属工资月份 = ? AND ID <> ?"_qs,
+                 {employee, month, exceptId.isValid() && !exceptId.isNull() ? exceptId : QVariant(-1)});
+    return count.next() ? count.value(0).toInt() : 0;
+}
+
+namespace {
+
+QString selectPay()
+{
+    return u"SELECT ID, 员工编号, 所属工资月份, "_qs + PayColumns.join(u", "_qs) + u" FROM [工资表] "_qs;
+}
+
+// An amount as Amount::fromVariant reads it. SQLite hands amounts with places over as doubles,
+// which that reads through their shortest decimal text; a double that is the nearest one to a
+// number of ten-thousandths has that number as its shortest text (below 10^11 two such numbers
+// are further apart than the double's precision), so the number is taken as it is, without
+// writing and parsing the text.
+std::optional<Amount> amountOf(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::Double && !value.isNull()) {
+        const double d = value.toDouble();
+        if (std::abs(d) < 1e11) {
+            const double units = std::nearbyint(d * Amount::UnitsPerWhole);
+            if (units / Amount::UnitsPerWhole == d)
+                return Amount::fromUnits(qint64(units));
+        }
+    }
+    return Amount::fromVariant(value);
+}
+
+QList<StoredPay> readPay(QSqlQuery &rows)
+{
+    QList<StoredPay> records;
+    if (rows.size() > 0)
+        records.reserve(rows.size());
+    while (rows.next()) {
+        StoredPay r;
+        r.id = rows.value(0).toLongLong();
+        r.employee = rows.value(1).toString();
+        r.month = rows.value(2).toString();
+        for (int i = 0; i < int(r.amounts.size()); ++i) {
+            const QVariant value = rows.value(3 + i);
+            r.amounts[i] = amountOf(value);
+            r.readable = r.readable && (value.isNull() || r.amounts[i]);
+        }
+        records.append(std::move(r));
+    }
+    return records;
+}
+
+// By employee, month and key: each employee's records get a run of places, the runs in the order
+// of the names (exact text), and then each run of a dozen or so is sorted by itself.
+QList<StoredPay> inEmployeeOrder(QList<StoredPay> records)
+{
+    const QList<StoredPay> &all = records;
+    QHash<QString, int> groupOf; // employees numbered by first appearance
+    QStringList names;
+    std::vector<int> group(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        auto it = groupOf.constFind(all[i].employee);
+        if (it == groupOf.cend()) {
+            it = groupOf.insert(all[i].employee, int(names.size()));
+            names.append(all[i].employee);
+        }
+        group[i] = *it;
+    }
+    std::vector<int> byName(names.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(), [&](int a, int b) { return names[a] < names[b]; });
+
+    std::vector<qsizetype> size(names.size()), next(names.size());
+    for (int g : group)
+        ++size[g];
+    qsizetype at = 0;
+    for (int g : byName) {
+        next[g] = at;
+        at += size[g];
+    }
+    std::vector<qsizetype> order(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        order[next[group[i]]++] = i;
+    const auto byMonthAndKey = [&](qsizetype a, qsizetype b) {
+        return std::tie(all[a].month, all[a].id) < std::tie(all[b].month, all[b].id);
+    };
+    at = 0;
+    for (int g : byName) {
+        std::sort(order.begin() + at, order.begin() + at + size[g], byMonthAndKey);
+        at += size[g];
+    }
+
+    QList<StoredPay> sorted;
+    sorted.reserve(records.size());
+    for (qsizetype i : order)
+        sorted.append(std::move(records[i]));
+    return sorted;
+}
+
+} // namespace
+
+QList<StoredPay> payOfMonths(const ConnectionPtr &connection, const QString &first, const QString &last,
+                             const QString &employee)
+{
+    QString statement = selectPay() + u"WHERE 所属工资月份 >= ? AND 所属工资月份 <= ?"_qs;
+    QVariantList values{first, last};
+    if (!employee.isEmpty()) {
+        statement += u" AND 员工编号 = ?"_qs;
+        values << employee;
+    }
+    // Put in order here rather than by the engine: a year of every employee then comes from a plain
+    // scan, where the engine would first sort every row or fetch them through an index in employee
+    // order. Employees compare as exact text, as the records' pairs do.
+    QSqlQuery rows = RunQuery(connection, statement, values);
+    return inEmployeeOrder(readPay(rows));
+}
+
+QList<StoredPay> payOfIds(const ConnectionPtr &connection, const QList<qint64> &ids)
+{
+    // In lists well below every engine's limit of parameters.
+    constexpr qsizetype Chunk = 500;
+    QList<StoredPay> records;
+    for (qsizetype first = 0; first < ids.size(); first += Chunk) {
+        const QList<qint64> chunk = ids.mid(first, Chunk);
+        QVariantList values;
+        for (qint64 id : chunk)
+            values << id;
+        QSqlQuery rows = RunQuery(connection,
+                                  selectPay() + u"WHERE ID IN ("_qs +
+                                      QStringList(chunk.size(), u"?"_qs).join(u", "_qs) + u')',
+                                  values);
+        records << readPay(rows);
+    }
+    return records;
+}
+
+void writeComputed(const ConnectionPtr &connection, QList<StoredPay> records)
+{
+    if (records.isEmpty())
+        return;
+    std::sort(records.begin(), records.end(),
+              [](const StoredPay &a, const StoredPay &b) { return a.id < b.id; });
+    KeyedAmountUpdate update(connection->database(), connection->dialect(), Table, C::Id, ComputedColumns);
+    const int firstComputed = int(PayColumns.size() - ComputedColumns.size());
+    for (qsizetype first = 0; first < records.size(); first += update.rowsPerWrite()) {
+        const qsizetype end = std::min(records.size(), first + update.rowsPerWrite());
+        QVariantList keys;
+        QList<QVariantList> columns(ComputedColumns.size());
+        for (qsizetype i = first; i < end; ++i) {
+            keys << records[i].id;
+            for (int c = 0; c < int(ComputedColumns.size()); ++c)
+                columns[c] << Amount::toVariant(records[i].amounts[firstComputed + c]);
+        }
+        QSqlError failure;
+        if (!update.write(keys, columns, failure)) {
+            update.finish();
+            throw DbError(ErrorDescription(failure));
+        }
+    }
+    update.finish();
+}
+
+} // namespace SalaryRecords

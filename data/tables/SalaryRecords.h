@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Amount.h"
 #include "Recordset.h"
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
+#include <optional>
 
 // 工资表: the salary records, each of one employee and one salary month. A record meets its
 // attendance and reward records through the pair (salary month, employee number), compared as
@@ -17,6 +20,32 @@ inline const QString Table = QStringLiteral("工资表");
 // (SelectLargeRecordset, its keys read in the background: nullptr after a failure, which the window
 // does not show).
 std::unique_ptr<Recordset> openAll(QString &message);
+
+// The number of salary records of an employee and month other than the one with that key (an
+// invalid key for none). Throws DbError.
+int countOf(const QString &employee, const QString &month, const QVariant &exceptId);
+
+// The pay of a stored record as the recalculation reads and writes it: the amounts by their place
+// in PayColumns.
+struct StoredPay {
+    qint64 id = 0;
+    QString employee;
+    QString month;
+    std::array<std::optional<Amount>, 12> amounts;
+    bool readable = true; // false when a stored value is no amount the program can hold
+};
+// The inputs and then the computed columns; the computed ones are what a recalculation writes.
+extern const QStringList PayColumns;
+extern const QStringList ComputedColumns;
+int payIndex(const QString &column); // -1 for a column not in PayColumns
+
+// The records of the months from `first` to `last` (compared as text), of one employee or of all
+// for an empty one, by employee, month and key; and the records of these keys. Throw DbError.
+QList<StoredPay> payOfMonths(const ConnectionPtr &connection, const QString &first, const QString &last,
+                             const QString &employee = {});
+QList<StoredPay> payOfIds(const ConnectionPtr &connection, const QList<qint64> &ids);
+// Writes the computed columns of these records, inside the caller's transaction. Throws DbError.
+void writeComputed(const ConnectionPtr &connection, QList<StoredPay> records);
 
 } // namespace SalaryRecords
 

@@ -293,7 +293,7 @@ private slots:
         salary(u"2026-02"_qs);
         QCOMPARE(total(u"2026-02"_qs), u"NULL"_qs);
         Press(window, u"cmdClose"_qs);
-        QCOMPARE(total(u"2026-02"_qs), u"40000"_qs);
+        QCOMPARE(total(u"2026-02"_qs), u"40000.5"_qs);
         expectMessages(0);
     }
 

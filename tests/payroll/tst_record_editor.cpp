@@ -456,14 +456,18 @@ private slots:
         QCOMPARE(names->count(), 2);
         QVERIFY(!box(window, 14)->isEnabled());
         names->setCurrentIndex(1);
+        // 李四 has a record of that month already: the pick asks first, and Yes goes on.
+        m_dialogs.answers << Dialogs::Yes;
         emit names->activated(1);
+        QCOMPARE(m_dialogs.messageTexts(),
+                 QStringList{u"员工 10002 在 2026-01 已有工资记录，还要再建一条吗？"_qs});
         QCOMPARE(box(window, 14)->text(), u"10002"_qs);
         QCOMPARE(box(window, 15)->text(), u"李四"_qs);
         const QVariant id = salaryId(1);
         button(window, u"cmdNext"_qs)->click();
         QCOMPARE(m_catalog->scalar(u"select 员工姓名 from 工资表 where ID = ?"_qs, {id}).toString(),
                  u"李四"_qs);
-        QCOMPARE(m_dialogs.messages.size(), 0);
+        QCOMPARE(m_dialogs.messages.size(), 1);
     }
 
     // Without its rows the window shows nothing: add, update, delete and the navigation report their

@@ -1,9 +1,13 @@
 // The roll-up of detail amounts into the salary records' totals, on the engine under test.
 #include "CatalogTest.h"
 #include "DbError.h"
+#include "Dialect.h"
 #include "RollUp.h"
 #include "Settings.h"
 
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 class TstRollUp : public CatalogTest {
@@ -32,19 +36,21 @@ private slots:
         return v.isNull() ? u"NULL"_qs : QString::number(v.toDouble());
     }
 
-    void sumsAreRoundedHalfToEven_data()
+    // The total is the exact sum, to the amount's four places: what was entered is what is paid.
+    void sumsAreExact_data()
     {
         QTest::addColumn<QStringList>("amounts");
         QTest::addColumn<QString>("total");
-        QTest::newRow("10.5 + 20.0") << QStringList{u"10.5"_qs, u"20.0"_qs} << u"30"_qs;
-        QTest::newRow("31.5") << QStringList{u"31.5"_qs} << u"32"_qs;
-        QTest::newRow("100.5 + 50") << QStringList{u"100.5"_qs, u"50"_qs} << u"150"_qs;
-        QTest::newRow("151.5") << QStringList{u"100"_qs, u"51.5"_qs} << u"152"_qs;
-        QTest::newRow("beyond 16 bits") << QStringList{u"40000"_qs} << u"40000"_qs;
-        QTest::newRow("negative half") << QStringList{u"-2.5"_qs} << u"-2"_qs;
+        QTest::newRow("10.5 + 20.0") << QStringList{u"10.5"_qs, u"20.0"_qs} << u"30.5"_qs;
+        QTest::newRow("31.5") << QStringList{u"31.5"_qs} << u"31.5"_qs;
+        QTest::newRow("15.5 + 20") << QStringList{u"15.5"_qs, u"20"_qs} << u"35.5"_qs;
+        QTest::newRow("100.25") << QStringList{u"100.25"_qs} << u"100.25"_qs;
+        QTest::newRow("four places") << QStringList{u"0.0001"_qs, u"99.9999"_qs} << u"100"_qs;
+        QTest::newRow("beyond 16 bits") << QStringList{u"40000"_qs, u"30000.5"_qs} << u"70000.5"_qs;
+        QTest::newRow("negative half") << QStringList{u"-2.5"_qs} << u"-2.5"_qs;
         QTest::newRow("a NULL among amounts") << QStringList{u"7"_qs, QString()} << u"7"_qs;
     }
-    void sumsAreRoundedHalfToEven()
+    void sumsAreExact()
     {
         QFETCH(QStringList, amounts);
         QFETCH(QString, total);
@@ -55,6 +61,59 @@ private slots:
         QCOMPARE(RunRollUp(RewardRollUp()), 1);
         QCOMPARE(this->total(u"2026-01"_qs, u"10001"_qs), total);
         QCOMPARE(RunRollUp(RewardRollUp()), 0); // nothing changed: nothing written
+    }
+
+    // A roll-up that changes a total recalculates the record's pay in the same transaction: the
+    // search and its export never show net pay that disagrees with the totals.
+    void payFollowsTheTotals()
+    {
+        m_catalog->exec(
+            u"insert into 工资表 (所属工资月份, 员工编号, 基本工资, 职务津贴, 工龄工资, 奖励总额, 惩罚总额, "
+            "应发工资, 实发工资) values ('2026-01', '10001', 3000, 500, 200, 0, 50, 3700, 3005)"_qs);
+        salary(u"2026-02"_qs, u"10001"_qs); // no inputs: its pay stays empty
+        reward(u"2026-01"_qs, u"10001"_qs, u"200"_qs);
+        reward(u"2026-02"_qs, u"10001"_qs, u"1"_qs);
+        m_catalog->exec(
+            u"insert into 员工考勤表 (所属工资月份, 员工编号, 惩罚金额) values ('2026-01', '10001', 30)"_qs);
+        QCOMPARE(RunRollUp(RewardRollUp()), 2);
+        QCOMPARE(RunRollUp(PenaltyRollUp()), 1);
+        const auto pay = [this](const QString &column) {
+            return QString::number(
+                m_catalog->scalar(u"select %1 from VIEW1 where 所属工资月份 = '2026-01'"_qs.arg(column))
+                    .toDouble());
+        };
+        QCOMPARE(pay(u"应发工资"_qs), u"3900"_qs);
+        QCOMPARE(pay(u"代缴税款"_qs), u"75"_qs);
+        QCOMPARE(pay(u"医疗保险"_qs), u"60"_qs);
+        QCOMPARE(pay(u"实发工资"_qs), u"3225"_qs);
+        QVERIFY(m_catalog->scalar(u"select 实发工资 from 工资表 where 所属工资月份 = '2026-02'"_qs).isNull());
+        QCOMPARE(RunRollUp(PenaltyRollUp()), 0); // in line: nothing more to write
+    }
+
+    // A roll-up that has to wait for another copy's write reads its sums after that copy committed,
+    // not before: the total includes what the other one added meanwhile.
+    void aWaitingRollUpReadsWhatWasCommitted()
+    {
+        m_catalog->writeSettings();
+        salary(u"2026-01"_qs, u"10001"_qs, u"0"_qs);
+        reward(u"2026-01"_qs, u"10001"_qs, u"100"_qs);
+        QSqlDatabase db = m_catalog->db();
+        QSqlError failure;
+        QVERIFY2(Dialect::of(m_catalog->engine()).beginTableWrite(db, u"工资表"_qs, failure),
+                 qPrintable(failure.text()));
+        QSqlQuery add(db);
+        QVERIFY(add.exec(
+            u"insert into 员工奖励表 (所属工资月份, 员工编号, 奖励金额) values ('2026-01', '10001', 50)"_qs));
+        QProcess other;
+        other.start(QStringLiteral(KARVELIN_ROLLUP_DRIVER), {m_catalog->folder()});
+        QVERIFY(other.waitForStarted());
+        // Long enough for the other copy to reach the lock; should it come later, it reads 150 at once.
+        QTest::qWait(1500);
+        QCOMPARE(other.state(), QProcess::Running);
+        QVERIFY(db.commit());
+        QVERIFY(other.waitForFinished(30000));
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(total(u"2026-01"_qs, u"10001"_qs), u"150"_qs);
     }
 
     // Which salary records a roll-up reaches: every record of a pair the view delivers, and no other.
@@ -83,7 +142,7 @@ private slots:
         m_catalog->exec(
             u"insert into 员工考勤表 (所属工资月份, 员工编号, 惩罚金额) values ('2026-01', '10001', 12.5)"_qs);
         QCOMPARE(RunRollUp(PenaltyRollUp()), 2);
-        QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表 where 惩罚总额 = 12 and 奖励总额 = 100"_qs)
+        QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表 where 惩罚总额 = 12.5 and 奖励总额 = 100"_qs)
                      .toInt(),
                  2);
     }

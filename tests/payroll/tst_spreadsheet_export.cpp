@@ -2,7 +2,7 @@
 // from its file, cancelling, and the hand-over to the desktop with its messages.
 #include "CatalogTest.h"
 #include "DesktopExport.h"
-#include "LongWork.h"
+#include "BackgroundWork.h"
 #include "Recordset.h"
 #include "SheetReader.h"
 #include "SpreadsheetExport.h"

@@ -11,6 +11,7 @@
 #include "HangGuard.h"
 #include "LoginState.h"
 #include "PasswordHash.h"
+#include "PayRules.h"
 #include "ProgramEnd.h"
 #include "Settings.h"
 #include "TestUsers.h"
@@ -508,6 +509,9 @@ class TstHostileInput : public WindowTest {
         }
         const ColumnKind kind = FindCatalogTable(w.table)->kindOf(e.column).value_or(ColumnKind::Text);
         if (kind != ColumnKind::Text && !text.trimmed().isEmpty())
+            return {.namedField = e.column};
+        // A salary month is written yyyy-MM or not at all, so that it meets its penalties and rewards.
+        if (e.column == u"所属工资月份" && !text.isEmpty() && !IsSalaryMonth(text))
             return {.namedField = e.column};
         e.value = kind != ColumnKind::Text              ? NullCell
                   : w.trimmedColumns.contains(e.column) ? text.trimmed()

@@ -232,6 +232,11 @@ class TstSeveralCopies : public CatalogTest {
     // the row, a write changes a value the refused save was checked against.
     static bool isCauseOf(const SaveEntry &other, const SaveEntry &refused)
     {
+        // The roll-up that follows a penalty's or a reward's save recalculates the pay of salary
+        // records, whose computed columns a salary window then saves from what it read before.
+        if (&other != &refused && other.landed && other.process != refused.process &&
+            refused.table == u"工资表" && DetailTables.contains(other.table))
+            return true;
         if (&other == &refused || !other.landed || other.table != refused.table || other.key != refused.key)
             return false;
         if (other.operation == u"delete")
@@ -405,7 +410,7 @@ private slots:
                 if (!sum)
                     continue; // no detail records left: the roll-up leaves the total alone
                 ++pairs;
-                QVERIFY2(Amount::fromVariant(q.value(1)) == sum->roundedHalfToEven(0),
+                QVERIFY2(Amount::fromVariant(q.value(1)) == *sum,
                          qPrintable(u"工资表#%1: %2 %3, details sum to %4"_qs.arg(
                              q.value(0).toString(), total, q.value(1).toString(), sum->toString())));
             }

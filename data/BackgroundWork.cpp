@@ -1,4 +1,4 @@
-#include "LongWork.h"
+#include "BackgroundWork.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

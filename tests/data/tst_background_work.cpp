@@ -1,6 +1,6 @@
 // Waiting on work that runs elsewhere: the events go on, the box comes only after a moment, and a
 // cancel in the box ends the wait.
-#include "LongWork.h"
+#include "BackgroundWork.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -26,7 +26,7 @@ struct ScriptedBox final : ProgressBox {
 
 } // namespace
 
-class TstLongWork : public QObject {
+class TstBackgroundWork : public QObject {
     Q_OBJECT
 
 private slots:
@@ -96,5 +96,5 @@ private:
     int m_cancelAfter = 0;
 };
 
-QTEST_GUILESS_MAIN(TstLongWork)
-#include "tst_long_work.moc"
+QTEST_GUILESS_MAIN(TstBackgroundWork)
+#include "tst_background_work.moc"

@@ -1,0 +1,250 @@
+#include "PayRecalculation.h"
+
+#include "DbError.h"
+#include "PayRuleSets.h"
+
+#include <QSqlError>
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+using SalaryRecords::StoredPay;
+
+QString yearOf(const QString &month)
+{
+    return month.left(4);
+}
+
+// The calculation's view of a stored record.
+SalaryRecordFields fieldsOf(StoredPay &record)
+{
+    return {[&record](const QString &column) -> std::optional<Amount> {
+                const int i = SalaryRecords::payIndex(column);
+                return i < 0 ? std::nullopt : record.amounts[i];
+            },
+            [&record](const QString &column, const std::optional<Amount> &value) {
+                const int i = SalaryRecords::payIndex(column);
+                if (i >= 0)
+                    record.amounts[i] = value;
+            }};
+}
+
+// A month's record counted into the year so far, as cumulative withholding counts it; every record
+// of the year is, so the columns' places are found once.
+void count(YearToDate &ytd, const StoredPay &r)
+{
+    namespace C = SalaryColumn;
+    static const std::array<int, 7> at = {SalaryRecords::payIndex(C::GrossPay),
+                                          SalaryRecords::payIndex(C::PenaltyTotal),
+                                          SalaryRecords::payIndex(C::MedicalInsurance),
+                                          SalaryRecords::payIndex(C::PensionInsurance),
+                                          SalaryRecords::payIndex(C::HousingFund),
+                                          SalaryRecords::payIndex(C::UnemploymentInsurance),
+                                          SalaryRecords::payIndex(C::Tax)};
+    const auto value = [&](int i) { return r.amounts[at[i]].value_or(Amount()); };
+    ytd.income += value(0) - value(1);
+    ytd.specialDeductions += value(2) + value(3) + value(4) + value(5);
+    ytd.taxWithheld += value(6);
+}
+
+QList<qint64> keysOf(const QList<StoredPay> &records)
+{
+    QList<qint64> keys;
+    for (const StoredPay &r : records)
+        keys << r.id;
+    return keys;
+}
+
+} // namespace
+
+void InSalaryWrite(const ConnectionPtr &connection, const std::function<void()> &work)
+{
+    QSqlDatabase db = connection->database();
+    QSqlError failure;
+    if (!connection->dialect().beginTableWrite(db, SalaryRecords::Table, failure))
+        throw DbError(ErrorDescription(failure));
+    try {
+        work();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const DbError error(ErrorDescription(db.lastError()));
+        db.rollback();
+        throw error;
+    }
+}
+
+PayRecalculation::PayRecalculation(ConnectionPtr connection, const QString &onlyEmployee)
+    : m_connection(std::move(connection)), m_rules(PayRuleSets::all(m_connection)),
+      m_bases(ContributionBases::load(m_connection, onlyEmployee)),
+      m_deductions(AdditionalDeductions::load(m_connection, onlyEmployee))
+{
+}
+
+const PayRecalculation::MonthRules &PayRecalculation::rulesOf(const QString &month)
+{
+    auto it = m_months.find(month);
+    if (it == m_months.end())
+        it = m_months.insert(month, {IsSalaryMonth(month), PayRuleSets::inForce(m_rules, month)});
+    return *it;
+}
+
+SalaryContext PayRecalculation::contextOf(const QString &employee, const QString &month,
+                                          const PayRules &rules) const
+{
+    // Built in place: the default of the rules would make a table only to drop it.
+    SalaryContext context{rules, ContributionBases::inForce(m_bases.value(employee), month), {}};
+    context.yearToDate.currentAdditionalDeductions =
+        AdditionalDeductions::forMonth(m_deductions.value(employee), month);
+    return context;
+}
+
+PayRecalculation::Records PayRecalculation::recalculate(Records ordered,
+                                                        const std::function<bool(const StoredPay &)> &chosen)
+{
+    Records changed;
+    const auto calculate = [&](StoredPay &record, const PayRules &rules, const YearToDate &before) {
+        // A value beyond what the program holds is left for the salary window to name; nothing of
+        // the record is overwritten on a guess.
+        if (!record.readable)
+            return;
+        SalaryContext context = contextOf(record.employee, record.month, rules);
+        const Amount current = context.yearToDate.currentAdditionalDeductions;
+        context.yearToDate = before;
+        context.yearToDate.currentAdditionalDeductions = current;
+        const auto amounts = record.amounts;
+        CalculateSalary(fieldsOf(record), context);
+        if (record.amounts != amounts)
+            changed.append(record);
+    };
+
+    // Months of another form stand alone: no year to count them into.
+    qsizetype i = 0;
+    for (StoredPay &record : ordered)
+        if (chosen(record)) {
+            const MonthRules &month = rulesOf(record.month);
+            if (!month.salaryMonth)
+                calculate(record, month.rules, {});
+        }
+
+    // A year's months in order; the year so far counts the months before each, with what their
+    // records hold after their own recalculation.
+    while (i < ordered.size()) {
+        if (!rulesOf(ordered[i].month).salaryMonth) {
+            ++i;
+            continue;
+        }
+        const QString year = yearOf(ordered[i].month);
+        YearToDate ytd;
+        bool takingAlong = false; // an earlier record of the year was recalculated
+        while (i < ordered.size()) {
+            const QString month = ordered[i].month;
+            const MonthRules &facts = rulesOf(month);
+            if (!facts.salaryMonth || QStringView(month).left(4) != year)
+                break;
+            const PayRules &rules = facts.rules;
+            const bool cumulative = rules.method == TaxMethod::CumulativeWithholding;
+            const YearToDate before = ytd;
+            bool recalculatedHere = false;
+            for (; i < ordered.size() && ordered[i].month == month; ++i) {
+                StoredPay &record = ordered[i];
+                if (chosen(record) || (takingAlong && cumulative)) {
+                    calculate(record, rules, before);
+                    recalculatedHere = true;
+                }
+                count(ytd, record);
+            }
+            ytd.months += 1;
+            ytd.additionalDeductions +=
+                AdditionalDeductions::forMonth(m_deductions.value(ordered[i - 1].employee), month);
+            takingAlong = takingAlong || recalculatedHere;
+        }
+    }
+    return changed;
+}
+
+QList<qint64> PayRecalculation::records(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return {};
+    const QList<StoredPay> chosenRecords = SalaryRecords::payOfIds(m_connection, ids);
+    const QSet<qint64> chosen(ids.begin(), ids.end());
+    // Per employee: the chosen records, and his later records of a year where a chosen one stands.
+    QHash<QString, QSet<QString>> years;
+    QHash<QString, Records> byEmployee;
+    for (const StoredPay &r : chosenRecords) {
+        byEmployee[r.employee];
+        if (IsSalaryMonth(r.month))
+            years[r.employee].insert(yearOf(r.month));
+        else
+            byEmployee[r.employee].append(r);
+    }
+    Records changed;
+    for (auto it = byEmployee.begin(); it != byEmployee.end(); ++it) {
+        Records records = it.value();
+        for (const QString &year : years.value(it.key()))
+            records << SalaryRecords::payOfMonths(m_connection, year + u"-01"_qs, year + u"-12"_qs, it.key());
+        std::stable_sort(records.begin(), records.end(), [](const StoredPay &a, const StoredPay &b) {
+            return std::tie(a.month, a.id) < std::tie(b.month, b.id);
+        });
+        changed << recalculate(std::move(records), [&](const StoredPay &r) { return chosen.contains(r.id); });
+    }
+    SalaryRecords::writeComputed(m_connection, changed);
+    return keysOf(changed);
+}
+
+QList<qint64> PayRecalculation::month(const QString &month, const std::function<bool(int, int)> &progress)
+{
+    // The whole year from its first month, so that the year so far is known; the month's own records
+    // are the chosen ones.
+    const bool inYear = IsSalaryMonth(month);
+    const QList<StoredPay> rows = inYear ? SalaryRecords::payOfMonths(m_connection, yearOf(month) + u"-01"_qs,
+                                                                      yearOf(month) + u"-12"_qs)
+                                         : SalaryRecords::payOfMonths(m_connection, month, month);
+    QList<qsizetype> starts; // of each employee's records, and the end
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (i == 0 || rows[i - 1].employee != rows[i].employee)
+            starts << i;
+    const qsizetype employees = starts.size();
+    starts << rows.size();
+    const auto inMonth = [&](const StoredPay &r) { return r.month == month; };
+    Records changed;
+    for (qsizetype e = 0; e < employees; ++e) {
+        if (progress && e % 100 == 0 && !progress(int(e), int(employees)))
+            throw Cancelled();
+        const auto first = rows.begin() + starts[e], last = rows.begin() + starts[e + 1];
+        if (std::any_of(first, last, inMonth))
+            changed << recalculate(Records(first, last), inMonth);
+    }
+    if (progress && !progress(int(employees), int(employees)))
+        throw Cancelled();
+    SalaryRecords::writeComputed(m_connection, changed);
+    return keysOf(changed);
+}
+
+SalaryContext PayRecalculation::contextFor(const QString &employee, const QString &month,
+                                           const QVariant &exceptId)
+{
+    SalaryContext context = contextOf(employee, month, rulesOf(month).rules);
+    if (context.rules.method != TaxMethod::CumulativeWithholding || !IsSalaryMonth(month))
+        return context;
+    const qint64 except = exceptId.isNull() ? -1 : exceptId.toLongLong();
+    QString previous;
+    for (const StoredPay &r :
+         SalaryRecords::payOfMonths(m_connection, yearOf(month) + u"-01"_qs, month, employee)) {
+        if (r.month >= month || r.id == except)
+            continue;
+        if (r.month != previous) {
+            context.yearToDate.months += 1;
+            context.yearToDate.additionalDeductions +=
+                AdditionalDeductions::forMonth(m_deductions.value(employee), r.month);
+            previous = r.month;
+        }
+        count(context.yearToDate, r);
+    }
+    return context;
+}

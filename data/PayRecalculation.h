@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Database.h"
+#include "PayInputs.h"
+#include "PayRules.h"
+#include "SalaryCalculation.h"
+#include "SalaryRecords.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+// Keeps the stored pay of salary records in line with their inputs and the rules of their month:
+// whatever writes an input column (a roll-up, a recalculation of a month) has the computed
+// columns recalculated in the same transaction, on the same connection. Under cumulative
+// withholding a record's tax depends on the employee's earlier records of the year, so a record
+// recalculated there takes his later records of the year along, in month order.
+class PayRecalculation {
+public:
+    // Reads the rule sets and the employees' own bases and deductions (of one employee only, when
+    // the work is his alone). Throws DbError.
+    explicit PayRecalculation(ConnectionPtr connection, const QString &onlyEmployee = {});
+
+    // The records of these keys (and the later ones they take along). Returns the keys of the
+    // records whose computed columns changed. Throws DbError.
+    QList<qint64> records(const QList<qint64> &ids);
+
+    // Every record of a month (and the later ones they take along). `progress` hears how many of how
+    // many employees are done and stops the work by returning false: then Cancelled is thrown and
+    // nothing has been written. Throws DbError.
+    struct Cancelled : std::runtime_error {
+        Cancelled() : std::runtime_error("cancelled") {}
+    };
+    QList<qint64> month(const QString &month, const std::function<bool(int done, int total)> &progress = {});
+
+    // What the calculation of one record needs from the catalog: the rules of its month, the
+    // employee's own base, and his stored records of the year before that month (the record with
+    // key `exceptId` left out). Throws DbError.
+    SalaryContext contextFor(const QString &employee, const QString &month, const QVariant &exceptId);
+
+private:
+    using Records = QList<SalaryRecords::StoredPay>;
+    // Recalculates `records` of one employee (in month and key order, every one of each year that
+    // has a chosen one): those for which `chosen` holds, and under cumulative withholding every later
+    // one of the same year. Returns the ones whose computed columns changed.
+    Records recalculate(Records records, const std::function<bool(const SalaryRecords::StoredPay &)> &chosen);
+    SalaryContext contextOf(const QString &employee, const QString &month, const PayRules &rules) const;
+    // Whether a month is written yyyy-MM, and its rules: looked up once a month and kept, since a
+    // year of records asks at every record. The reference lasts until the next look-up.
+    struct MonthRules {
+        bool salaryMonth = false;
+        PayRules rules;
+    };
+    const MonthRules &rulesOf(const QString &month);
+
+    ConnectionPtr m_connection;
+    QList<PayRules> m_rules;
+    QHash<QString, QList<ContributionBases::Base>> m_bases;
+    QHash<QString, QList<AdditionalDeductions::Deduction>> m_deductions;
+    QHash<QString, MonthRules> m_months;
+};
+
+// Runs `work` inside a transaction of the connection that holds the salary table's write lock (as
+// a roll-up takes it), and commits; a throw rolls everything back and goes on to the caller.
+void InSalaryWrite(const ConnectionPtr &connection, const std::function<void()> &work);
