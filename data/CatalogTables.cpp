@@ -81,7 +81,8 @@ const QList<CatalogTable> &catalogTables()
         {u"员工奖励表"_qs, u"ID"_qs, true, detailColumns(u"奖励项目"_qs, u"奖励金额"_qs)},
         {u"vCf"_qs, QString(), false, pairColumns},
         {u"vJl"_qs, QString(), false, pairColumns},
-        {u"VIEW1"_qs, QString(), false, view1Columns},
+        // One row per salary record: the record's ID.
+        {u"VIEW1"_qs, QString(), false, view1Columns, u"ID"_qs},
         {u"员工缴费基数"_qs,
          u"ID"_qs,
          true,

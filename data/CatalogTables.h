@@ -23,6 +23,7 @@ struct CatalogTable {
     QString key;       // the column a row is found by; empty for a view
     bool generatedKey; // the database fills the key of a new row
     QList<CatalogColumn> columns;
+    QString rowKey = {}; // a view's column that tells its rows apart, by which it is paged; empty when none
 
     bool isView() const { return key.isEmpty(); }
     const CatalogColumn *column(const QString &name) const;

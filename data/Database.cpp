@@ -127,6 +127,11 @@ Connection::~Connection()
     idle.append(m_name);
 }
 
+ConnectionParams Connection::params() const
+{
+    return ParamsOf(m_connectString);
+}
+
 QSqlDatabase Connection::database() const
 {
     return QSqlDatabase::database(m_name, false);
@@ -153,25 +158,31 @@ void Connection::checkBeforeStatement()
     m_broken = false;
 }
 
+namespace {
+
+bool execute(QSqlQuery &query, const Dialect &dialect, const QString &statement,
+             const QVariantList &parameters)
+{
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(dialect.precision());
+    // A statement without values runs as it is: nothing to bind, and PostgreSQL's driver could
+    // not prepare every kind of statement.
+    if (parameters.isEmpty())
+        return query.exec(dialect.statement(statement));
+    bool ok = query.prepare(dialect.statement(statement));
+    for (const QVariant &value : parameters)
+        query.addBindValue(value);
+    return ok && query.exec();
+}
+
+} // namespace
+
 QSqlQuery RunQuery(const ConnectionPtr &connection, const QString &statement, const QVariantList &parameters)
 {
     connection->checkBeforeStatement();
     QSqlDatabase db = connection->database();
     QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(connection->dialect().precision());
-    // A statement without values runs as it is: nothing to bind, and PostgreSQL's driver could
-    // not prepare every kind of statement.
-    bool ok;
-    if (parameters.isEmpty()) {
-        ok = query.exec(connection->dialect().statement(statement));
-    } else {
-        ok = query.prepare(connection->dialect().statement(statement));
-        for (const QVariant &value : parameters)
-            query.addBindValue(value);
-        ok = ok && query.exec();
-    }
-    if (ok)
+    if (execute(query, connection->dialect(), statement, parameters))
         return query;
     const QSqlError error = query.lastError();
     if (!connection->dialect().embedded()) {
@@ -180,6 +191,15 @@ QSqlQuery RunQuery(const ConnectionPtr &connection, const QString &statement, co
             connection->markBroken();
     }
     throw DbError(ErrorDescription(error));
+}
+
+QSqlQuery RunQueryOn(const QSqlDatabase &db, const Dialect &dialect, const QString &statement,
+                     const QVariantList &parameters)
+{
+    QSqlQuery query(db);
+    if (!execute(query, dialect, statement, parameters))
+        throw DbError(ErrorDescription(query.lastError()));
+    return query;
 }
 
 QString ErrorDescription(const QSqlError &error)

@@ -29,6 +29,10 @@ public:
     // the catalog turned out to be unusable.
     virtual bool prepareConnection(QSqlDatabase &db, QSqlError &failure) const;
 
+    // Settings for a connection of its own that reads one long result once, front to back (the keys
+    // of a large result, an export): it needs no cache of pages it will not read again.
+    virtual void prepareSequentialRead(QSqlDatabase &) const {}
+
     // --- statements ---
     // The statement as this engine takes it. The program writes table names in square brackets
     // (SQL Server's form); PostgreSQL gets them in double quotes, folded to lower case as the

@@ -54,6 +54,7 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     DataGrid1->setMinimumSize(720, 320);
     // Every change goes through the editor, where the entries are checked.
     DataGrid1->beforeEdit = [](int) { return false; };
+    DataGrid1->setSortByReopening(true);
     Label8 = new QLabel(u"请选择条件："_qs, Frame1);
     Label8->setObjectName(u"Label8"_qs);
     CboQuery = NewTypableComboBox(u"CboQuery"_qs, Frame1);
@@ -88,6 +89,10 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     layout->addWidget(Frame2);
 
     connect(CmdQuery, &QPushButton::clicked, this, &ygxx::QueryEmployees);
+    connect(DataGrid1, &RecordsetGrid::sortRequested, this, [this] {
+        if (!m_lastColumn.isEmpty())
+            runQuery();
+    });
     connect(CmdAdd, &QPushButton::clicked, this, [this] { openEditor(u"Add"_qs); });
     connect(CmdModify, &QPushButton::clicked, this, &ygxx::modifyEmployee);
     connect(CmdDeductions, &QPushButton::clicked, this, &ygxx::openDeductions);
@@ -117,16 +122,26 @@ void ygxx::QueryEmployees()
         ShowMessage(u"查询内容不能含有空字符（NUL）。"_qs);
         return;
     }
-    // The search text's wildcards keep their meaning. The list has no message of its own for a
-    // failed search: it shows no rows.
-    showResult(Employees::search(column, u'%' + text + u'%'));
+    // The search text's wildcards keep their meaning.
+    m_lastColumn = column;
+    m_lastPattern = u'%' + text + u'%';
+    runQuery();
+}
+
+// The last query again, in the order of the column whose header was clicked last, if any.
+void ygxx::runQuery()
+{
+    showResult(nullptr); // the old result goes before the new one is read
+    // The list has no message of its own for a failed search: it shows no rows.
+    showResult(Employees::search(m_lastColumn, m_lastPattern,
+                                 {DataGrid1->sortColumn(), DataGrid1->sortDescending()}));
 }
 
 void ygxx::showResult(std::unique_ptr<Recordset> rs)
 {
     DataGrid1->setDataSource(rs.get());
     m_rs = std::move(rs);
-    const bool found = m_rs && m_rs->RecordCount() != 0;
+    const bool found = m_rs && !m_rs->isEmpty();
     CmdAdd->setEnabled(true);
     CmdModify->setEnabled(found);
     CmdDeductions->setEnabled(found);
@@ -160,7 +175,7 @@ void ygxx::openDeductions()
 
 void ygxx::deleteEmployee()
 {
-    if (!m_rs || m_rs->RecordCount() <= 0) {
+    if (!m_rs || m_rs->isEmpty()) {
         ShowMessage(u"没有可删除的数据!"_qs);
         return;
     }

@@ -46,6 +46,7 @@ protected:
 
 private:
     void QueryEmployees();
+    void runQuery();
     void showResult(std::unique_ptr<Recordset> rs);
     void openEditor(const QString &flag);
     void modifyEmployee();
@@ -54,4 +55,6 @@ private:
     void openBankAccount();
 
     std::unique_ptr<Recordset> m_rs;
+    QString m_lastColumn; // the condition of the rows shown, for reading them again in another order
+    QString m_lastPattern;
 };

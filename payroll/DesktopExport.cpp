@@ -1,13 +1,15 @@
 #include "DesktopExport.h"
 
 #include "Dialogs.h"
+#include "BackgroundWork.h"
 #include "Recordset.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QProgressDialog>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -29,19 +31,42 @@ QString newExportPath(const QString &name)
     return path;
 }
 
-WorkbookResult writeWithProgress(const Recordset &records, const QString &path, QWidget *parent)
+// The workbook is written on a thread of its own, rows streamed from the database as it goes, while
+// the window waits with its events going on; after a moment a box shows the progress and can
+// cancel, also while the workbook is put together. A cancelled job finishes on its own and removes
+// what it made.
+WorkbookResult writeInBackground(const Recordset &records, const QString &path)
 {
-    // One step more than the records: the workbook is put together after the last one.
-    QProgressDialog progress(u"正在导出工资记录……"_qs, u"取消"_qs, 0, records.RecordCount() + 1, parent);
-    progress.setWindowTitle(AppTitle);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    return WriteWorkbook(records, path, [&progress, &records](int written) {
-        if (written == records.RecordCount())
-            progress.setLabelText(u"正在保存工作簿……"_qs);
-        progress.setValue(written);
-        return !progress.wasCanceled();
+    struct Job {
+        RecordStream stream;
+        std::atomic<int> written = 0;
+        std::atomic<bool> cancelled = false;
+        std::atomic<bool> done = false;
+        WorkbookResult result{WorkbookResult::Failed, {}};
+    };
+    auto job = std::make_shared<Job>();
+    job->stream = records.stream();
+    const int count = job->stream.count();
+    RunInBackground([job, path] {
+        job->result = WriteWorkbook(job->stream, path, [&job = *job](int written) {
+            job.written = written;
+            return !job.cancelled;
+        });
+        job->done = true;
+        WakeWaits();
     });
+    // One step more than the records: the workbook is put together after the last one.
+    const bool finished = WaitForWork(
+        u"正在导出工资记录……"_qs, [&job = *job] { return job.done.load(); },
+        [&job = *job, count] {
+            const int written = job.written;
+            return WorkProgress{written, count + 1, written == count ? u"正在保存工作簿……"_qs : QString()};
+        });
+    if (!finished) {
+        job->cancelled = true;
+        return {WorkbookResult::Cancelled, {}};
+    }
+    return job->result;
 }
 
 } // namespace
@@ -68,7 +93,8 @@ ExportOutcome ExportToDesktop(const Recordset *records, const QString &name, QWi
     }
 
     const QString path = newExportPath(name);
-    const WorkbookResult result = writeWithProgress(*records, path, parent);
+    Q_UNUSED(parent); // the progress box stands over the active window
+    const WorkbookResult result = writeInBackground(*records, path);
     if (result.status == WorkbookResult::Cancelled)
         return ExportOutcome::Cancelled;
     if (result.status == WorkbookResult::Failed) {

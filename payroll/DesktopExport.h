@@ -21,9 +21,10 @@ bool OpenWithDesktop(const QString &path);
 enum class ExportOutcome { NothingToExport, TooManyRecords, Cancelled, Failed, Opened, NotOpened };
 
 // Writes every record into "<name>-yyyyMMdd-hhmmss.xlsx" (a new name each time) in the temporary
-// folder with a progress dialog the user can cancel, and hands the file to the desktop. No records
-// or no recordset do nothing; more than `recordLimit` records, a failure, and a file that no program
-// takes are each told in a message box, the last with the file's full path. After an export with
-// texts cut to what a cell takes, one message box says how many cells were cut.
+// folder, on a thread of its own with a progress box the user can cancel after a moment, and hands
+// the file to the desktop. No records or no recordset do nothing; more than `recordLimit` records,
+// a failure, and a file that no program takes are each told in a message box, the last with the
+// file's full path. After an export with texts cut to what a cell takes, one message box says how
+// many cells were cut.
 ExportOutcome ExportToDesktop(const Recordset *records, const QString &name, QWidget *parent,
                               int recordLimit = SheetRecordLimit);

@@ -2,6 +2,7 @@
 
 #include "Amount.h"
 #include "DateText.h"
+#include "DbError.h"
 #include "Recordset.h"
 #include "XlsxWriterLibrary.h"
 
@@ -124,10 +125,11 @@ SheetCell SheetCellOf(const QVariant &value, std::optional<ColumnKind> kind)
     return value.toString();
 }
 
-WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, const ExportProgress &progress)
+WorkbookResult WriteWorkbook(RecordStream &records, const QString &path, const ExportProgress &progress)
 {
-    const int columns = records.fieldCount();
-    const int count = records.RecordCount();
+    const QStringList names = records.names();
+    const int columns = int(names.size());
+    const int count = records.count();
     if (columns > LXW_COL_MAX || count > SheetRecordLimit)
         return failed(QStringLiteral("一张工作表放不下 %1 行、%2 列。").arg(count + 1).arg(columns));
     QString loadError;
@@ -150,7 +152,7 @@ WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, cons
         return failed(
             QStringLiteral("无法在 %1 建立工作簿。").arg(QDir::toNativeSeparators(QDir::tempPath())));
 
-    std::vector<std::optional<ColumnKind>> kinds;
+    const QList<std::optional<ColumnKind>> kinds = records.kinds();
     lxw_error error = LXW_NO_ERROR;
     int cutCells = 0;
     const auto write = [&](int row, int column, SheetCell cell) {
@@ -158,25 +160,44 @@ WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, cons
             ++cutCells;
         error = writeCell(*xlsx, sheet, row, column, cell);
     };
-    for (int c = 0; c < columns && !error; ++c) {
-        kinds.push_back(records.fieldKind(c));
-        write(0, c, records.fieldName(c));
+    for (int c = 0; c < columns && !error; ++c)
+        write(0, c, names[c]);
+    int written = 0;
+    try {
+        records.start();
+        QList<QVariant> values;
+        for (;; ++written) {
+            if (progress && written % ProgressStep == 0 && !progress(written))
+                return {WorkbookResult::Cancelled, {}};
+            if (error || !records.next(values))
+                break;
+            for (int c = 0; c < columns && !error; ++c)
+                write(written + 1, c, SheetCellOf(values[c], kinds[c]));
+        }
+    } catch (const DbError &failure) {
+        return failed(failure.description());
     }
-    for (int r = 0; r < count && !error; ++r) {
-        if (progress && r % ProgressStep == 0 && !progress(r))
-            return {WorkbookResult::Cancelled, {}};
-        for (int c = 0; c < columns && !error; ++c)
-            write(r + 1, c, SheetCellOf(records.valueAt(r, c), kinds[c]));
-    }
+    records.finish();
     if (error)
         return failed(QString::fromUtf8(xlsx->lxw_strerror(error)));
-    if (progress && !progress(count))
+    if (progress && !progress(written))
         return {WorkbookResult::Cancelled, {}};
 
     error = xlsx->workbook_close(workbook.release());
+    // A cancel while the workbook was put together: what it made goes.
+    if (error == LXW_NO_ERROR && progress && !progress(written)) {
+        QFile::remove(partial);
+        return {WorkbookResult::Cancelled, {}};
+    }
     if (error == LXW_NO_ERROR && QFile::rename(partial, path))
         return {WorkbookResult::Written, {}, cutCells};
     QFile::remove(partial);
     return failed(error ? QString::fromUtf8(xlsx->lxw_strerror(error))
                         : QStringLiteral("无法保存 %1。").arg(QDir::toNativeSeparators(path)));
+}
+
+WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, const ExportProgress &progress)
+{
+    RecordStream stream = records.stream();
+    return WriteWorkbook(stream, path, progress);
 }

@@ -9,6 +9,7 @@
 #include <variant>
 
 class Recordset;
+class RecordStream;
 
 // Records written into an .xlsx workbook: row 1 the column names in the records' order, then one
 // row per record.
@@ -37,9 +38,13 @@ struct WorkbookResult {
     int cutCells = 0; // for Written: the cells whose text was cut to CellTextLimit
 };
 
-// Writes every record of the recordset, without moving it, into a new workbook at `path`. The file
-// appears there only when complete: a cancelled or failed export leaves nothing behind. A text
-// longer than a cell takes is cut to CellTextLimit, so that one long value does not cost the
+// Writes every record of the stream into a new workbook at `path`, a row at a time as the stream
+// reads them: on any thread, since the stream brings its own connection. The file appears there
+// only when complete: a cancelled or failed export leaves nothing behind. Progress is told the
+// number of records once more after the workbook is put together, and can still cancel then. A
+// text longer than a cell takes is cut to CellTextLimit, so that one long value does not cost the
 // whole export.
+WorkbookResult WriteWorkbook(RecordStream &records, const QString &path, const ExportProgress &progress = {});
+// The recordset's records, without moving it, read again in its order on this thread.
 WorkbookResult WriteWorkbook(const Recordset &records, const QString &path,
                              const ExportProgress &progress = {});

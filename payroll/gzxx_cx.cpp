@@ -70,6 +70,7 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
     DataGrid1 = place(new RecordsetGrid(this), u"DataGrid1"_qs, {120, 2040, 11160, 4920});
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setTabKeyNavigation(false); // Tab goes on to the next control, not the next cell
+    DataGrid1->setSortByReopening(true);
     m_options = {{Option3, SalaryView::EmployeeNumberColumn},
                  {Option4, SalaryView::EmployeeNameColumn},
                  {Option1, SalaryView::DepartmentColumn}};
@@ -87,6 +88,7 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
     connect(Command2, &QPushButton::clicked, this, &gzxx_cx::showAll);
     connect(Command3, &QPushButton::clicked, this, [this] { PrintInExcel(m_result.get()); });
     connect(Command4, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
+    connect(DataGrid1, &RecordsetGrid::sortRequested, this, &gzxx_cx::showInOrder);
 
     showAll();
 }
@@ -100,10 +102,15 @@ QSize gzxx_cx::sizeHint() const
     return TwipsToPixels(DesignSize).size();
 }
 
+SortOrder gzxx_cx::order() const
+{
+    return {DataGrid1->sortColumn(), DataGrid1->sortDescending()};
+}
+
 void gzxx_cx::showAll()
 {
-    QString message; // a failed query shows an empty grid and nothing more
-    showResult(SalaryView::all(message));
+    m_query = [this](QString &message) { return SalaryView::all(message, order()); };
+    showInOrder();
 }
 
 void gzxx_cx::search()
@@ -115,8 +122,17 @@ void gzxx_cx::search()
         ShowMessage(u"查找内容不能含有空字符（NUL）。"_qs);
         return;
     }
-    QString message; // a failed query shows an empty grid and nothing more
-    showResult(SalaryView::search(chosenColumn(), text, message));
+    m_query = [this, column = chosenColumn(), text](QString &message) {
+        return SalaryView::search(column, text, message, order());
+    };
+    showInOrder();
+}
+
+void gzxx_cx::showInOrder()
+{
+    showResult(nullptr); // the old result goes before the new one is read
+    QString message;     // a failed query shows an empty grid and nothing more
+    showResult(m_query(message));
 }
 
 QString gzxx_cx::chosenColumn() const

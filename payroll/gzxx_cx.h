@@ -1,7 +1,10 @@
 #pragma once
 
+#include "SortOrder.h"
+
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -37,9 +40,12 @@ private:
     void showAll();
     void search();
     QString chosenColumn() const;
+    SortOrder order() const;
     // The payslips of the rows shown.
     PayslipJob shownPayslips() const;
     void showResult(std::unique_ptr<Recordset> result);
+    // Reads the rows shown last again, in the order of the column whose header was clicked.
+    void showInOrder();
 
     QGroupBox *Frame1;
     QRadioButton *Option3;
@@ -56,4 +62,6 @@ private:
     RecordsetGrid *DataGrid1;
     QList<SearchOption> m_options;
     std::unique_ptr<Recordset> m_result; // what DataGrid1 shows; none after a failed search
+    // The query of the rows shown, to read them again in another order.
+    std::function<std::unique_ptr<Recordset>(QString &message)> m_query;
 };

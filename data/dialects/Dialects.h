@@ -11,6 +11,7 @@ public:
     Engine engine() const override { return Engine::Sqlite; }
     bool embedded() const override { return true; }
     bool prepareConnection(QSqlDatabase &db, QSqlError &failure) const override;
+    void prepareSequentialRead(QSqlDatabase &db) const override;
     bool beginTableWrite(QSqlDatabase &db, const QString &table, QSqlError &failure) const override;
     QSql::NumericalPrecisionPolicy precision() const override { return QSql::LowPrecisionDouble; }
     bool insertReturnsKey() const override { return false; }

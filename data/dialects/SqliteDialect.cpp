@@ -16,6 +16,13 @@ bool SqliteDialect::prepareConnection(QSqlDatabase &db, QSqlError &failure) cons
     return false;
 }
 
+void SqliteDialect::prepareSequentialRead(QSqlDatabase &db) const
+{
+    // Each page is read once: a small cache does, where the default one would fill up to 2 MB.
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA cache_size = -256"));
+}
+
 bool SqliteDialect::beginTableWrite(QSqlDatabase &db, const QString &, QSqlError &failure) const
 {
     // IMMEDIATE takes the file's write lock at the start instead of at the first write.

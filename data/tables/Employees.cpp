@@ -5,7 +5,7 @@
 
 namespace Employees {
 
-std::unique_ptr<Recordset> search(const QString &column, const QString &pattern)
+std::unique_ptr<Recordset> search(const QString &column, const QString &pattern, const SortOrder &order)
 {
     if (!SearchColumns.contains(column))
         return nullptr;
@@ -14,10 +14,12 @@ std::unique_ptr<Recordset> search(const QString &column, const QString &pattern)
         return nullptr;
     // The column is one of the fixed names above; the pattern goes in as a parameter.
     const Dialect::Like like = connection->dialect().likeCondition(column, pattern);
-    const QString statement =
-        u"select * from 员工基本信息表 where "_qs + like.condition + u" order by 员工ID"_qs;
+    const QString ordered = OrderByText(Table, order);
+    const QString statement = u"select * from 员工基本信息表 where "_qs + like.condition +
+                              (ordered.isEmpty() ? u" order by 员工ID"_qs : ordered);
     try {
-        return Recordset::open(std::move(connection), statement, {like.parameter});
+        return Recordset::open(std::move(connection), statement, {like.parameter},
+                               Recordset::Reading::InBackground);
     } catch (const DbError &) {
         return nullptr;
     }

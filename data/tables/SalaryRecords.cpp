@@ -14,7 +14,7 @@
 
 std::unique_ptr<Recordset> SalaryRecords::openAll(QString &message)
 {
-    return SelectRecordset(u"select * from 工资表 "_qs, {}, message);
+    return SelectLargeRecordset(u"select * from 工资表 "_qs, {}, message);
 }
 
 namespace SalaryRecords {

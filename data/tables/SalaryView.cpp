@@ -7,12 +7,13 @@
 
 namespace SalaryView {
 
-std::unique_ptr<Recordset> all(QString &message)
+std::unique_ptr<Recordset> all(QString &message, const SortOrder &order)
 {
-    return SelectRecordset(u"select * from VIEW1 "_qs, {}, message);
+    return SelectLargeRecordset(u"select * from VIEW1 "_qs + OrderByText(View, order), {}, message);
 }
 
-std::unique_ptr<Recordset> search(const QString &column, const QString &text, QString &message)
+std::unique_ptr<Recordset> search(const QString &column, const QString &text, QString &message,
+                                  const SortOrder &order)
 {
     if (!SearchColumns.contains(column))
         return nullptr;
@@ -22,7 +23,8 @@ std::unique_ptr<Recordset> search(const QString &column, const QString &text, QS
     if (!ConnectDatabase(connection))
         return nullptr;
     const Dialect::Like like = connection->dialect().likeCondition(column, u'%' + text + u'%');
-    return SelectRecordset(u"select * from VIEW1 where "_qs + like.condition, {like.parameter}, message);
+    return SelectLargeRecordset(u"select * from VIEW1 where "_qs + like.condition + OrderByText(View, order),
+                                {like.parameter}, message);
 }
 
 QStringList months()

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Recordset.h"
+#include "SortOrder.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -21,13 +22,14 @@ inline const QString MonthColumn = QStringLiteral("所属工资月份");
 // The columns the search matches.
 inline const QStringList SearchColumns = {EmployeeNumberColumn, EmployeeNameColumn, DepartmentColumn};
 
-// Both go through SelectRecordset: nullptr when the query failed (`message` says why) or the
-// connection did (its box has been shown).
-// Every row.
-std::unique_ptr<Recordset> all(QString &message);
+// Both go through SelectLargeRecordset, their keys read in the background: nullptr when the query
+// failed (`message` says why) or the connection did (its box has been shown).
+// Every row; both in `order` when one is given.
+std::unique_ptr<Recordset> all(QString &message, const SortOrder &order = {});
 // The rows whose column (one of SearchColumns; nullptr for another) contains the text, which goes
 // in as typed, blanks included; % and _ in it are wildcards, every other character stands for itself.
-std::unique_ptr<Recordset> search(const QString &column, const QString &text, QString &message);
+std::unique_ptr<Recordset> search(const QString &column, const QString &text, QString &message,
+                                  const SortOrder &order = {});
 
 // The salary months that have records, each once, in calendar order (SortedSalaryMonths). Throws
 // DbError.

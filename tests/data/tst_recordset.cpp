@@ -63,8 +63,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, rs->MoveNext());
         rs->MoveFirst();
         rs->MovePrevious();
-        QVERIFY(rs->isBOF());
+        QVERIFY(rs->isBOF() && !rs->isEOF());
         QCOMPARE(rs->AbsolutePosition(), Recordset::PositionBOF);
+        rs->MoveNext(); // from before the first row onto it
+        QCOMPARE(rs->AbsolutePosition(), 1);
 
         auto empty = Recordset::open(OpenConnection(), u"select * from 工资表"_qs, {});
         QCOMPARE(empty->RecordCount(), 0);
@@ -393,6 +395,124 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, rs->setValue(0, u"x"_qs));
         QVERIFY_THROWS_EXCEPTION(DbError, rs->AddNew());
         QVERIFY_THROWS_EXCEPTION(DbError, rs->Delete());
+    }
+
+    // Rows come a page at a time: two rows a page and two pages kept, over seven departments.
+    void paged_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("table in key order") << u"select * from 部门表 "_qs;
+        QTest::newRow("table in its own order") << u"select * from 部门表 order by 部门编号 desc"_qs;
+    }
+    void paged()
+    {
+        QFETCH(QString, statement);
+        for (const QString &code : {u"04"_qs, u"05"_qs, u"06"_qs, u"07"_qs})
+            m_catalog->exec(u"insert into 部门表 (部门编号, 部门名称) values (?, ?)"_qs,
+                            {code, u"部"_qs + code});
+        QStringList expected = departmentNames(*m_catalog);
+        if (statement.contains(u"desc"_qs))
+            std::reverse(expected.begin(), expected.end());
+        Recordset::setPaging(2, 2);
+        auto rs = Recordset::open(OpenConnection(), statement, {});
+        Recordset::setPaging(Recordset::DefaultPageRows, Recordset::DefaultKeptPages);
+        QCOMPARE(rs->RecordCount(), 7);
+        const Recordset::Bookmark first = rs->bookmark();
+
+        // Across every page boundary, both ways.
+        QStringList forth, back;
+        for (rs->MoveLast(); !rs->isBOF(); rs->MovePrevious())
+            back.prepend(rs->value(1).toString());
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+            forth << rs->value(1).toString();
+        QCOMPARE(forth, expected);
+        QCOMPARE(back, expected);
+
+        // The first page was dropped long ago: the bookmark fetches it again, as the table holds it now.
+        m_catalog->exec(u"update 部门表 set 部门名称 = '改过' where 部门名称 = ?"_qs, {expected[0]});
+        rs->setBookmark(first);
+        QCOMPARE(rs->AbsolutePosition(), 1);
+        QCOMPARE(rs->value(1).toString(), u"改过"_qs);
+
+        // Deleted elsewhere before its page came: in its place, gone, and refused as a conflict.
+        m_catalog->exec(u"delete from 部门表 where 部门名称 = ?"_qs, {expected[4]});
+        QVERIFY(!rs->isRowGone(4)); // nothing fetched yet to tell
+        rs->moveToRow(4);
+        QVERIFY(rs->isRowGone(4));
+        QCOMPARE(rs->RecordCount(), 7);
+        QVERIFY(rs->value(1).isNull());
+        QCOMPARE(rs->valueAt(5, 1).toString(), expected[5]);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->Delete());
+        rs->setValue(1, u"又改"_qs);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->Update());
+        rs->CancelUpdate();
+        rs->MoveNext();
+        QCOMPARE(rs->value(1).toString(), expected[5]);
+    }
+
+    // The current row keeps what it showed while other pages come and go, so that a change saved
+    // long after is still checked against it.
+    void saveOfARowReadLongAgoConflicts()
+    {
+        for (int i = 4; i <= 9; ++i)
+            m_catalog->exec(u"insert into 部门表 (部门编号, 部门名称) values (?, ?)"_qs,
+                            {u"0%1"_qs.arg(i), u"部%1"_qs.arg(i)});
+        Recordset::setPaging(2, 2);
+        auto rs = departments();
+        Recordset::setPaging(Recordset::DefaultPageRows, Recordset::DefaultKeptPages);
+        for (int row = 0; row < rs->RecordCount(); ++row)
+            QVERIFY(!rs->valueAt(row, 1).toString().isEmpty());
+        m_catalog->exec(u"update 部门表 set 部门名称 = '别人改的' where 部门编号 = '01'"_qs);
+        QCOMPARE(rs->value(1).toString(), u"办公室"_qs);
+        rs->setValue(1, u"我改的"_qs);
+        try {
+            rs->Update();
+            QFAIL("the conflict went unnoticed");
+        } catch (const DbError &error) {
+            QCOMPARE(error.description(), Conflict);
+        }
+        QVERIFY(rs->isChanged());
+        QCOMPARE(departmentNames(*m_catalog).first(), u"别人改的"_qs);
+    }
+
+    // Keys read by a thread of their own: the same rows in the same order, the count exact once asked.
+    void keysReadInTheBackground()
+    {
+        QSqlDatabase db = m_catalog->db();
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare(u"insert into 部门表 (部门编号, 部门名称) values (?, ?)"_qs);
+        for (int i = 0; i < 500; ++i) {
+            insert.addBindValue(u"1%1"_qs.arg(i, 3, 10, QLatin1Char('0')));
+            insert.addBindValue(u"部%1"_qs.arg(i));
+            insert.exec();
+        }
+        db.commit();
+        Recordset::setPaging(10, 2);
+        auto rs = Recordset::open(OpenConnection(), u"select * from 部门表 order by 部门编号"_qs, {},
+                                  Recordset::Reading::InBackground);
+        Recordset::setPaging(Recordset::DefaultPageRows, Recordset::DefaultKeptPages);
+        QSignalSpy appended(rs.get(), &Recordset::rowsAboutToBeAppended);
+        QVERIFY(rs->knownRows() >= 1);
+        QCOMPARE(rs->value(1).toString(), u"办公室"_qs);
+        const int knownAtOpen = rs->knownRows();
+        QCOMPARE(rs->RecordCount(), 503);
+        QVERIFY(rs->keysComplete());
+        int arrived = 0;
+        for (const QList<QVariant> &batch : std::as_const(appended))
+            arrived += batch[1].toInt() - batch[0].toInt() + 1;
+        QCOMPARE(knownAtOpen + arrived, 503);
+        QStringList names;
+        for (int row = 0; row < rs->RecordCount(); ++row)
+            names << rs->valueAt(row, 1).toString();
+        QCOMPARE(names, departmentNames(*m_catalog));
+        rs->MoveLast();
+        QCOMPARE(rs->value(1).toString(), u"部499"_qs);
+
+        // A statement the database refuses fails the open, as it does when read at once.
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 Recordset::open(OpenConnection(), u"select * from 部门表 where 没有 = 1"_qs,
+                                                 {}, Recordset::Reading::InBackground));
     }
 
     void cloneStartsAtTheFirstRow()

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -100,6 +101,27 @@ private slots:
         editor->CmdExit->click();
         QVERIFY(list->isEnabled());
         QVERIFY(m_dialogs.messages.isEmpty());
+    }
+
+    // A click on a header reads the list again in that column's order, the other way round at the
+    // second click; the order stays for the next search.
+    void headerClickReadsInThatOrder()
+    {
+        addFourEmployees();
+        ygxx *list = m_desk->openList();
+        const QHeaderView *header = list->DataGrid1->horizontalHeader();
+        const auto clickId = [&] {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2,
+                                     header->height() / 2));
+        };
+        clickId();
+        QCOMPARE(m_desk->listedIds(), (QStringList{u"10001"_qs, u"10002"_qs, u"10003"_qs}));
+        clickId();
+        QCOMPARE(m_desk->listedIds(), (QStringList{u"10003"_qs, u"10002"_qs, u"10001"_qs}));
+        search(list, u"员工ID"_qs, QString());
+        QCOMPARE(m_desk->listedIds(), (QStringList{u"10004"_qs, u"10003"_qs, u"10002"_qs, u"10001"_qs}));
+        QCOMPARE(enabledButtons(list), AllButtons);
     }
 
     void searchByEachColumn_data()

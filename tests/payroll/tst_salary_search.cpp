@@ -13,6 +13,7 @@
 #include "frmMain.h"
 #include "gzxx_cx.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -40,6 +41,26 @@ QStringList shownNumbers(const QWidget *window)
         numbers << model->index(row, column).data().toString();
     numbers.sort();
     return numbers;
+}
+
+// The 员工编号 of the rows the grid shows, in the grid's order.
+QStringList numbersInOrder(const QWidget *window)
+{
+    const RecordsetModel *model = grid(window)->recordsetModel();
+    const int column = model->recordset()->fieldIndex(u"员工编号"_qs);
+    QStringList numbers;
+    for (int row = 0; row < model->rowCount(); ++row)
+        numbers << model->index(row, column).data().toString();
+    return numbers;
+}
+
+void clickHeader(RecordsetGrid *grid, const QString &column)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    const int section = grid->dataSource()->fieldIndex(column);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                             header->height() / 2));
 }
 
 const QStringList EveryRecord = {u"10001"_qs, u"10002"_qs, u"20003"_qs, u"30004"_qs};
@@ -84,6 +105,22 @@ private slots:
         QCOMPARE(grid(window)->recordsetModel()->columnCount(), 18);
         QVERIFY(ControlOf<QRadioButton>(window, u"Option3"_qs)->isChecked());
         QCOMPARE(QApplication::focusWidget(), ControlOf<QWidget>(window, u"Option3"_qs));
+    }
+
+    // A click on a header reads the rows again in that column's order, then the other way round;
+    // a search keeps it.
+    void headerClickReadsInThatOrder()
+    {
+        QWidget *window = openWindow();
+        clickHeader(grid(window), u"基本工资"_qs);
+        QCOMPARE(numbersInOrder(window), (QStringList{u"30004"_qs, u"10001"_qs, u"10002"_qs, u"20003"_qs}));
+        QCOMPARE(grid(window)->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        clickHeader(grid(window), u"基本工资"_qs);
+        QCOMPARE(numbersInOrder(window), (QStringList{u"20003"_qs, u"10002"_qs, u"10001"_qs, u"30004"_qs}));
+        QCOMPARE(grid(window)->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs), u"1000"_qs);
+        ControlOf<QPushButton>(window, u"Command1"_qs)->click();
+        QCOMPARE(numbersInOrder(window), (QStringList{u"10002"_qs, u"10001"_qs}));
     }
 
     // The option buttons are one group: only the chosen one is a stop.

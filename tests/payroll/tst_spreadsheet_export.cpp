@@ -2,6 +2,7 @@
 // from its file, cancelling, and the hand-over to the desktop with its messages.
 #include "CatalogTest.h"
 #include "DesktopExport.h"
+#include "BackgroundWork.h"
 #include "Recordset.h"
 #include "SheetReader.h"
 #include "SpreadsheetExport.h"
@@ -21,6 +22,13 @@ QVariant asVariant(const SheetCell &cell)
         return *text;
     return {};
 }
+
+// The box of a long export, cancelled as soon as it shows.
+struct CancellingBox final : ProgressBox {
+    void setProgress(qint64, qint64) override {}
+    void setLabel(const QString &) override {}
+    bool wasCancelled() const override { return true; }
+};
 
 const QString FiveColumns =
     u"select 员工编号, 员工姓名, 所属部门, 基本工资, 所属工资月份 from VIEW1 order by 员工编号"_qs;
@@ -157,6 +165,32 @@ private slots:
         QCOMPARE(result.status, WorkbookResult::Cancelled);
         QCOMPARE(reports.last(), cancelAt);
         QCOMPARE(exportedFiles(), QStringList());
+    }
+
+    // The export runs on a thread of its own; its box cancels it, and what it made goes.
+    void exportCancelledInItsBox()
+    {
+        QSqlDatabase db = m_catalog->db();
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare(
+            u"insert into 工资表 (员工编号, 所属工资月份, 基本工资) values ('10001', '2026-03', ?)"_qs);
+        for (int i = 0; i < 20000; ++i) {
+            insert.addBindValue(i);
+            insert.exec();
+        }
+        db.commit();
+        std::unique_ptr<Recordset> rs = open(u"select * from VIEW1 "_qs);
+        SetProgressDelay(0);
+        InstallProgressBoxes([](const QString &) { return std::make_unique<CancellingBox>(); });
+        const ExportOutcome outcome = ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr);
+        InstallProgressBoxes({});
+        SetProgressDelay(500);
+        QCOMPARE(outcome, ExportOutcome::Cancelled);
+        FinishBackgroundWork();
+        QCOMPARE(exportedFiles(), QStringList());
+        QCOMPARE(m_opened, QList<QUrl>());
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
     }
 
     void nothingToExportStartsNothing_data()
