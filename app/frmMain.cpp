@@ -46,7 +46,11 @@ const QList<Menu> &Menus()
          {{u"menuAddpay"_qs, u"员工工资信息"_qs},
           {u"menu_jl"_qs, u"员工奖励信息"_qs},
           {u"menu_cf"_qs, u"员工考勤信息"_qs},
-          {u"menuInquirepay"_qs, u"员工工资信息查询"_qs}}},
+          {u"menuInquirepay"_qs, u"员工工资信息查询"_qs},
+          {u"menuPayRules"_qs, u"工资规则"_qs},
+          {u"menuPayslip"_qs, u"工资条"_qs},
+          {u"menuSummary"_qs, u"月度工资汇总"_qs},
+          {u"menuBankList"_qs, u"代发工资清单"_qs}}},
     };
     return menus;
 }

@@ -2,6 +2,7 @@
 // libxlsxwriter calls; and the workbook's peak memory by the number of records, which stays flat.
 #include "Database.h"
 #include "DesktopExport.h"
+#include "PeakMemory.h"
 #include "Recordset.h"
 #include "SalaryRows.h"
 #include "TestCatalog.h"
@@ -12,8 +13,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <fstream>
-#include <malloc.h>
 #include <map>
 #include <string>
 #include <variant>
@@ -48,32 +47,6 @@ void fillCatalog(const TestCatalog &catalog)
     db.commit();
     InsertSalaryRows(catalog, TableRows);
 }
-
-// Peak resident memory above where it stood at the reset (Linux: clear_refs 5 resets the peak).
-class PeakMemory {
-public:
-    PeakMemory()
-    {
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        m_base = statusBytes("VmRSS:");
-    }
-    double growth() const { return double(statusBytes("VmHWM:") - m_base); }
-
-private:
-    static long statusBytes(const std::string &key)
-    {
-        std::ifstream status("/proc/self/status");
-        for (std::string word; status >> word;)
-            if (word == key) {
-                long kilobytes = 0;
-                status >> kilobytes;
-                return kilobytes * 1024;
-            }
-        return 0;
-    }
-    long m_base = 0;
-};
 
 // Every workbook the export hands over, removed again outside the timing.
 QStringList handedOver;

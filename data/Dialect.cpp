@@ -36,6 +36,13 @@ QString Dialect::likeCondition(const QString &column) const
     return u'[' + column + u"] "_qs + likeOperator() + u" ?"_qs;
 }
 
+QString Dialect::amountSumInUnits(const QString &column) const
+{
+    // Exact decimals add up exactly and the product has no places left to cut; as decimal rather
+    // than SQL Server's money, the product stays in range for any sum a bigint can count.
+    return QStringLiteral("CAST(SUM(CAST(%1 AS decimal(19,4))) * 10000 AS bigint)").arg(column);
+}
+
 QString Dialect::insertStatement(const QString &table, const QStringList &columns,
                                  const QString &generatedKey) const
 {

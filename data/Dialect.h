@@ -50,6 +50,12 @@ public:
     // keeping their meaning.
     QString likeCondition(const QString &column) const;
 
+    // --- exact totals ---
+    // An aggregate that gives the exact sum of an amount column as a whole number of
+    // ten-thousandths (Amount::fromUnits), NULL when every value is NULL. The column is one of the
+    // program's own names.
+    virtual QString amountSumInUnits(const QString &column) const;
+
     // --- identity columns ---
     // An INSERT of the named columns (none: the database's defaults), to be passed through
     // statement(), that also hands back the key the database generated, where the engine can say it

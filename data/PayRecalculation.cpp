@@ -108,6 +108,10 @@ PayRecalculation::Records PayRecalculation::recalculate(Records ordered,
 {
     Records changed;
     const auto calculate = [&](StoredPay &record, const PayRules &rules, const YearToDate &before) {
+        // A value beyond what the program holds is left for the salary window to name; nothing of
+        // the record is overwritten on a guess.
+        if (!record.readable)
+            return;
         SalaryContext context = contextOf(record.employee, record.month, rules);
         const Amount current = context.yearToDate.currentAdditionalDeductions;
         context.yearToDate = before;

@@ -424,6 +424,9 @@ void Recordset::saveRow(int index, bool leaving)
     Row &row = m_rows[index];
     if (!row.pending)
         return;
+    if (m_rowCheck)
+        if (const QString refusal = m_rowCheck(*this, index); !refusal.isEmpty())
+            throw DbError(refusal);
     if (row.pending->adding)
         insertRow(row);
     else

@@ -6,6 +6,7 @@
 #include <QBitArray>
 #include <QObject>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,11 @@ public:
     // Deletes the current row from the table at once. It stays current, as deleted, until a move.
     void Delete();
     bool isChanged() const { return hasCurrentRow() && m_rows[m_pos].pending != nullptr; }
+    // A rule of the owner's for a row's pending values (valueAt), asked before each write of a row:
+    // a text it returns refuses the write as the database would, with a DbError carrying that text,
+    // and the change stays in the row. An empty function checks nothing.
+    using RowCheck = std::function<QString(const Recordset &rows, int row)>;
+    void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
     bool isAdding() const { return isChanged() && m_rows[m_pos].pending->adding; }
 
     // A second recordset over a copy of the same rows, starting at the first row.
@@ -148,4 +154,5 @@ private:
     bool m_currentDeleted = false;
     int m_rowBeforeAdd = -1;
     Bookmark m_nextBookmark = 1;
+    RowCheck m_rowCheck;
 };

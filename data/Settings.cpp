@@ -99,9 +99,10 @@ struct FileStamp {
 
     bool operator==(const FileStamp &o) const
     {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
-               changed.tv_nsec == o.changed.tv_nsec && regular == o.regular;
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec &&
+               regular == o.regular;
     }
 };
 
@@ -210,6 +211,17 @@ QString ReadIni(const QString &key, const std::optional<QString> &defaultValue)
 QString ReadIniWhole(const QString &key)
 {
     return SettingsSnapshot().whole(key);
+}
+
+// Read whole: a company's name can be longer than the 78 bytes of a plain read.
+QString CompanyName()
+{
+    return ReadIniWhole(u"CompanyName"_qs).trimmed();
+}
+
+void SetCompanyName(const QString &name)
+{
+    WriteIni(u"CompanyName"_qs, name.trimmed());
 }
 
 SettingsSnapshot::SettingsSnapshot() : m_bytes(ReadSettings(CurrentLocation()).bytes) {}

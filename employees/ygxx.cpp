@@ -6,7 +6,9 @@
 #include "Dialogs.h"
 #include "Employees.h"
 #include "RecordsetGrid.h"
+#include "ygxx_kc.h"
 #include "ygxx_tj.h"
+#include "yhzh.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,6 +27,15 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
     return b;
+}
+
+// Shows a window that works on the listed employees beside the list, which waits disabled until the
+// window closes.
+template <typename Window> void ShowAndWait(Window *window, QWidget *list)
+{
+    QObject::connect(window, &Window::closing, list, [list] { SetChildWindowEnabled(list, true); });
+    ShowBeside(window, list);
+    SetChildWindowEnabled(list, false);
 }
 
 } // namespace
@@ -65,10 +76,12 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     Frame2->setObjectName(u"Frame2"_qs);
     CmdAdd = button(u"CmdAdd"_qs, u"新近员工"_qs, Frame2);
     CmdModify = button(u"CmdModify"_qs, u"修改信息"_qs, Frame2);
+    CmdDeductions = button(u"CmdDeductions"_qs, u"专项扣除"_qs, Frame2);
     CmdDelete = button(u"CmdDelete"_qs, u"删除信息"_qs, Frame2);
+    CmdBank = button(u"CmdBank"_qs, u"银行账户"_qs, Frame2);
     CmdExit = button(u"CmdExit"_qs, u"退出"_qs, Frame2);
     auto *buttons = new QHBoxLayout(Frame2);
-    for (QPushButton *b : {CmdAdd, CmdModify, CmdDelete, CmdExit})
+    for (QPushButton *b : {CmdAdd, CmdModify, CmdDeductions, CmdDelete, CmdBank, CmdExit})
         buttons->addWidget(b);
 
     auto *layout = new QVBoxLayout(this);
@@ -78,7 +91,9 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     connect(CmdQuery, &QPushButton::clicked, this, &ygxx::QueryEmployees);
     connect(CmdAdd, &QPushButton::clicked, this, [this] { openEditor(u"Add"_qs); });
     connect(CmdModify, &QPushButton::clicked, this, &ygxx::modifyEmployee);
+    connect(CmdDeductions, &QPushButton::clicked, this, &ygxx::openDeductions);
     connect(CmdDelete, &QPushButton::clicked, this, &ygxx::deleteEmployee);
+    connect(CmdBank, &QPushButton::clicked, this, &ygxx::openBankAccount);
     connect(CmdExit, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
 
     CboQuery->addItems(Employees::SearchColumns);
@@ -109,7 +124,9 @@ void ygxx::showResult(std::unique_ptr<Recordset> rs)
     const bool found = m_rs && m_rs->RecordCount() != 0;
     CmdAdd->setEnabled(true);
     CmdModify->setEnabled(found);
+    CmdDeductions->setEnabled(found);
     CmdDelete->setEnabled(found);
+    CmdBank->setEnabled(found);
 }
 
 void ygxx::openEditor(const QString &flag)
@@ -117,9 +134,7 @@ void ygxx::openEditor(const QString &flag)
     auto *editor = new ygxx_tj(GYID);
     editor->flag = flag;
     connect(editor, &ygxx_tj::saved, this, &ygxx::ReLoad);
-    connect(editor, &ygxx_tj::closing, this, [this] { SetChildWindowEnabled(this, true); });
-    ShowBeside(editor, this);
-    SetChildWindowEnabled(this, false);
+    ShowAndWait(editor, this);
 }
 
 void ygxx::modifyEmployee()
@@ -128,6 +143,14 @@ void ygxx::modifyEmployee()
         return;
     GYID = FieldText(m_rs->value(0)).trimmed();
     openEditor(u"Modify"_qs);
+}
+
+void ygxx::openDeductions()
+{
+    if (!m_rs || !m_rs->hasCurrentRow())
+        return;
+    const QString id = FieldText(m_rs->value(0)).trimmed();
+    ShowAndWait(new ygxx_kc(id, FieldText(m_rs->value(Employees::NameColumn)).trimmed()), this);
 }
 
 void ygxx::deleteEmployee()
@@ -145,6 +168,15 @@ void ygxx::deleteEmployee()
     } catch (const DbError &error) {
         ShowMessage(error.description(), Dialogs::Ok, Dialogs::Icon::Exclamation, u"出错"_qs);
     }
+}
+
+void ygxx::openBankAccount()
+{
+    if (!m_rs || !m_rs->hasCurrentRow())
+        return;
+    ShowBeside(new yhzh(FieldText(m_rs->value(Employees::IdColumn)).trimmed(),
+                        FieldText(m_rs->value(Employees::NameColumn))),
+               this);
 }
 
 void ygxx::closeEvent(QCloseEvent *event)

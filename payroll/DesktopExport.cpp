@@ -17,12 +17,6 @@ DesktopOpener &opener()
     return current;
 }
 
-bool openWithDesktop(const QString &path)
-{
-    const QUrl file = QUrl::fromLocalFile(path);
-    return opener() ? opener()(file) : QDesktopServices::openUrl(file);
-}
-
 // The export's time names the file; a second export within the same second gets a number, so that
 // it never replaces a workbook the spreadsheet program may still have open.
 QString newExportPath(const QString &name)
@@ -52,6 +46,12 @@ WorkbookResult writeWithProgress(const Recordset &records, const QString &path, 
 
 } // namespace
 
+bool OpenWithDesktop(const QString &path)
+{
+    const QUrl file = QUrl::fromLocalFile(path);
+    return opener() ? opener()(file) : QDesktopServices::openUrl(file);
+}
+
 void SetDesktopOpener(DesktopOpener replacement)
 {
     opener() = std::move(replacement);
@@ -75,7 +75,7 @@ ExportOutcome ExportToDesktop(const Recordset *records, const QString &name, QWi
         ShowMessage(u"导出失败：%1"_qs.arg(result.error));
         return ExportOutcome::Failed;
     }
-    if (!openWithDesktop(path)) {
+    if (!OpenWithDesktop(path)) {
         ShowMessage(
             u"没有找到能打开表格文件的程序。文件已保存在：\n%1"_qs.arg(QDir::toNativeSeparators(path)));
         return ExportOutcome::NotOpened;

@@ -15,6 +15,9 @@ using DesktopOpener = std::function<bool(const QUrl &file)>;
 // Tests put their own in place; an empty function goes back to QDesktopServices::openUrl.
 void SetDesktopOpener(DesktopOpener opener);
 
+// Hands a saved file to the desktop's program for its kind; false when none took it.
+bool OpenWithDesktop(const QString &path);
+
 enum class ExportOutcome { NothingToExport, TooManyRecords, Cancelled, Failed, Opened, NotOpened };
 
 // Writes every record into "<name>-yyyyMMdd-hhmmss.xlsx" (a new name each time) in the temporary

@@ -221,8 +221,17 @@ void gzxx::recalculateMonth()
 {
     if (!adoPrimaryRS)
         return;
-    if (IsEditing || IsAdding || adoPrimaryRS->isChanged()) {
+    if (IsEditing || IsAdding) {
         ShowMessage(u"请先保存或取消正在编辑的记录，再核算本月。"_qs);
+        return;
+    }
+    // What the window itself brought into line on the record shown is saved first, as a move would.
+    try {
+        if (!BoundLineEdit::commitAll(this))
+            return;
+        adoPrimaryRS->UpdateBatch();
+    } catch (const DbError &error) {
+        ShowMessage(error.description());
         return;
     }
     const QString current = adoPrimaryRS->hasCurrentRow()

@@ -2,15 +2,19 @@
 
 #include "ChildWindow.h"
 #include "DesktopExport.h"
+#include "PayslipOutputs.h"
 #include "Recordset.h"
 #include "RecordsetGrid.h"
+#include "SalaryMonths.h"
 #include "SalaryView.h"
+#include "Settings.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -43,6 +47,20 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
     // The old caption ended in a line break, which only lifted the text off the line of the others.
     Option1 = place(new QRadioButton(u"所属部门"_qs, this), u"Option1"_qs, {3720, 380, 1500, 360});
     Command3 = place(new QPushButton(u"打印工资"_qs, this), u"Command3"_qs, {9600, 330, 1320, 450});
+    Command5 = place(new QPushButton(u"工资条"_qs, this), u"Command5"_qs, {8160, 330, 1320, 450});
+    auto *payslips = new QMenu(Command5);
+    const QList<std::pair<QString, void (*)(const PayslipJob &, QWidget *)>> outputs = {
+        {u"打印工资条"_qs, PrintPayslips},
+        {u"导出PDF"_qs, SavePayslipPdf},
+        {u"导出工作簿"_qs, SavePayslipWorkbook}};
+    const QStringList actionNames = {u"mnuPayslipPrint"_qs, u"mnuPayslipPdf"_qs, u"mnuPayslipWorkbook"_qs};
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        QAction *action = payslips->addAction(outputs[i].first);
+        action->setObjectName(actionNames[i]);
+        connect(action, &QAction::triggered, this,
+                [this, output = outputs[i].second] { output(shownPayslips(), this); });
+    }
+    Command5->setMenu(payslips);
     Label1 = place(new QLabel(u"输入查找内容："_qs, this), u"Label1"_qs, {360, 1370, 1800, 360});
     Text1 = place(new QLineEdit(this), u"Text1"_qs, {2160, 1340, 4560, 390});
     Command1 = place(new QPushButton(u"查找"_qs, this), u"Command1"_qs, {6960, 1310, 1200, 450});
@@ -58,7 +76,7 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
     // The frames and the label take no focus; the rest follow in their designed order, which
     // starts at Option3: the window opens with it chosen, searching by 员工编号.
     const QList<QWidget *> tabOrder = {Option3, DataGrid1, Option4, Command1, Command2,
-                                       Text1,   Command4,  Option1, Command3};
+                                       Text1,   Command4,  Option1, Command3, Command5};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     Option3->setChecked(true);
@@ -100,6 +118,28 @@ QString gzxx_cx::chosenColumn() const
         if (option.button->isChecked())
             return option.column;
     return {};
+}
+
+PayslipJob gzxx_cx::shownPayslips() const
+{
+    // The file is named after the months and the department of the rows, when they have one.
+    QStringList months;
+    QStringList departments;
+    if (m_result) {
+        const int month = m_result->fieldIndex(SalaryView::MonthColumn);
+        const int department = m_result->fieldIndex(SalaryView::DepartmentColumn);
+        for (int row = 0; row < m_result->RecordCount(); ++row) {
+            months << m_result->valueAt(row, month).toString();
+            departments << m_result->valueAt(row, department).toString();
+        }
+    }
+    months = SortedSalaryMonths(months);
+    departments.removeDuplicates();
+    const std::optional<QString> department =
+        departments.size() == 1 ? std::optional(departments.first()) : std::optional(u"多个部门"_qs);
+    const Recordset *shown = m_result.get();
+    return {[shown] { return shown ? PayslipsOfRecords(*shown) : nullptr; }, CompanyName(), months,
+            department, u"没有可输出的工资记录。"_qs};
 }
 
 void gzxx_cx::showResult(std::unique_ptr<Recordset> result)

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+struct PayslipJob;
 class Recordset;
 class RecordsetGrid;
 
@@ -36,6 +37,8 @@ private:
     void showAll();
     void search();
     QString chosenColumn() const;
+    // The payslips of the rows shown.
+    PayslipJob shownPayslips() const;
     void showResult(std::unique_ptr<Recordset> result);
 
     QGroupBox *Frame1;
@@ -43,6 +46,7 @@ private:
     QRadioButton *Option4;
     QRadioButton *Option1;
     QPushButton *Command3;
+    QPushButton *Command5; // the payslips of the rows shown
     QGroupBox *Frame2;
     QLabel *Label1;
     QLineEdit *Text1;

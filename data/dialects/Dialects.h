@@ -14,6 +14,7 @@ public:
     bool beginTableWrite(QSqlDatabase &db, const QString &table, QSqlError &failure) const override;
     QSql::NumericalPrecisionPolicy precision() const override { return QSql::LowPrecisionDouble; }
     bool insertReturnsKey() const override { return false; }
+    QString amountSumInUnits(const QString &column) const override;
     bool isTransactionConflict(const QSqlError &) const override { return false; }
     QString serverDatabase() const override { return {}; }
     QString catalogExistsQuery() const override { return {}; }

@@ -37,3 +37,10 @@ QString SqliteDialect::keyedWriteUpdate(const QString &table, const QString &key
     return QStringLiteral("UPDATE %1 SET %3 FROM %4 AS v WHERE %1.%2 = v.column1")
         .arg(table, key, assignments.join(u", "_qs), valuesList(rows, columns.size()));
 }
+
+// SQLite keeps an amount with places as a REAL, whose sum picks up binary noise; whole
+// ten-thousandths add up exactly in its 64-bit integers.
+QString SqliteDialect::amountSumInUnits(const QString &column) const
+{
+    return QStringLiteral("SUM(CAST(ROUND(%1 * 10000) AS INTEGER))").arg(column);
+}

@@ -81,8 +81,11 @@ QList<StoredPay> readPay(QSqlQuery &rows)
         r.id = rows.value(0).toLongLong();
         r.employee = rows.value(1).toString();
         r.month = rows.value(2).toString();
-        for (int i = 0; i < int(r.amounts.size()); ++i)
-            r.amounts[i] = amountOf(rows.value(3 + i));
+        for (int i = 0; i < int(r.amounts.size()); ++i) {
+            const QVariant value = rows.value(3 + i);
+            r.amounts[i] = amountOf(value);
+            r.readable = r.readable && (value.isNull() || r.amounts[i]);
+        }
         records.append(std::move(r));
     }
     return records;

@@ -31,6 +31,7 @@ struct StoredPay {
     QString employee;
     QString month;
     std::array<std::optional<Amount>, 12> amounts;
+    bool readable = true; // false when a stored value is no amount the program can hold
 };
 // The inputs and then the computed columns; the computed ones are what a recalculation writes.
 extern const QStringList PayColumns;

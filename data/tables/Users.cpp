@@ -29,4 +29,11 @@ std::unique_ptr<Recordset> findForPasswordChange(const QString &name, QString &m
     return ExecuteSQL(u"select * from tblUser where UserName = ?"_qs, {name}, message);
 }
 
+bool levelReadsSalaries(const QVariant &level)
+{
+    bool number = false;
+    const int value = level.toInt(&number);
+    return number && value >= 1 && value <= 3;
+}
+
 } // namespace Users

@@ -3,6 +3,7 @@
 #include "Recordset.h"
 
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 // tblUser: the system users who may log in. Names compare without regard to letter case, on every
@@ -31,5 +32,9 @@ std::unique_ptr<Recordset> superAdministrators(QString &message);
 // The rows of the logged-in user, whose password the change-password window checks and writes;
 // through ExecuteSQL.
 std::unique_ptr<Recordset> findForPasswordChange(const QString &name, QString &message);
+
+// Whether a stored level is one a user can hold (1 to 3). Every such user works with the salary
+// records in the program's windows, so each may also read them from the command line.
+bool levelReadsSalaries(const QVariant &level);
 
 } // namespace Users

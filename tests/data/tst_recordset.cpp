@@ -212,6 +212,38 @@ private slots:
         QCOMPARE(mine->AbsolutePosition(), 1);
     }
 
+    // The owner's rule refuses a row as the database would: nothing written, the change kept, and
+    // every way of writing the row asks it.
+    void rowCheckRefusesTheWrite()
+    {
+        auto mine = departments();
+        QList<int> asked;
+        mine->setRowCheck([&asked](const Recordset &rows, int row) {
+            asked << row;
+            return rows.valueAt(row, 1).toString().isEmpty() ? u"“部门名称”不能为空。"_qs : QString();
+        });
+        mine->setValue(1, QString());
+        QVERIFY_THROWS_EXCEPTION(DbError, mine->Update());
+        QVERIFY_THROWS_EXCEPTION(DbError, mine->MoveNext());
+        QVERIFY_THROWS_EXCEPTION(DbError, mine->AddNew());
+        try {
+            mine->UpdateBatch();
+            QFAIL("the rule was not asked");
+        } catch (const DbError &error) {
+            QCOMPARE(error.description(), u"“部门名称”不能为空。"_qs);
+        }
+        QCOMPARE(asked, (QList<int>{0, 0, 0, 0}));
+        QVERIFY(mine->isChanged());
+        QCOMPARE(mine->AbsolutePosition(), 1);
+        QCOMPARE(departmentNames(*m_catalog).first(), u"办公室"_qs);
+
+        mine->setValue(1, u"总经办"_qs);
+        mine->MoveNext();
+        QCOMPARE(departmentNames(*m_catalog).first(), u"总经办"_qs);
+        mine->MoveNext(); // an unchanged row is not asked
+        QCOMPARE(asked.size(), 5);
+    }
+
     void changesToOtherColumnsDoNotConflict()
     {
         auto mine = departments();

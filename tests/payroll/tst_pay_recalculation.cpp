@@ -23,14 +23,16 @@ class TstPayRecalculation : public CatalogTest {
     // A salary record of basic pay only, its pay not yet worked out.
     void salary(const QString &employee, const QString &month, const QString &basic)
     {
-        m_catalog->exec(u"insert into 工资表 (员工编号, 所属工资月份, 基本工资, 职务津贴, 工龄工资, 奖励总额, 惩罚总额) "
-                        "values (?, ?, ?, 0, 0, 0, 0)"_qs,
-                        {employee, month, basic});
+        m_catalog->exec(
+            u"insert into 工资表 (员工编号, 所属工资月份, 基本工资, 职务津贴, 工龄工资, 奖励总额, 惩罚总额) "
+            "values (?, ?, ?, 0, 0, 0, 0)"_qs,
+            {employee, month, basic});
     }
     QString stored(const QString &column, const QString &employee, const QString &month) const
     {
-        const QVariant v = m_catalog->scalar(
-            u"select %1 from 工资表 where 员工编号 = ? and 所属工资月份 = ?"_qs.arg(column), {employee, month});
+        const QVariant v =
+            m_catalog->scalar(u"select %1 from 工资表 where 员工编号 = ? and 所属工资月份 = ?"_qs.arg(column),
+                              {employee, month});
         return v.isNull() ? u"NULL"_qs : Amount::fromVariant(v)->toString();
     }
     QStringList taxes(const QString &employee, const QString &year) const
@@ -107,7 +109,8 @@ private slots:
         QCOMPARE(stored(u"代缴税款"_qs, u"10002"_qs, u"2026-12"_qs), u"93"_qs);
 
         // A raise in March makes the later months stale: recalculating March takes them along.
-        m_catalog->exec(u"update 工资表 set 基本工资 = 20000 where 员工编号 = '10001' and 所属工资月份 = '2026-03'"_qs);
+        m_catalog->exec(
+            u"update 工资表 set 基本工资 = 20000 where 员工编号 = '10001' and 所属工资月份 = '2026-03'"_qs);
         const QList<qint64> changed = recalculateMonth(u"2026-03"_qs);
         QVERIFY2(changed.size() > 1, "the later months follow March");
         QCOMPARE(stored(u"代缴税款"_qs, u"10001"_qs, u"2026-02"_qs), u"93"_qs);
@@ -123,7 +126,8 @@ private slots:
         PayRuleSets::replaceAll({rules});
         m_catalog->exec(u"insert into 专项附加扣除 (员工编号, 扣除项目, 月扣除额, 起始月份, 终止月份) "
                         "values ('10001', '子女教育', 2000, '2026-01', '2026-02')"_qs);
-        m_catalog->exec(u"insert into 员工缴费基数 (员工编号, 生效月份, 缴费基数) values ('10002', '2026-01', 5000)"_qs);
+        m_catalog->exec(
+            u"insert into 员工缴费基数 (员工编号, 生效月份, 缴费基数) values ('10002', '2026-01', 5000)"_qs);
         for (const QString &e : {u"10001"_qs, u"10002"_qs})
             for (const QString &m : {u"2026-01"_qs, u"2026-02"_qs, u"2026-03"_qs})
                 salary(e, m, u"10000"_qs);
@@ -156,14 +160,24 @@ private slots:
         QCOMPARE(stored(u"医疗保险"_qs, u"10001"_qs, u"2026-06"_qs), u"90"_qs);
     }
 
+    // A stored value the program cannot hold leaves its record as it is.
+    void anUnreadableRecordIsLeftAlone()
+    {
+        salary(u"10001"_qs, u"2026-05"_qs, u"999999999999999"_qs);
+        m_catalog->exec(u"update 工资表 set 实发工资 = 1 where 员工编号 = '10001'"_qs);
+        salary(u"10002"_qs, u"2026-05"_qs, u"3000"_qs);
+        QCOMPARE(recalculateMonth(u"2026-05"_qs).size(), 1);
+        QCOMPARE(m_catalog->scalar(u"select 实发工资 from 工资表 where 员工编号 = '10001'"_qs).toInt(), 1);
+    }
+
     void aCancelledMonthWritesNothing()
     {
         salary(u"10001"_qs, u"2026-05"_qs, u"3000"_qs);
         const ConnectionPtr connection = OpenConnection();
-        QVERIFY_THROWS_EXCEPTION(PayRecalculation::Cancelled, InSalaryWrite(connection, [&] {
-                                     PayRecalculation(connection).month(u"2026-05"_qs,
-                                                                        [](int, int) { return false; });
-                                 }));
+        QVERIFY_THROWS_EXCEPTION(
+            PayRecalculation::Cancelled, InSalaryWrite(connection, [&] {
+                PayRecalculation(connection).month(u"2026-05"_qs, [](int, int) { return false; });
+            }));
         QCOMPARE(stored(u"实发工资"_qs, u"10001"_qs, u"2026-05"_qs), u"NULL"_qs);
     }
 };

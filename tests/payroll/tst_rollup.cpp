@@ -1,9 +1,13 @@
 // The roll-up of detail amounts into the salary records' totals, on the engine under test.
 #include "CatalogTest.h"
 #include "DbError.h"
+#include "Dialect.h"
 #include "RollUp.h"
 #include "Settings.h"
 
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 class TstRollUp : public CatalogTest {
@@ -84,6 +88,32 @@ private slots:
         QCOMPARE(pay(u"实发工资"_qs), u"3225"_qs);
         QVERIFY(m_catalog->scalar(u"select 实发工资 from 工资表 where 所属工资月份 = '2026-02'"_qs).isNull());
         QCOMPARE(RunRollUp(PenaltyRollUp()), 0); // in line: nothing more to write
+    }
+
+    // A roll-up that has to wait for another copy's write reads its sums after that copy committed,
+    // not before: the total includes what the other one added meanwhile.
+    void aWaitingRollUpReadsWhatWasCommitted()
+    {
+        m_catalog->writeSettings();
+        salary(u"2026-01"_qs, u"10001"_qs, u"0"_qs);
+        reward(u"2026-01"_qs, u"10001"_qs, u"100"_qs);
+        QSqlDatabase db = m_catalog->db();
+        QSqlError failure;
+        QVERIFY2(Dialect::of(m_catalog->engine()).beginTableWrite(db, u"工资表"_qs, failure),
+                 qPrintable(failure.text()));
+        QSqlQuery add(db);
+        QVERIFY(add.exec(
+            u"insert into 员工奖励表 (所属工资月份, 员工编号, 奖励金额) values ('2026-01', '10001', 50)"_qs));
+        QProcess other;
+        other.start(QStringLiteral(KARVELIN_ROLLUP_DRIVER), {m_catalog->folder()});
+        QVERIFY(other.waitForStarted());
+        // Long enough for the other copy to reach the lock; should it come later, it reads 150 at once.
+        QTest::qWait(1500);
+        QCOMPARE(other.state(), QProcess::Running);
+        QVERIFY(db.commit());
+        QVERIFY(other.waitForFinished(30000));
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(total(u"2026-01"_qs, u"10001"_qs), u"150"_qs);
     }
 
     // Which salary records a roll-up reaches: every record of a pair the view delivers, and no other.

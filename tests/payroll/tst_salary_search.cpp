@@ -91,12 +91,12 @@ private slots:
     {
         openWindow();
         QStringList visited;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 8; ++i) {
             visited << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QCOMPARE(visited, (QStringList{u"Option3"_qs, u"DataGrid1"_qs, u"Command1"_qs, u"Command2"_qs,
-                                       u"Text1"_qs, u"Command4"_qs, u"Command3"_qs}));
+                                       u"Text1"_qs, u"Command4"_qs, u"Command3"_qs, u"Command5"_qs}));
         QCOMPARE(QApplication::focusWidget()->objectName(), u"Option3"_qs);
     }
 

@@ -77,6 +77,13 @@ CREATE TABLE 员工奖励表 (
     ID int IDENTITY(1,1) PRIMARY KEY
 );
 
+-- Each employee's bank account, for the bank's list of salary transfers: one per employee id.
+CREATE TABLE 员工银行账户表 (
+    员工ID nvarchar(10) NOT NULL PRIMARY KEY,
+    开户银行 nvarchar(50),
+    银行账号 nvarchar(40)
+);
+
 -- The roll-ups look salary records and their detail records up by this pair.
 CREATE INDEX ix_salary_month_employee ON 工资表 (所属工资月份, 员工编号);
 CREATE INDEX ix_attendance_month_employee ON 员工考勤表 (所属工资月份, 员工编号);
@@ -153,4 +160,4 @@ CREATE INDEX ix_salary_employee_month ON 工资表 (员工编号, 所属工资�
 CREATE TABLE SchemaVersion (
     Version int NOT NULL
 );
-INSERT INTO SchemaVersion (Version) VALUES (3);
+INSERT INTO SchemaVersion (Version) VALUES (4);

@@ -1,0 +1,175 @@
+// The salary window and the months of a year, on the engine under test: a month typed in another
+// form refused, a stored one of another form kept, a second record of an employee's month asked
+// about, cumulative withholding from the stored months before, a saved month's later months taken
+// along, and a month recalculated from the window.
+#include "Amount.h"
+#include "BoundLineEdit.h"
+#include "CatalogTest.h"
+#include "PayRuleSets.h"
+#include "SalaryWindowFixture.h"
+#include "TypeText.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+BoundLineEdit *box(const QWidget *window, int index)
+{
+    return ControlOf<BoundLineEdit>(window, u"txtFields(%1)"_qs.arg(index));
+}
+
+constexpr int MonthBox = 9, BasicPayBox = 3, TaxBox = 4, NetPayBox = 8;
+
+// Replaces a box's text and leaves it, as a user does.
+void retype(const QWidget *window, int index, const QString &text)
+{
+    TypeOver(box(window, index), text);
+    box(window, index == 15 ? 9 : 15)->setFocus(Qt::TabFocusReason);
+}
+
+} // namespace
+
+class TstSalaryMonths : public CatalogTest {
+    Q_OBJECT
+
+    QPointer<gzxx> m_window;
+
+    void salary(const QString &employee, const QString &month, const QString &basic)
+    {
+        m_catalog->exec(
+            u"insert into 工资表 (员工编号, 员工姓名, 所属工资月份, 基本工资, 职务津贴, 工龄工资, 奖励总额, "
+            "惩罚总额) values (?, '张三', ?, ?, 0, 0, 0, 0)"_qs,
+            {employee, month, basic});
+    }
+    QString stored(const QString &column, const QString &month) const
+    {
+        const QVariant v =
+            m_catalog->scalar(u"select %1 from 工资表 where 所属工资月份 = ?"_qs.arg(column), {month});
+        return v.isNull() ? u"NULL"_qs : Amount::fromVariant(v)->toString();
+    }
+    void cumulativeRules()
+    {
+        PayRules rules = CumulativeWithholdingRules();
+        rules.effectiveMonth = u"2019-01"_qs;
+        PayRuleSets::replaceAll({rules});
+    }
+
+private slots:
+    void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
+    void init()
+    {
+        newCatalog();
+        m_catalog->writeSettings();
+    }
+    void cleanup()
+    {
+        delete m_window.data();
+        dropCatalog();
+    }
+
+    void monthsInAnotherFormAreRefused()
+    {
+        salary(u"10001"_qs, u"2026/11"_qs, u"3000"_qs); // stored by an earlier version
+        m_window = OpenSalaryWindow();
+        QCOMPARE(box(m_window, MonthBox)->text(), u"2026/11"_qs);
+        // Kept while another box changes and the row is saved.
+        retype(m_window, BasicPayBox, u"3100"_qs);
+        Press(m_window, u"cmdUpdate"_qs);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
+        QCOMPARE(stored(u"基本工资"_qs, u"2026/11"_qs), u"3100"_qs);
+        // Typed, it is refused with the field's name, stays in the box, and nothing is saved.
+        retype(m_window, MonthBox, u"2026/12"_qs);
+        QCOMPARE(m_dialogs.messageTexts(),
+                 QStringList{u"“所属工资月份”必须写作 yyyy-MM（例如 2026-12）。"_qs});
+        QCOMPARE(box(m_window, MonthBox)->text(), u"2026/12"_qs);
+        Press(m_window, u"cmdUpdate"_qs);
+        QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表 where 所属工资月份 = '2026/11'"_qs).toInt(),
+                 1);
+        retype(m_window, MonthBox, u"2026-12"_qs);
+        Press(m_window, u"cmdUpdate"_qs);
+        QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表 where 所属工资月份 = '2026-12'"_qs).toInt(),
+                 1);
+    }
+
+    void aSecondRecordOfTheMonthIsAskedAbout()
+    {
+        salary(u"10001"_qs, u"2026-01"_qs, u"3000"_qs);
+        salary(u"10001"_qs, u"2026-02"_qs, u"3000"_qs);
+        m_window = OpenSalaryWindow();
+        m_dialogs.answers << Dialogs::No << Dialogs::No;
+        retype(m_window, MonthBox, u"2026-02"_qs);
+        QCOMPARE(m_dialogs.messageTexts(),
+                 QStringList{u"员工 10001 在 2026-02 已有工资记录，还要再建一条吗？"_qs});
+        Press(m_window, u"cmdUpdate"_qs); // asked again, and No again: nothing saved
+        QCOMPARE(stored(u"基本工资"_qs, u"2026-01"_qs), u"3000"_qs); // the first record is still January's
+        m_dialogs.clear();
+        m_dialogs.answers << Dialogs::Yes;
+        retype(m_window, MonthBox, u"2026-03"_qs); // no record there: nothing to ask
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
+    }
+
+    // Under cumulative withholding the window counts the stored months before the record, and a
+    // saved change reaches the months after it, in the catalog and in the window.
+    void cumulativeWithholdingInTheWindow()
+    {
+        cumulativeRules();
+        salary(u"10001"_qs, u"2026-01"_qs, u"10000"_qs);
+        salary(u"10001"_qs, u"2026-02"_qs, u"10000"_qs);
+        m_window = OpenSalaryWindow(); // the first record is brought into line as it is shown
+        QCOMPARE(box(m_window, TaxBox)->text(), u"93"_qs);
+        Press(m_window, u"cmdNext"_qs);
+        QCOMPARE(box(m_window, TaxBox)->text(), u"93"_qs);
+        Press(m_window, u"cmdPrevious"_qs);
+        QCOMPARE(stored(u"代缴税款"_qs, u"2026-02"_qs), u"93"_qs);
+
+        // January's raise to 50,000 (35,500 taxable: 1,065) takes February into the 10% bracket:
+        // 38,600 × 10% − 2,520 − 1,065.
+        retype(m_window, BasicPayBox, u"50000"_qs);
+        Press(m_window, u"cmdUpdate"_qs);
+        QCOMPARE(stored(u"代缴税款"_qs, u"2026-01"_qs), u"1065"_qs);
+        QCOMPARE(stored(u"代缴税款"_qs, u"2026-02"_qs), u"275"_qs);
+        Press(m_window, u"cmdNext"_qs);
+        QCOMPARE(box(m_window, TaxBox)->text(), u"275"_qs);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList()); // no conflict with the window's own rows
+    }
+
+    // An amount the program cannot calculate with is named, once, instead of leaving the pay as it
+    // was without a word.
+    void anInputBeyondTheAmountRange()
+    {
+        salary(u"10001"_qs, u"2026-05"_qs, u"999999999999999"_qs);
+        m_window = OpenSalaryWindow();
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QVERIFY2(m_dialogs.messageTexts().first().startsWith(u"“基本工资”的值"_qs),
+                 qPrintable(m_dialogs.messageTexts().first()));
+        QVERIFY(m_dialogs.messageTexts().first().endsWith(u"超出了金额的范围，无法核算工资。"_qs));
+        Press(m_window, u"Command1"_qs);
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QCOMPARE(box(m_window, NetPayBox)->text(), QString());
+    }
+
+    void aMonthRecalculatedFromTheWindow()
+    {
+        salary(u"10001"_qs, u"2026-05"_qs, u"3000"_qs);
+        salary(u"10002"_qs, u"2026-05"_qs, u"4000"_qs);
+        salary(u"10003"_qs, u"2026-06"_qs, u"5000"_qs);
+        m_window = OpenSalaryWindow();
+        m_dialogs.inputs << u"2026-05"_qs;
+        Press(m_window, u"Command2"_qs);
+        // The record shown was brought into line and saved first; the other one the month's work did.
+        QCOMPARE(m_dialogs.messageTexts().last(), u"2026-05 的工资已核算，1 条记录有改动。"_qs);
+        QCOMPARE(m_catalog->scalar(u"select 实发工资 from 工资表 where 员工编号 = '10002'"_qs).toInt(), 3065);
+        QCOMPARE(stored(u"实发工资"_qs, u"2026-05"_qs), u"2355"_qs);
+        QCOMPARE(m_catalog->scalar(u"select 实发工资 from 工资表 where 员工编号 = '10003'"_qs).isNull(),
+                 true);
+        m_dialogs.clear();
+        m_dialogs.inputs << u"2026/05"_qs;
+        Press(m_window, u"Command2"_qs);
+        QCOMPARE(m_dialogs.messageTexts(),
+                 QStringList{u"“所属工资月份”必须写作 yyyy-MM（例如 2026-12）。"_qs});
+    }
+};
+
+QTEST_MAIN(TstSalaryMonths)
+#include "tst_salary_months.moc"
