@@ -27,6 +27,7 @@ void fill()
 
     // A hundred rows a statement: one round trip a row would make the filling the slow part.
     constexpr int RowsPerInsert = 100;
+    static_assert(Employees * Months % RowsPerInsert == 0);
     QSqlDatabase db = catalog->db();
     db.transaction();
     QSqlQuery insert(db);
@@ -77,16 +78,18 @@ void changeDecember()
 
 void RecalculateMonth(benchmark::State &state)
 {
-    qsizetype changed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         changeDecember();
         state.ResumeTiming();
         const ConnectionPtr connection = OpenConnection();
+        qsizetype changed = 0;
         InSalaryWrite(connection, [&] { changed = PayRecalculation(connection).month(Month).size(); });
+        if (changed != Employees) {
+            state.SkipWithError("not every December record was recalculated");
+            break;
+        }
     }
-    if (changed != Employees)
-        state.SkipWithError("not every December record was recalculated");
 }
 BENCHMARK(RecalculateMonth)->Unit(benchmark::kMillisecond);
 
