@@ -182,10 +182,13 @@ void frmLogin::logIn()
 {
     QString message;
     std::unique_ptr<Recordset> user = Users::findForLogin(TxtUser->text(), message);
-    // A failed connection has been reported by the data layer; a failed query is not shown. Neither
-    // counts as an attempt.
-    if (!user)
+    // A failed connection has been reported by the data layer; a failed query (a catalog without
+    // its user table) is told with the database's error. Neither counts as an attempt.
+    if (!user) {
+        if (!message.isEmpty())
+            ShowMessage(message);
         return;
+    }
     const QVariant stored = user->RecordCount() == 1 ? user->value(Users::PasswordColumn) : QVariant();
     const bool accepted = user->RecordCount() == 1 && VerifyPassword(txtPws->text(), stored);
     // A catalog at another schema version stops the login before it writes anything; that is no
@@ -194,6 +197,7 @@ void frmLogin::logIn()
         return;
     if (accepted && !IsPasswordHash(stored.toString()))
         upgradeClearTextPassword(*user);
+    const QVariant key = accepted ? user->value(Users::KeyColumn) : QVariant();
     user->Close();
     user.reset();
     if (!accepted) {
@@ -202,6 +206,7 @@ void frmLogin::logIn()
     }
     LoginState::LoggedIn = true;
     LoginState::CurrentUser = TxtUser->text();
+    LoginState::CurrentUserKey = key;
     closeWindow();
 }
 

@@ -57,7 +57,10 @@ const QList<Menu> &Menus()
           {u"menu_jl"_qs, u"员工奖励信息"_qs, u'R'},
           {u"menu_cf"_qs, u"员工考勤信息"_qs, u'A'},
           {u"menuInquirepay"_qs, u"员工工资信息查询"_qs, u'Q'},
-          {u"menuPayRules"_qs, u"工资规则"_qs, u'G'}}},
+          {u"menuPayRules"_qs, u"工资规则"_qs, u'G'},
+          {u"menuPayslip"_qs, u"工资条"_qs, u'T'},
+          {u"menuSummary"_qs, u"月度工资汇总"_qs, u'H'},
+          {u"menuBankList"_qs, u"代发工资清单"_qs, u'B'}}},
     };
     return menus;
 }

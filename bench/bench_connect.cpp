@@ -52,7 +52,8 @@ int main(int argc, char **argv)
     qputenv("KARVELIN_TEST_ENGINE", "sqlite");
     TestCatalog embedded;
     catalog = &embedded;
-    catalog->exec(QStringLiteral("insert into 部门表 (部门编号, 部门名称, 部门主管) values ('01', '财务部', '王芳')"));
+    catalog->exec(
+        QStringLiteral("insert into 部门表 (部门编号, 部门名称, 部门主管) values ('01', '财务部', '王芳')"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,7 +1,9 @@
-// The salary export of VIEW1 records to a workbook, against writing the same cells with bare
-// libxlsxwriter calls; and the workbook's peak memory by the number of records, which stays flat.
+// The salary export of 1,048,575 VIEW1 records (a full sheet) to a workbook, against the limit: a
+// streamed loop that reads the same statement forward only and writes each row with bare
+// libxlsxwriter calls as it comes. Peak memory counts from the first row read to the saved file.
 #include "Database.h"
 #include "DesktopExport.h"
+#include "PeakMemory.h"
 #include "Recordset.h"
 #include "SalaryRows.h"
 #include "ScriptedDialogs.h"
@@ -13,8 +15,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <fstream>
-#include <malloc.h>
 #include <map>
 #include <string>
 #include <variant>
@@ -23,14 +23,15 @@
 
 namespace {
 
-constexpr int TableRows = 100000;
+constexpr int TableRows = 1048575;
 
 std::unique_ptr<Recordset> &records(int count)
 {
     static std::map<int, std::unique_ptr<Recordset>> opened;
     std::unique_ptr<Recordset> &rs = opened[count];
     if (!rs)
-        rs = Recordset::open(OpenConnection(), QStringLiteral("select * from VIEW1 where ID <= ?"), {count});
+        rs = Recordset::open(OpenConnection(), QStringLiteral("select * from VIEW1 where ID <= ?"), {count},
+                             Recordset::Reading::InBackground);
     return rs;
 }
 
@@ -49,32 +50,6 @@ void fillCatalog(const TestCatalog &catalog)
     db.commit();
     InsertSalaryRows(catalog, TableRows);
 }
-
-// Peak resident memory above where it stood at the reset (Linux: clear_refs 5 resets the peak).
-class PeakMemory {
-public:
-    PeakMemory()
-    {
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        m_base = statusBytes("VmRSS:");
-    }
-    double growth() const { return double(statusBytes("VmHWM:") - m_base); }
-
-private:
-    static long statusBytes(const std::string &key)
-    {
-        std::ifstream status("/proc/self/status");
-        for (std::string word; status >> word;)
-            if (word == key) {
-                long kilobytes = 0;
-                status >> kilobytes;
-                return kilobytes * 1024;
-            }
-        return 0;
-    }
-    long m_base = 0;
-};
 
 // Every workbook the export hands over, removed again outside the timing.
 QStringList handedOver;
@@ -103,52 +78,18 @@ void ExportToWorkbook(benchmark::State &state)
 }
 BENCHMARK(ExportToWorkbook)->Arg(TableRows)->Unit(benchmark::kMillisecond);
 
-// The workbook alone, without the progress dialog, whose window costs the long export a fixed
-// amount of memory that the short one, finished before the dialog shows, does not pay.
-void WorkbookAlone(benchmark::State &state)
+// The limit: the same statement read forward only, each row converted as the export converts it
+// and written as it comes, in constant memory.
+void StreamedLoop(benchmark::State &state)
 {
     const Recordset &rs = *records(int(state.range(0)));
-    const QString path = QDir::temp().filePath(QStringLiteral("written.xlsx"));
-    double peak = 0;
-    for (auto _ : state) {
-        const PeakMemory memory;
-        if (WriteWorkbook(rs, path).status != WorkbookResult::Written)
-            state.SkipWithError("export failed");
-        peak = memory.growth();
-        state.PauseTiming();
-        QFile::remove(path);
-        state.ResumeTiming();
-    }
-    state.counters["peak_bytes"] = peak;
-}
-BENCHMARK(WorkbookAlone)->Arg(10000)->Arg(TableRows)->Unit(benchmark::kMillisecond);
-
-// The limit: the same cells, already in the form libxlsxwriter takes, written in constant memory.
-void BareXlsxwriter(benchmark::State &state)
-{
-    const Recordset &rs = *records(int(state.range(0)));
-    using Cell = std::variant<std::monostate, double, std::string>;
-    std::vector<std::vector<Cell>> rows;
-    std::vector<Cell> header;
+    const QString statement = QStringLiteral("SELECT * FROM [VIEW1] WHERE ID <= ? ORDER BY [ID]");
+    std::vector<std::optional<ColumnKind>> kinds;
     for (int c = 0; c < rs.fieldCount(); ++c)
-        header.emplace_back(rs.fieldName(c).toStdString());
-    rows.push_back(header);
-    for (int r = 0; r < rs.RecordCount(); ++r) {
-        std::vector<Cell> row;
-        for (int c = 0; c < rs.fieldCount(); ++c) {
-            const SheetCell cell = SheetCellOf(rs.valueAt(r, c), rs.fieldKind(c));
-            if (const double *number = std::get_if<double>(&cell))
-                row.emplace_back(*number);
-            else if (const QString *text = std::get_if<QString>(&cell))
-                row.emplace_back(text->toStdString());
-            else
-                row.emplace_back();
-        }
-        rows.push_back(std::move(row));
-    }
+        kinds.push_back(rs.fieldKind(c));
     const std::string path = QDir::temp().filePath(QStringLiteral("bare.xlsx")).toStdString();
     QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
-
+    ConnectionPtr connection = OpenConnection();
     double peak = 0;
     for (auto _ : state) {
         const PeakMemory memory;
@@ -157,12 +98,16 @@ void BareXlsxwriter(benchmark::State &state)
         options.tmpdir = tmpdir.data();
         lxw_workbook *workbook = workbook_new_opt(path.c_str(), &options);
         lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t c = 0; c < rows[r].size(); ++c) {
-                if (const double *number = std::get_if<double>(&rows[r][c]))
-                    worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), *number, nullptr);
-                else if (const std::string *text = std::get_if<std::string>(&rows[r][c]))
-                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text->c_str(), nullptr);
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            worksheet_write_string(sheet, 0, lxw_col_t(c), rs.fieldName(c).toUtf8().constData(), nullptr);
+        QSqlQuery q = RunQuery(connection, statement, {int(state.range(0))});
+        for (lxw_row_t r = 1; q.next(); ++r)
+            for (int c = 0; c < int(kinds.size()); ++c) {
+                const SheetCell cell = SheetCellOf(q.value(c), kinds[size_t(c)]);
+                if (const double *number = std::get_if<double>(&cell))
+                    worksheet_write_number(sheet, r, lxw_col_t(c), *number, nullptr);
+                else if (const QString *text = std::get_if<QString>(&cell))
+                    worksheet_write_string(sheet, r, lxw_col_t(c), text->toUtf8().constData(), nullptr);
             }
         if (workbook_close(workbook) != LXW_NO_ERROR)
             state.SkipWithError("workbook_close failed");
@@ -171,7 +116,7 @@ void BareXlsxwriter(benchmark::State &state)
     state.counters["peak_bytes"] = peak;
     std::remove(path.c_str());
 }
-BENCHMARK(BareXlsxwriter)->Arg(TableRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamedLoop)->Arg(TableRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -193,7 +138,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    records(10000).reset();
     records(TableRows).reset();
     return 0;
 }

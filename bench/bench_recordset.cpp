@@ -1,68 +1,19 @@
-// Opening a recordset over a large salary table and binding it to a grid, against reading the same
-// rows with a bare query; and the cost of one move with a bound box per column, by table size.
+// The cost of one move with a bound box per column, by table size. (Opening a recordset over a large
+// table and showing it is measured against QSqlQueryModel + QTableView in bench_paint.)
 #include "BoundLineEdit.h"
 #include "Database.h"
 #include "Recordset.h"
-#include "RecordsetModel.h"
 #include "SalaryRows.h"
 #include "TestCatalog.h"
 
 #include <QApplication>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <vector>
 
 namespace {
 
 constexpr int TableRows = 100000;
-const QString AllSalaries = QStringLiteral("select * from 工资表 ");
-
-size_t heapInUse()
-{
-    return mallinfo2().uordblks;
-}
-
-void RecordsetOpenAndBind(benchmark::State &state)
-{
-    size_t bytes = 0;
-    for (auto _ : state) {
-        const size_t before = heapInUse();
-        std::unique_ptr<Recordset> rs = Recordset::open(OpenConnection(), AllSalaries, {});
-        RecordsetModel model;
-        model.setRecordset(rs.get());
-        benchmark::DoNotOptimize(model.rowCount());
-        bytes = heapInUse() - before;
-    }
-    state.counters["bytes"] = double(bytes);
-}
-BENCHMARK(RecordsetOpenAndBind)->Unit(benchmark::kMillisecond);
-
-void BareQueryIntoVectors(benchmark::State &state)
-{
-    size_t bytes = 0;
-    for (auto _ : state) {
-        const size_t before = heapInUse();
-        ConnectionPtr connection = OpenConnection();
-        QSqlQuery q(connection->database());
-        q.setForwardOnly(true);
-        q.exec(AllSalaries);
-        const int columns = q.record().count();
-        std::vector<std::vector<QVariant>> rows;
-        while (q.next()) {
-            std::vector<QVariant> row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                row.push_back(q.value(c));
-            rows.push_back(std::move(row));
-        }
-        benchmark::DoNotOptimize(rows.size());
-        bytes = heapInUse() - before;
-    }
-    state.counters["bytes"] = double(bytes);
-}
-BENCHMARK(BareQueryIntoVectors)->Unit(benchmark::kMillisecond);
 
 void MoveWithBoundBoxes(benchmark::State &state)
 {

@@ -1,5 +1,6 @@
-// A roll-up over 10,000 (month, employee) pairs with three reward records a pair, against one
-// set-based UPDATE that computes the same totals; when every total changes and when none does.
+// A roll-up over 10,000 and 100,000 (month, employee) pairs with three reward records a pair,
+// against the best set-based statement for the same work: one grouped UPDATE that writes only the
+// totals that differ; when every total changes and when none does.
 #include "Database.h"
 #include "RollUp.h"
 #include "TestCatalog.h"
@@ -10,41 +11,43 @@
 
 namespace {
 
-constexpr int Pairs = 10000;
 constexpr int RecordsPerPair = 3;
 
-// The limit: the same totals in one statement (the database rounds its own way; the cost is what
-// counts here).
+// The limit: the sums grouped once, and only the totals that differ written (the database rounds
+// its own way; the cost is what counts here).
 const QString SetBasedUpdate = QStringLiteral(
-    "UPDATE 工资表 SET 奖励总额 = (SELECT ROUND(SUM(d.奖励金额), 0) FROM 员工奖励表 d WHERE d.所属工资月份 = "
-    "工资表.所属工资月份 AND d.员工编号 = 工资表.员工编号) WHERE EXISTS (SELECT 1 FROM vJl v WHERE "
-    "v.所属工资月份 = 工资表.所属工资月份 AND v.员工编号 = 工资表.员工编号)");
+    "UPDATE 工资表 SET 奖励总额 = s.total FROM (SELECT 所属工资月份 AS m, 员工编号 AS e, "
+    "ROUND(SUM(奖励金额), 0) AS total FROM 员工奖励表 GROUP BY 所属工资月份, 员工编号) s "
+    "WHERE s.m = 工资表.所属工资月份 AND s.e = 工资表.员工编号 AND 工资表.奖励总额 IS DISTINCT FROM s.total");
 
 const TestCatalog *catalog = nullptr;
 
-void fill()
+int filledPairs = 0;
+
+// Brings the tables to `pairs` pairs, whatever order the runs come in, in one statement a table.
+void fill(int pairs)
 {
-    QSqlDatabase db = catalog->db();
-    db.transaction();
-    QSqlQuery salary(db);
-    salary.prepare(QStringLiteral("insert into 工资表 (所属工资月份, 员工编号) values (?, ?)"));
-    QSqlQuery reward(db);
-    reward.prepare(
-        QStringLiteral("insert into 员工奖励表 (所属工资月份, 员工编号, 奖励金额) values (?, ?, ?)"));
-    for (int i = 0; i < Pairs; ++i) {
-        const QString month = QStringLiteral("2026-%1").arg(1 + i % 12, 2, 10, QLatin1Char('0'));
-        const QString employee = QString::number(10000 + i / 12);
-        salary.addBindValue(month);
-        salary.addBindValue(employee);
-        salary.exec();
-        for (int r = 0; r < RecordsPerPair; ++r) {
-            reward.addBindValue(month);
-            reward.addBindValue(employee);
-            reward.addBindValue(QStringLiteral("%1.5").arg(100 + r + i % 50));
-            reward.exec();
-        }
-    }
-    db.commit();
+    if (filledPairs == pairs)
+        return;
+    catalog->exec(QStringLiteral("delete from 员工奖励表"));
+    catalog->exec(QStringLiteral("delete from 工资表"));
+    const bool postgres = catalog->engine() == Engine::PostgreSql;
+    const QString numbers = postgres ? u"(SELECT i FROM generate_series(0, %1 - 1) i) c"_qs.arg(pairs)
+                                     : u"(WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                                       "WHERE i < %1 - 1) SELECT i FROM n) c"_qs.arg(pairs);
+    const QString month = postgres ? u"'2026-' || lpad(CAST(1 + i % 12 AS TEXT), 2, '0')"_qs
+                                   : u"printf('2026-%02d', 1 + i % 12)"_qs;
+    const QString employee = u"CAST(10000 + i / 12 AS TEXT)"_qs;
+    catalog->exec(u"insert into 工资表 (所属工资月份, 员工编号) select %1, %2 from %3"_qs.arg(month, employee,
+                                                                                              numbers));
+    catalog->exec(
+        u"insert into 员工奖励表 (所属工资月份, 员工编号, 奖励金额) select %1, %2, 100 + r + i %% 50 + 0.5 "
+        "from %3 cross join (select 0 as r union all select 1 union all select 2) rs"_qs
+            .arg(month, employee, numbers)
+            .replace(u"%%"_qs, u"%"_qs));
+    if (postgres)
+        catalog->exec(QStringLiteral("vacuum analyze"));
+    filledPairs = pairs;
 }
 
 // Every measured statement starts from the same table: PostgreSQL keeps the old version of each
@@ -64,6 +67,7 @@ void clearTotals()
 
 void RollUpEveryTotalChanges(benchmark::State &state)
 {
+    fill(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         clearTotals();
@@ -71,10 +75,11 @@ void RollUpEveryTotalChanges(benchmark::State &state)
         benchmark::DoNotOptimize(RunRollUp(RewardRollUp()));
     }
 }
-BENCHMARK(RollUpEveryTotalChanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(RollUpEveryTotalChanges)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void SetBasedEveryTotalChanges(benchmark::State &state)
 {
+    fill(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         clearTotals();
@@ -82,10 +87,11 @@ void SetBasedEveryTotalChanges(benchmark::State &state)
         RunQuery(OpenConnection(), SetBasedUpdate, {});
     }
 }
-BENCHMARK(SetBasedEveryTotalChanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetBasedEveryTotalChanges)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void RollUpNothingChanges(benchmark::State &state)
 {
+    fill(int(state.range(0)));
     RunRollUp(RewardRollUp());
     for (auto _ : state) {
         state.PauseTiming();
@@ -94,10 +100,12 @@ void RollUpNothingChanges(benchmark::State &state)
         benchmark::DoNotOptimize(RunRollUp(RewardRollUp()));
     }
 }
-BENCHMARK(RollUpNothingChanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(RollUpNothingChanges)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void SetBasedNothingChanges(benchmark::State &state)
 {
+    fill(int(state.range(0)));
+    RunQuery(OpenConnection(), SetBasedUpdate, {});
     for (auto _ : state) {
         state.PauseTiming();
         vacuumTotals();
@@ -105,7 +113,7 @@ void SetBasedNothingChanges(benchmark::State &state)
         RunQuery(OpenConnection(), SetBasedUpdate, {});
     }
 }
-BENCHMARK(SetBasedNothingChanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetBasedNothingChanges)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -115,7 +123,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     TestCatalog rollUpCatalog;
     catalog = &rollUpCatalog;
-    fill();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

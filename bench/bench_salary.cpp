@@ -1,8 +1,7 @@
-// The salary window: opening it on a large salary table, against opening the same recordset bare and
-// binding a grid model to it; and one Next with the calculation, by table size.
+// The salary window: one Next with the calculation, by table size. (Opening it on a large table is
+// measured against QSqlQueryModel + QTableView in bench_paint.)
 #include "Database.h"
 #include "Recordset.h"
-#include "RecordsetModel.h"
 #include "SalaryCalculation.h"
 #include "TestCatalog.h"
 #include "gzxx.h"
@@ -16,7 +15,6 @@
 namespace {
 
 constexpr int TableRows = 100000;
-const QString AllSalaries = QStringLiteral("select * from 工资表 ");
 
 TestCatalog *catalog = nullptr;
 
@@ -82,28 +80,6 @@ void SalaryNext(benchmark::State &state)
     }
 }
 BENCHMARK(SalaryNext)->Arg(1000)->Arg(TableRows)->Unit(benchmark::kMicrosecond);
-
-void SalaryWindowOpen(benchmark::State &state)
-{
-    fillSalaryTable(TableRows);
-    for (auto _ : state) {
-        gzxx window;
-        benchmark::DoNotOptimize(&window);
-    }
-}
-BENCHMARK(SalaryWindowOpen)->Unit(benchmark::kMillisecond);
-
-void BareRecordsetAndGrid(benchmark::State &state)
-{
-    fillSalaryTable(TableRows);
-    for (auto _ : state) {
-        std::unique_ptr<Recordset> rs = Recordset::open(OpenConnection(), AllSalaries, {});
-        RecordsetModel model;
-        model.setRecordset(rs.get());
-        benchmark::DoNotOptimize(model.rowCount());
-    }
-}
-BENCHMARK(BareRecordsetAndGrid)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -88,6 +88,23 @@ std::optional<Amount> fromDouble(double value)
 
 } // namespace
 
+QString Amount::toMoneyText(bool grouped) const
+{
+    QString text = format(rounded(m_units, 2, HalfRule::AwayFromZero), true);
+    text.chop(Places - 2);
+    if (grouped) {
+        const qsizetype digitsStart = text.startsWith(u'-') ? 1 : 0;
+        for (qsizetype at = text.indexOf(u'.') - 3; at > digitsStart; at -= 3)
+            text.insert(at, u',');
+    }
+    return text;
+}
+
+QString MoneyText(const std::optional<Amount> &amount, bool grouped)
+{
+    return amount ? amount->toMoneyText(grouped) : QString();
+}
+
 Amount Amount::fromInt(qint64 whole)
 {
     return Amount(checked(Wide(whole) * UnitsPerWhole));

@@ -46,6 +46,9 @@ public:
 
     // The shortest form with up to four places: "3105", "40.2468", "0.5", "-0.25".
     QString toString() const;
+    // As money is shown on paper: rounded half away from zero to two places, always with both, and
+    // with a comma between thousands when `grouped`: "3,105.00", "-0.63"; "3105.00" ungrouped.
+    QString toMoneyText(bool grouped = true) const;
 
     // Rounded to 0..4 places by the named rule (half to even: 30.5 → 30, 31.5 → 32; half away from
     // zero: 0.625 → 0.63, -0.625 → -0.63). Throws std::overflow_error at the very ends of the range.
@@ -69,3 +72,6 @@ private:
 
     qint64 m_units = 0;
 };
+
+// The money text of an amount; a NULL amount is empty text, never 0.
+QString MoneyText(const std::optional<Amount> &amount, bool grouped = true);

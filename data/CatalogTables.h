@@ -5,23 +5,28 @@
 #include <optional>
 
 // What the program knows of the catalog's tables and views beyond what a driver reports: the key a
-// recordset finds its rows by, and the kind of every column (SQLite, for one, reports a date
-// column as text). Names compare without regard to letter case, as the catalog's identifiers do.
+// recordset finds its rows by, the kind of every column (SQLite, for one, reports a date column as
+// text), and the width of the text columns that have one (SQLite does not keep to it). Names compare without
+// regard to letter case, as the catalog's identifiers do.
 
 enum class ColumnKind { Text, Integer, Amount, Date };
 
 struct CatalogColumn {
     QString name;
     ColumnKind kind;
+    // The most characters (UTF-16 units) a text column takes on every engine; 0 for no limit.
+    int width = 0;
 };
 
 struct CatalogTable {
     QString name;
-    QString key;         // the column a row is found by; empty for a view
-    bool generatedKey;   // the database fills the key of a new row
+    QString key;       // the column a row is found by; empty for a view
+    bool generatedKey; // the database fills the key of a new row
     QList<CatalogColumn> columns;
+    QString rowKey = {}; // a view's column that tells its rows apart, by which it is paged; empty when none
 
     bool isView() const { return key.isEmpty(); }
+    const CatalogColumn *column(const QString &name) const;
     std::optional<ColumnKind> kindOf(const QString &column) const;
 };
 

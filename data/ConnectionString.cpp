@@ -27,8 +27,9 @@ bool needsQuotes(const QString &value)
 QString machineName(const QString &server)
 {
     const QString trimmed = server.trimmed();
-    return trimmed.isEmpty() || trimmed.compare(u"(local)", Qt::CaseInsensitive) == 0 ? QStringLiteral("localhost")
-                                                                                       : trimmed;
+    return trimmed.isEmpty() || trimmed.compare(u"(local)", Qt::CaseInsensitive) == 0
+               ? QStringLiteral("localhost")
+               : trimmed;
 }
 
 // "host", "host:port", "(local)"; an IPv6 address goes in brackets when it carries a port.
@@ -57,6 +58,53 @@ QString odbcValue(const QString &value)
     QString escaped = value;
     escaped.replace(u"}"_qs, u"}}"_qs);
     return u'{' + escaped + u'}';
+}
+
+constexpr int SqlServerDefaultPort = 1433;
+
+// Where a SqlServer setting points a SQL Server connection. Besides "host" and "host:port" it takes
+// SQL Server's own forms: "host\instance", a named instance whose port the server's browser
+// service tells, and "host,port". A port, however written, wins over an instance name, as it does
+// for SQL Server's own clients: it already says where the instance listens.
+struct SqlServerAddress {
+    QString host;
+    QString instance;
+    int port = -1;
+};
+
+SqlServerAddress sqlServerAddress(const QString &server)
+{
+    QString text = server.trimmed();
+    SqlServerAddress address;
+    const qsizetype comma = text.lastIndexOf(u',');
+    if (comma > 0) {
+        bool ok = false;
+        const int p = text.sliced(comma + 1).trimmed().toInt(&ok);
+        if (ok && p > 0 && p < 65536) {
+            address.port = p;
+            text.truncate(comma);
+        }
+    }
+    const qsizetype backslash = text.indexOf(u'\\');
+    if (backslash > 0) {
+        address.instance = text.sliced(backslash + 1);
+        text.truncate(backslash);
+    }
+    int colonPort = -1;
+    splitHostPort(text, address.host, colonPort);
+    if (address.port < 0)
+        address.port = colonPort;
+    if (address.port > 0)
+        address.instance.clear();
+    else if (address.instance.isEmpty())
+        address.port = SqlServerDefaultPort;
+    return address;
+}
+
+// Values that are never anything but digits and dots go in as they are.
+bool plainOdbcKey(const QString &key)
+{
+    return key == u"PORT" || key == u"TDS_Version" || key == u"ClientCharset";
 }
 
 } // namespace
@@ -159,18 +207,33 @@ QMap<QString, QString> ParseConnectionString(const QString &text)
     return pairs;
 }
 
+QList<std::pair<QString, QString>> SqlServerOdbcAttributes(const QString &odbcDriver, const QString &server,
+                                                           const QString &catalog, const QString &user,
+                                                           const QString &password)
+{
+    const SqlServerAddress address = sqlServerAddress(server);
+    QList<std::pair<QString, QString>> attributes = {{u"DRIVER"_qs, odbcDriver}};
+    // FreeTDS finds a named instance's port itself when it is given no port.
+    if (address.instance.isEmpty())
+        attributes << std::pair{u"SERVER"_qs, address.host}
+                   << std::pair{u"PORT"_qs, QString::number(address.port)};
+    else
+        attributes << std::pair{u"SERVER"_qs, address.host + u'\\' + address.instance};
+    // FreeTDS honours its login timeout only when the TDS version is named: without it a server
+    // that accepts the socket and then stays silent can hold the window for minutes.
+    attributes << std::pair{u"DATABASE"_qs, catalog} << std::pair{u"UID"_qs, user}
+               << std::pair{u"PWD"_qs, password} << std::pair{u"TDS_Version"_qs, u"7.4"_qs}
+               << std::pair{u"ClientCharset"_qs, u"UTF-8"_qs};
+    return attributes;
+}
+
 QString OdbcConnectionString(const QString &odbcDriver, const QString &server, const QString &catalog,
                              const QString &user, const QString &password)
 {
-    QString host;
-    int port = -1;
-    splitHostPort(server, host, port);
-    // FreeTDS honours its login timeout only when the TDS version is named: without it a server
-    // that accepts the socket and then stays silent can hold the window for minutes.
-    return QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;DATABASE=%4;UID=%5;PWD=%6;TDS_Version=7.4;"
-                          "ClientCharset=UTF-8;")
-        .arg(odbcValue(odbcDriver), odbcValue(host), QString::number(port > 0 ? port : 1433),
-             odbcValue(catalog), odbcValue(user), odbcValue(password));
+    QString text;
+    for (const auto &[key, value] : SqlServerOdbcAttributes(odbcDriver, server, catalog, user, password))
+        text += key + u'=' + (plainOdbcKey(key) ? value : odbcValue(value)) + u';';
+    return text;
 }
 
 ConnectionParams ConnectionParamsFor(const QString &connectString)
@@ -200,7 +263,8 @@ ConnectionParams ConnectionParamsFor(const QString &connectString)
         params.engine = Engine::SqlServer;
         params.driver = QStringLiteral("QODBC");
         const QString odbcDriver = pairs.value(u"odbc driver"_qs, DefaultSqlServerOdbcDriver());
-        params.databaseName = OdbcConnectionString(odbcDriver, source, catalog, params.userName, params.password);
+        params.databaseName =
+            OdbcConnectionString(odbcDriver, source, catalog, params.userName, params.password);
         params.connectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
                                     .arg(ConnectTimeoutSeconds);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <optional>
@@ -23,8 +24,8 @@ QMap<QString, QString> ParseConnectionString(const QString &text);
 // What a Qt driver needs to open a connection.
 struct ConnectionParams {
     Engine engine = Engine::Sqlite;
-    QString driver;        // QODBC, QPSQL or QSQLITE
-    QString databaseName;  // the catalog, the SQLite file, or the whole ODBC connection string
+    QString driver;       // QODBC, QPSQL or QSQLITE
+    QString databaseName; // the catalog, the SQLite file, or the whole ODBC connection string
     QString hostName;
     int port = -1;
     QString userName;
@@ -38,7 +39,14 @@ QString DefaultSqlServerOdbcDriver();
 // Turns a connection string into driver parameters. Throws DbError for an unknown provider.
 ConnectionParams ConnectionParamsFor(const QString &connectString);
 
-// An ODBC connection string for SQL Server; every value in braces, so nothing in a login or
-// password can add a key.
+// The attributes of an ODBC connection to SQL Server, in order, with their values as they are. The
+// server is "host", "host:port", "host,port" or "host\instance" ("(local)" for this machine): a
+// named instance goes to the driver as "host\instance" with no port, for the server's browser
+// service to tell; otherwise the port given, or 1433.
+QList<std::pair<QString, QString>> SqlServerOdbcAttributes(const QString &odbcDriver, const QString &server,
+                                                           const QString &catalog, const QString &user,
+                                                           const QString &password);
+// Those attributes as an ODBC connection string; every text value in braces, so nothing in a login
+// or password can add a key.
 QString OdbcConnectionString(const QString &odbcDriver, const QString &server, const QString &catalog,
                              const QString &user, const QString &password);

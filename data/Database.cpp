@@ -127,6 +127,11 @@ Connection::~Connection()
     idle.append(m_name);
 }
 
+ConnectionParams Connection::params() const
+{
+    return ParamsOf(m_connectString);
+}
+
 QSqlDatabase Connection::database() const
 {
     return QSqlDatabase::database(m_name, false);
@@ -153,25 +158,31 @@ void Connection::checkBeforeStatement()
     m_broken = false;
 }
 
+namespace {
+
+bool execute(QSqlQuery &query, const Dialect &dialect, const QString &statement,
+             const QVariantList &parameters)
+{
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(dialect.precision());
+    // A statement without values runs as it is: nothing to bind, and PostgreSQL's driver could
+    // not prepare every kind of statement.
+    if (parameters.isEmpty())
+        return query.exec(dialect.statement(statement));
+    bool ok = query.prepare(dialect.statement(statement));
+    for (const QVariant &value : parameters)
+        query.addBindValue(value);
+    return ok && query.exec();
+}
+
+} // namespace
+
 QSqlQuery RunQuery(const ConnectionPtr &connection, const QString &statement, const QVariantList &parameters)
 {
     connection->checkBeforeStatement();
     QSqlDatabase db = connection->database();
     QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(connection->dialect().precision());
-    // A statement without values runs as it is: nothing to bind, and PostgreSQL's driver could
-    // not prepare every kind of statement.
-    bool ok;
-    if (parameters.isEmpty()) {
-        ok = query.exec(connection->dialect().statement(statement));
-    } else {
-        ok = query.prepare(connection->dialect().statement(statement));
-        for (const QVariant &value : parameters)
-            query.addBindValue(value);
-        ok = ok && query.exec();
-    }
-    if (ok)
+    if (execute(query, connection->dialect(), statement, parameters))
         return query;
     const QSqlError error = query.lastError();
     if (!connection->dialect().embedded()) {
@@ -180,6 +191,15 @@ QSqlQuery RunQuery(const ConnectionPtr &connection, const QString &statement, co
             connection->markBroken();
     }
     throw DbError(ErrorDescription(error));
+}
+
+QSqlQuery RunQueryOn(const QSqlDatabase &db, const Dialect &dialect, const QString &statement,
+                     const QVariantList &parameters)
+{
+    QSqlQuery query(db);
+    if (!execute(query, dialect, statement, parameters))
+        throw DbError(ErrorDescription(query.lastError()));
+    return query;
 }
 
 QString ErrorDescription(const QSqlError &error)
@@ -296,10 +316,17 @@ QString BuildConnectString()
         password = dialogs.input(QStringLiteral("请输入您的sqlserver登陆的密码!"), AppTitle, QString(), true);
         server = dialogs.input(QStringLiteral("请输入您的sqlserver所在的机器名!"), AppTitle,
                                QStringLiteral("(local)"), false);
-        WriteIni(QStringLiteral("SqlUser"), user);
-        // Never in the clear: when no key can be had, the password is not kept at all.
-        WriteIni(QStringLiteral("SqlPSW"),
-                 password.isEmpty() ? QString() : ProtectSecret(password).value_or(QString()));
+        // Never in the clear: when no key can be had, the password is not kept, and neither is the
+        // login, so that the prompts come back instead of every later connection failing without it.
+        const std::optional<QString> protectedPassword =
+            password.isEmpty() ? std::optional<QString>(QString()) : ProtectSecret(password);
+        if (!protectedPassword)
+            WarnOnce(
+                u"secret key"_qs,
+                u"无法保存数据库登录的密码：密钥文件 %1 无法创建或读取。登录信息没有保存，下次连接时会再次询问。"_qs
+                    .arg(QDir::toNativeSeparators(SecretKeyPath())));
+        WriteIni(QStringLiteral("SqlUser"), protectedPassword ? user : QString());
+        WriteIni(QStringLiteral("SqlPSW"), protectedPassword.value_or(QString()));
         WriteIni(QStringLiteral("SqlServer"), server);
     }
     return connectionStringFor(*engine, user, password, server,

@@ -24,6 +24,9 @@ public:
 
     QSqlDatabase database() const;
     Engine engine() const { return m_engine; }
+    // What a connection of its own to the same catalog needs: for work on another thread, which
+    // may not use this one.
+    ConnectionParams params() const;
     const Dialect &dialect() const { return Dialect::of(m_engine); }
     // After a failure that may have left the link unusable: close it instead of pooling it.
     void markBroken() { m_broken = true; }
@@ -45,6 +48,11 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 // Throws DbError with the database's description; a failure that lost the link marks the
 // connection broken, so that the next call opens a fresh one.
 QSqlQuery RunQuery(const ConnectionPtr &connection, const QString &statement, const QVariantList &parameters);
+
+// RunQuery's statement on a database of the caller's own (on a thread that has no pooled
+// connection), forward only. Throws DbError; nothing is marked broken.
+QSqlQuery RunQueryOn(const QSqlDatabase &db, const Dialect &dialect, const QString &statement,
+                     const QVariantList &parameters);
 
 // The text a window shows for a driver's error: the database's own words when it gave any.
 QString ErrorDescription(const QSqlError &error);

@@ -37,8 +37,10 @@ void RunStatement(const QString &statement, const QVariantList &parameters)
     RunQuery(connection, statement, parameters);
 }
 
-std::unique_ptr<Recordset> SelectRecordset(const QString &statement, const QVariantList &parameters,
-                                           QString &message)
+namespace {
+
+std::unique_ptr<Recordset> selectRecordset(const QString &statement, const QVariantList &parameters,
+                                           QString &message, Recordset::Reading reading)
 {
     try {
         const std::optional<QString> word = firstWord(statement);
@@ -51,13 +53,29 @@ std::unique_ptr<Recordset> SelectRecordset(const QString &statement, const QVari
         ConnectionPtr connection;
         if (!ConnectDatabase(connection))
             return nullptr;
-        std::unique_ptr<Recordset> rs = Recordset::open(connection, TrimmedBlanks(statement), parameters);
-        message = u"查询到"_qs + QString::number(rs->RecordCount()) + u" 条记录! "_qs;
+        std::unique_ptr<Recordset> rs =
+            Recordset::open(connection, TrimmedBlanks(statement), parameters, reading);
+        if (reading == Recordset::Reading::AtOnce)
+            message = u"查询到"_qs + QString::number(rs->RecordCount()) + u" 条记录! "_qs;
         return rs;
     } catch (const DbError &error) {
         message = u"查询错误: "_qs + error.description();
         return nullptr;
     }
+}
+
+} // namespace
+
+std::unique_ptr<Recordset> SelectRecordset(const QString &statement, const QVariantList &parameters,
+                                           QString &message)
+{
+    return selectRecordset(statement, parameters, message, Recordset::Reading::AtOnce);
+}
+
+std::unique_ptr<Recordset> SelectLargeRecordset(const QString &statement, const QVariantList &parameters,
+                                                QString &message)
+{
+    return selectRecordset(statement, parameters, message, Recordset::Reading::InBackground);
 }
 
 QString SelectScalar(const QString &statement, const QVariantList &parameters)

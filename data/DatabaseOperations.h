@@ -19,6 +19,13 @@ void RunStatement(const QString &statement, const QVariantList &parameters);
 std::unique_ptr<Recordset> SelectRecordset(const QString &statement, const QVariantList &parameters,
                                            QString &message);
 
+// As SelectRecordset, for a window over a table that may be large: the keys are read in the
+// background while the window goes on (Recordset::Reading::InBackground). Since the count is not
+// known yet, a success leaves `message` as it was; a wait the user cancelled is an error of the
+// query.
+std::unique_ptr<Recordset> SelectLargeRecordset(const QString &statement, const QVariantList &parameters,
+                                                QString &message);
+
 // The first column of the first row as text; empty text for no row, NULL or any failure.
 QString SelectScalar(const QString &statement, const QVariantList &parameters);
 
@@ -30,7 +37,8 @@ QString LookupField(const QString &field, const QString &table, const QString &c
 // A command (first word within "INSERT,DELETE,UPDATE") runs and gives nullptr with the message
 // word + " query successful"; anything else opens as a query, "查询到" + count + " 条记录 ". Errors,
 // a failed connection included, give nullptr and "查询错误: " + description; no box is shown.
-std::unique_ptr<Recordset> ExecuteSQL(const QString &statement, const QVariantList &parameters, QString &message);
+std::unique_ptr<Recordset> ExecuteSQL(const QString &statement, const QVariantList &parameters,
+                                      QString &message);
 
 // A value as text for the program's text comparisons and boxes: amounts in their shortest form,
 // dates as yyyy-MM-dd, NULL as empty text.

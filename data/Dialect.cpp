@@ -31,9 +31,17 @@ QString Dialect::quoteIdentifier(const QString &name) const
     return u'"' + escaped + u'"';
 }
 
-QString Dialect::likeCondition(const QString &column) const
+Dialect::Like Dialect::likeCondition(const QString &column, const QString &pattern) const
 {
-    return u'[' + column + u"] "_qs + likeOperator() + u" ?"_qs;
+    return {u'[' + column + u"] "_qs + likeOperator() + u" ?"_qs + likeWithoutEscape(),
+            plainLikePattern(pattern)};
+}
+
+QString Dialect::amountSumInUnits(const QString &column) const
+{
+    // Exact decimals add up exactly and the product has no places left to cut; as decimal rather
+    // than SQL Server's money, the product stays in range for any sum a bigint can count.
+    return QStringLiteral("CAST(SUM(CAST(%1 AS decimal(19,4))) * 10000 AS bigint)").arg(column);
 }
 
 QString Dialect::insertStatement(const QString &table, const QStringList &columns,
@@ -54,6 +62,11 @@ QString Dialect::insertStatement(const QString &table, const QStringList &column
     if (generatedKey.isEmpty())
         return sql + values;
     return sql + keyBeforeValues(generatedKey) + values + keyAfterValues(generatedKey);
+}
+
+Dialect::KeyByHand Dialect::keyByHand(const QString &, const QString &, bool) const
+{
+    return {};
 }
 
 QString Dialect::keyedWriteLock(const QString &, const QString &, qsizetype) const

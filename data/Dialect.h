@@ -29,6 +29,10 @@ public:
     // the catalog turned out to be unusable.
     virtual bool prepareConnection(QSqlDatabase &db, QSqlError &failure) const;
 
+    // Settings for a connection of its own that reads one long result once, front to back (the keys
+    // of a large result, an export): it needs no cache of pages it will not read again.
+    virtual void prepareSequentialRead(QSqlDatabase &) const {}
+
     // --- statements ---
     // The statement as this engine takes it. The program writes table names in square brackets
     // (SQL Server's form); PostgreSQL gets them in double quotes, folded to lower case as the
@@ -45,10 +49,21 @@ public:
     virtual bool garblesResultColumnNames() const { return false; }
 
     // --- text matching ---
-    // "column LIKE ?" with the case rule of SQL Server's default collation. The column is one of the
-    // program's own names, written in brackets; the pattern goes in as the parameter, its wildcards
-    // keeping their meaning.
-    QString likeCondition(const QString &column) const;
+    // "column LIKE ?" with the case rule of SQL Server's default collation, and the parameter it
+    // takes for the pattern. The column is one of the program's own names, written in brackets. Only
+    // % and _ are wildcards: every other character of the pattern stands for itself on every engine
+    // (PostgreSQL's "\" and SQL Server's "[" included).
+    struct Like {
+        QString condition;
+        QString parameter;
+    };
+    Like likeCondition(const QString &column, const QString &pattern) const;
+
+    // --- exact totals ---
+    // An aggregate that gives the exact sum of an amount column as a whole number of
+    // ten-thousandths (Amount::fromUnits), NULL when every value is NULL. The column is one of the
+    // program's own names.
+    virtual QString amountSumInUnits(const QString &column) const;
 
     // --- identity columns ---
     // An INSERT of the named columns (none: the database's defaults), to be passed through
@@ -59,6 +74,19 @@ public:
     // Whether insertStatement() returns the generated key as a result row; otherwise the driver's
     // last insert id has it.
     virtual bool insertReturnsKey() const { return true; }
+    // A key the database generates, written by hand (typed into a new row, or changed on a stored
+    // one): what the write needs around it, in one transaction with it, so that the engine takes the
+    // value and never generates it later. Every text is for statement(), empty where nothing is
+    // needed; `table` is the table's name and `key` the key column's as the database reports it.
+    struct KeyByHand {
+        QString before;             // before the write
+        QString after;              // after it succeeded
+        bool afterTakesKey = false; // `after` has one parameter: the key written
+        QString undo;               // after it failed, before the transaction is rolled back
+    };
+    virtual KeyByHand keyByHand(const QString &table, const QString &key, bool inserting) const;
+    // Whether a stored row's generated key can be changed at all.
+    virtual bool updatesGeneratedKey() const { return true; }
 
     // --- locking ---
     // Opens a transaction that will write the table, with the table's write lock taken at once,
@@ -102,6 +130,10 @@ protected:
     virtual QString tableLockName(const QString &table) const { return table; }
     // "LIKE" or the operator that matches as it does with SQL Server's case rule.
     virtual QString likeOperator() const { return QStringLiteral("LIKE"); }
+    // What follows the pattern to turn off an escape character of the engine's own.
+    virtual QString likeWithoutEscape() const { return {}; }
+    // The pattern with the engine's further wildcards made plain characters.
+    virtual QString plainLikePattern(const QString &pattern) const { return pattern; }
     // How an INSERT hands back its generated key: before VALUES (SQL Server) or after (the others).
     virtual QString keyBeforeValues(const QString &) const { return {}; }
     virtual QString keyAfterValues(const QString &) const { return {}; }

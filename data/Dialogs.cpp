@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include <QSet>
+
 #include <cstdio>
 
 namespace {
@@ -35,6 +37,16 @@ Dialogs &Dialogs::current()
 void Dialogs::install(Dialogs *dialogs)
 {
     installed = dialogs;
+}
+
+void WarnOnce(const QString &problem, const QString &text)
+{
+    static QSet<QString> told;
+    // Marked before the box shows: work done while it is open may meet the problem again.
+    if (told.contains(problem))
+        return;
+    told.insert(problem);
+    ShowMessage(text, Dialogs::Ok, Dialogs::Icon::Exclamation);
 }
 
 Dialogs::Button ShowMessage(const QString &text, Dialogs::Buttons buttons, Dialogs::Icon icon,

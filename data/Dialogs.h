@@ -39,3 +39,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Dialogs::Buttons)
 // The common case: an information box with OK, no icon and the application title.
 Dialogs::Button ShowMessage(const QString &text, Dialogs::Buttons buttons = Dialogs::Ok,
                             Dialogs::Icon icon = Dialogs::Icon::None, const QString &title = AppTitle);
+
+// A warning with OK about a lasting problem that every later call would meet again (a settings file
+// that cannot be read): shown the first time the program meets it, then never again while it runs.
+// `problem` names the problem and its file.
+void WarnOnce(const QString &problem, const QString &text);

@@ -5,8 +5,9 @@
 #include <initializer_list>
 #include <optional>
 
-// Characters of the settings file's code page (936, read as GB18030): one byte below 0x80, a lead
-// byte 0x81-0xFE with one trail byte, or a four-byte form whose second byte is a digit.
+// Characters of the settings file's code page (936, read as GB18030): one byte up to 0x80 (0x80
+// being Windows' euro sign), a lead byte 0x81-0xFE with one trail byte, or a four-byte form whose
+// second byte is a digit.
 
 // Bytes taken by the character that starts at bytes[at]: 1, 2 or 4. A broken sequence counts as its
 // lead byte alone, so a walk over any bytes always moves on and never leaves them.

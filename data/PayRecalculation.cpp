@@ -31,19 +31,22 @@ SalaryRecordFields fieldsOf(StoredPay &record)
             }};
 }
 
-Amount valueOf(const StoredPay &record, const QString &column)
-{
-    return record.amounts[SalaryRecords::payIndex(column)].value_or(Amount());
-}
-
-// A month's record counted into the year so far, as cumulative withholding counts it.
+// A month's record counted into the year so far, as cumulative withholding counts it; every record
+// of the year is, so the columns' places are found once.
 void count(YearToDate &ytd, const StoredPay &r)
 {
     namespace C = SalaryColumn;
-    ytd.income += valueOf(r, C::GrossPay) - valueOf(r, C::PenaltyTotal);
-    ytd.specialDeductions += valueOf(r, C::MedicalInsurance) + valueOf(r, C::PensionInsurance) +
-                             valueOf(r, C::HousingFund) + valueOf(r, C::UnemploymentInsurance);
-    ytd.taxWithheld += valueOf(r, C::Tax);
+    static const std::array<int, 7> at = {SalaryRecords::payIndex(C::GrossPay),
+                                          SalaryRecords::payIndex(C::PenaltyTotal),
+                                          SalaryRecords::payIndex(C::MedicalInsurance),
+                                          SalaryRecords::payIndex(C::PensionInsurance),
+                                          SalaryRecords::payIndex(C::HousingFund),
+                                          SalaryRecords::payIndex(C::UnemploymentInsurance),
+                                          SalaryRecords::payIndex(C::Tax)};
+    const auto value = [&](int i) { return r.amounts[at[i]].value_or(Amount()); };
+    ytd.income += value(0) - value(1);
+    ytd.specialDeductions += value(2) + value(3) + value(4) + value(5);
+    ytd.taxWithheld += value(6);
 }
 
 QList<qint64> keysOf(const QList<StoredPay> &records)
@@ -82,26 +85,34 @@ PayRecalculation::PayRecalculation(ConnectionPtr connection, const QString &only
 {
 }
 
-SalaryContext PayRecalculation::contextOf(const QString &employee, const QString &month) const
+const PayRecalculation::MonthRules &PayRecalculation::rulesOf(const QString &month)
 {
-    SalaryContext context;
-    context.rules = PayRuleSets::inForce(m_rules, month);
-    context.contributionBase = ContributionBases::inForce(m_bases.value(employee), month);
+    auto it = m_months.find(month);
+    if (it == m_months.end())
+        it = m_months.insert(month, {IsSalaryMonth(month), PayRuleSets::inForce(m_rules, month)});
+    return *it;
+}
+
+SalaryContext PayRecalculation::contextOf(const QString &employee, const QString &month,
+                                          const PayRules &rules) const
+{
+    // Built in place: the default of the rules would make a table only to drop it.
+    SalaryContext context{rules, ContributionBases::inForce(m_bases.value(employee), month), {}};
     context.yearToDate.currentAdditionalDeductions =
         AdditionalDeductions::forMonth(m_deductions.value(employee), month);
     return context;
 }
 
-PayRecalculation::Records PayRecalculation::recalculate(const Records &records,
+PayRecalculation::Records PayRecalculation::recalculate(Records ordered,
                                                         const std::function<bool(const StoredPay &)> &chosen)
 {
     Records changed;
-    const auto calculate = [&](StoredPay &record, const YearToDate &before) {
+    const auto calculate = [&](StoredPay &record, const PayRules &rules, const YearToDate &before) {
         // A value beyond what the program holds is left for the salary window to name; nothing of
         // the record is overwritten on a guess.
         if (!record.readable)
             return;
-        SalaryContext context = contextOf(record.employee, record.month);
+        SalaryContext context = contextOf(record.employee, record.month, rules);
         const Amount current = context.yearToDate.currentAdditionalDeductions;
         context.yearToDate = before;
         context.yearToDate.currentAdditionalDeductions = current;
@@ -113,31 +124,36 @@ PayRecalculation::Records PayRecalculation::recalculate(const Records &records,
 
     // Months of another form stand alone: no year to count them into.
     qsizetype i = 0;
-    Records ordered = records;
     for (StoredPay &record : ordered)
-        if (!IsSalaryMonth(record.month) && chosen(record))
-            calculate(record, {});
+        if (chosen(record)) {
+            const MonthRules &month = rulesOf(record.month);
+            if (!month.salaryMonth)
+                calculate(record, month.rules, {});
+        }
 
     // A year's months in order; the year so far counts the months before each, with what their
     // records hold after their own recalculation.
     while (i < ordered.size()) {
-        if (!IsSalaryMonth(ordered[i].month)) {
+        if (!rulesOf(ordered[i].month).salaryMonth) {
             ++i;
             continue;
         }
         const QString year = yearOf(ordered[i].month);
         YearToDate ytd;
         bool takingAlong = false; // an earlier record of the year was recalculated
-        while (i < ordered.size() && IsSalaryMonth(ordered[i].month) && yearOf(ordered[i].month) == year) {
+        while (i < ordered.size()) {
             const QString month = ordered[i].month;
+            const MonthRules &facts = rulesOf(month);
+            if (!facts.salaryMonth || QStringView(month).left(4) != year)
+                break;
+            const PayRules &rules = facts.rules;
+            const bool cumulative = rules.method == TaxMethod::CumulativeWithholding;
             const YearToDate before = ytd;
             bool recalculatedHere = false;
             for (; i < ordered.size() && ordered[i].month == month; ++i) {
                 StoredPay &record = ordered[i];
-                const bool cumulative =
-                    PayRuleSets::inForce(m_rules, month).method == TaxMethod::CumulativeWithholding;
                 if (chosen(record) || (takingAlong && cumulative)) {
-                    calculate(record, before);
+                    calculate(record, rules, before);
                     recalculatedHere = true;
                 }
                 count(ytd, record);
@@ -175,7 +191,7 @@ QList<qint64> PayRecalculation::records(const QList<qint64> &ids)
         std::stable_sort(records.begin(), records.end(), [](const StoredPay &a, const StoredPay &b) {
             return std::tie(a.month, a.id) < std::tie(b.month, b.id);
         });
-        changed << recalculate(records, [&](const StoredPay &r) { return chosen.contains(r.id); });
+        changed << recalculate(std::move(records), [&](const StoredPay &r) { return chosen.contains(r.id); });
     }
     SalaryRecords::writeComputed(m_connection, changed);
     return keysOf(changed);
@@ -189,23 +205,22 @@ QList<qint64> PayRecalculation::month(const QString &month, const std::function<
     const QList<StoredPay> rows = inYear ? SalaryRecords::payOfMonths(m_connection, yearOf(month) + u"-01"_qs,
                                                                       yearOf(month) + u"-12"_qs)
                                          : SalaryRecords::payOfMonths(m_connection, month, month);
-    QList<Records> employees;
-    for (const StoredPay &r : rows) {
-        if (employees.isEmpty() || employees.last().first().employee != r.employee)
-            employees.append(Records());
-        employees.last().append(r);
-    }
+    QList<qsizetype> starts; // of each employee's records, and the end
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (i == 0 || rows[i - 1].employee != rows[i].employee)
+            starts << i;
+    const qsizetype employees = starts.size();
+    starts << rows.size();
+    const auto inMonth = [&](const StoredPay &r) { return r.month == month; };
     Records changed;
-    for (qsizetype e = 0; e < employees.size(); ++e) {
-        if (progress && e % 100 == 0 && !progress(int(e), int(employees.size())))
+    for (qsizetype e = 0; e < employees; ++e) {
+        if (progress && e % 100 == 0 && !progress(int(e), int(employees)))
             throw Cancelled();
-        const Records &records = employees[e];
-        if (std::none_of(records.begin(), records.end(),
-                         [&](const StoredPay &r) { return r.month == month; }))
-            continue;
-        changed << recalculate(records, [&](const StoredPay &r) { return r.month == month; });
+        const auto first = rows.begin() + starts[e], last = rows.begin() + starts[e + 1];
+        if (std::any_of(first, last, inMonth))
+            changed << recalculate(Records(first, last), inMonth);
     }
-    if (progress && !progress(int(employees.size()), int(employees.size())))
+    if (progress && !progress(int(employees), int(employees)))
         throw Cancelled();
     SalaryRecords::writeComputed(m_connection, changed);
     return keysOf(changed);
@@ -214,7 +229,7 @@ QList<qint64> PayRecalculation::month(const QString &month, const std::function<
 SalaryContext PayRecalculation::contextFor(const QString &employee, const QString &month,
                                            const QVariant &exceptId)
 {
-    SalaryContext context = contextOf(employee, month);
+    SalaryContext context = contextOf(employee, month, rulesOf(month).rules);
     if (context.rules.method != TaxMethod::CumulativeWithholding || !IsSalaryMonth(month))
         return context;
     const qint64 except = exceptId.isNull() ? -1 : exceptId.toLongLong();

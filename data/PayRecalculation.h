@@ -44,14 +44,21 @@ private:
     // Recalculates `records` of one employee (in month and key order, every one of each year that
     // has a chosen one): those for which `chosen` holds, and under cumulative withholding every later
     // one of the same year. Returns the ones whose computed columns changed.
-    Records recalculate(const Records &records,
-                        const std::function<bool(const SalaryRecords::StoredPay &)> &chosen);
-    SalaryContext contextOf(const QString &employee, const QString &month) const;
+    Records recalculate(Records records, const std::function<bool(const SalaryRecords::StoredPay &)> &chosen);
+    SalaryContext contextOf(const QString &employee, const QString &month, const PayRules &rules) const;
+    // Whether a month is written yyyy-MM, and its rules: looked up once a month and kept, since a
+    // year of records asks at every record. The reference lasts until the next look-up.
+    struct MonthRules {
+        bool salaryMonth = false;
+        PayRules rules;
+    };
+    const MonthRules &rulesOf(const QString &month);
 
     ConnectionPtr m_connection;
     QList<PayRules> m_rules;
     QHash<QString, QList<ContributionBases::Base>> m_bases;
     QHash<QString, QList<AdditionalDeductions::Deduction>> m_deductions;
+    QHash<QString, MonthRules> m_months;
 };
 
 // Runs `work` inside a transaction of the connection that holds the salary table's write lock (as

@@ -128,7 +128,12 @@ bool IsSalaryMonth(const QString &month)
 
 QString MonthFormRefusal()
 {
-    return u"“所属工资月份”必须写作 yyyy-MM（例如 2026-12）。"_qs;
+    return MonthFormRefusal(u"所属工资月份"_qs);
+}
+
+QString MonthFormRefusal(const QString &field, bool mayStayEmpty)
+{
+    return u"“%1”必须写作 yyyy-MM（例如 2026-12）%2。"_qs.arg(field, mayStayEmpty ? u"或留空"_qs : QString());
 }
 
 QString TaxTableFault(const QList<TaxBracket> &table)

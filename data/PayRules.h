@@ -61,9 +61,11 @@ PayRules CumulativeWithholdingRules();
 // fen or to the amount's four places.
 Amount TaxFromTable(const QList<TaxBracket> &table, Amount taxable, Rounding rounding);
 
-// A month in the form yyyy-MM (month 01 to 12), and the refusal of another form, naming the field.
+// A month in the form yyyy-MM (month 01 to 12), and the refusal of another form, naming the field:
+// the salary month's, or another month field's, which may say that the field can also stay empty.
 bool IsSalaryMonth(const QString &month);
 QString MonthFormRefusal();
+QString MonthFormRefusal(const QString &field, bool mayStayEmpty = false);
 
 // What the rules of a table say about themselves, for the rules window: the first fault that makes
 // the table unusable (bounds not ascending, a rate outside 0–100%, a bound after the open top row),

@@ -62,10 +62,13 @@ void CalculateSalary(const SalaryRecordFields &record, const SalaryContext &cont
         });
     };
     const auto contributions = [&] {
-        for (const auto &[column, rate] : {std::pair{C::MedicalInsurance, rules.medicalRate},
-                                           {C::PensionInsurance, rules.pensionRate},
-                                           {C::HousingFund, rules.housingRate},
-                                           {C::UnemploymentInsurance, rules.unemploymentRate}})
+        // Named copies rather than a structured binding, which clang 14 cannot capture in a lambda.
+        for (const auto &entry : {std::pair{C::MedicalInsurance, rules.medicalRate},
+                                  {C::PensionInsurance, rules.pensionRate},
+                                  {C::HousingFund, rules.housingRate},
+                                  {C::UnemploymentInsurance, rules.unemploymentRate}}) {
+            const QString &column = entry.first;
+            const Amount rate = entry.second;
             step(column, [&] {
                 Value base = context.contributionBase ? context.contributionBase : read(C::BasicPay);
                 if (base && rules.baseFloor && *base < *rules.baseFloor)
@@ -74,6 +77,7 @@ void CalculateSalary(const SalaryRecordFields &record, const SalaryContext &cont
                     base = rules.baseCap;
                 return std::optional<Value>(rounded(times(base, rate), rules.contributionRounding));
             });
+        }
     };
     const auto oldTableTax = [&] {
         step(C::Tax, [&] {

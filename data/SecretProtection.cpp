@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -91,13 +92,9 @@ bool loadKey(SecretKey &key)
 {
     if (!sodiumReady())
         return false;
-    const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (configFolder.isEmpty())
+    const QString path = SecretKeyPath();
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
         return false;
-    const QString folder = configFolder + QLatin1String("/Karvelin");
-    if (!QDir().mkpath(folder))
-        return false;
-    const QString path = folder + QLatin1String("/secret.key");
     if (QFile::exists(path))
         return readKey(path, key);
     switch (createKey(path, key)) {
@@ -130,6 +127,12 @@ unsigned char *bytesOf(QByteArray &array)
 }
 
 } // namespace
+
+QString SecretKeyPath()
+{
+    const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return configFolder.isEmpty() ? QString() : configFolder + QLatin1String("/Karvelin/secret.key");
+}
 
 bool IsProtectedSecret(const QString &text)
 {

@@ -8,6 +8,8 @@
 // 0600. The protected form is the prefix "sbx1:" followed by the unpadded base64 of the nonce and
 // the sealed secret.
 
+// The file that holds this user's key; empty when the system names no configuration folder.
+QString SecretKeyPath();
 // True when the text is in the protected form: the prefix followed by a well-formed sealed value.
 bool IsProtectedSecret(const QString &text);
 // The protected form of a plain secret; empty optional when no key could be made or read.

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "Dialogs.h"
 #include "IniDocument.h"
 
 #include <QCoreApplication>
@@ -25,21 +26,47 @@ constexpr qsizetype ReadValueBytes = 78;
 constexpr qsizetype MaxFileBytes = 1024 * 1024;
 
 // Code page 936 as GB18030: every GBK character keeps its GBK bytes, and any other character its
-// four-byte form, so nothing typed turns into "?".
+// four-byte form, so nothing typed turns into "?". The one byte Windows' code page 936 has and
+// GB18030 lacks is 0x80, the euro sign, which GB18030 writes as A2 E3 instead.
+constexpr char EuroByte = '\x80';
+constexpr char16_t EuroSign = u'\u20AC';
+
 // Opening a converter costs more than a whole small settings file; one of each is kept. Both see
 // complete texts only, so no state carries over between calls.
 QByteArray ToCodePage(const QString &text)
 {
     static QStringEncoder encoder("GB18030");
-    encoder.resetState();
-    return encoder.encode(text);
+    QByteArray bytes;
+    const QList<QStringView> pieces = QStringView(text).split(EuroSign);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            bytes += EuroByte;
+        encoder.resetState();
+        bytes += encoder.encode(pieces[i]);
+    }
+    return bytes;
 }
 
 QString FromCodePage(QByteArrayView bytes)
 {
     static QStringDecoder decoder("GB18030");
-    decoder.resetState();
-    return decoder.decode(bytes);
+    QString text;
+    qsizetype pieceBegin = 0;
+    const auto decodeUpTo = [&](qsizetype end) {
+        decoder.resetState();
+        text += decoder.decode(bytes.sliced(pieceBegin, end - pieceBegin));
+    };
+    // 0x80 is also the trail byte of some double-byte characters: only one that starts a character
+    // is the euro sign.
+    for (qsizetype at = 0; at < bytes.size(); at += CharacterLength(bytes, at)) {
+        if (bytes[at] != EuroByte)
+            continue;
+        decodeUpTo(at);
+        text += EuroSign;
+        pieceBegin = at + 1;
+    }
+    decodeUpTo(bytes.size());
+    return text;
 }
 
 QString &FolderOverride()
@@ -94,6 +121,14 @@ Location CurrentLocation()
 
 enum class Presence { Missing, Unusable, Read };
 
+// A settings file that is there but cannot be used reads as empty and is never replaced; the user is
+// told once, with the file, so that he can put it right.
+void TellUnusable(const QString &path, const QString &why)
+{
+    WarnOnce(u"settings:"_qs + path, u"设置文件 %1 %2，程序不使用也不改写它，设置无法保存。"_qs.arg(
+                                         QDir::toNativeSeparators(path), why));
+}
+
 struct SettingsBytes {
     Presence presence = Presence::Missing;
     QByteArray bytes;
@@ -111,9 +146,10 @@ struct FileStamp {
 
     bool operator==(const FileStamp &o) const
     {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
-               changed.tv_nsec == o.changed.tv_nsec && regular == o.regular;
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec &&
+               regular == o.regular;
     }
 };
 
@@ -145,17 +181,27 @@ SettingsBytes ReadSettingsFile(const QString &path)
     if (!stamp)
         return {};
     // Only a regular file is opened: a pipe of that name would wait for a writer.
-    if (!stamp->regular)
+    if (!stamp->regular) {
+        TellUnusable(path, u"不是普通文件"_qs);
         return {Presence::Unusable, {}};
+    }
     CachedFile &cached = LastRead();
     if (cached.path == path && cached.stamp == *stamp)
         return {Presence::Read, cached.bytes};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        TellUnusable(path, u"无法读取（%1）"_qs.arg(file.errorString()));
         return {Presence::Unusable, {}};
+    }
     QByteArray bytes = file.read(MaxFileBytes + 1);
-    if (bytes.size() > MaxFileBytes || file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        TellUnusable(path, u"无法读取（%1）"_qs.arg(file.errorString()));
         return {Presence::Unusable, {}};
+    }
+    if (bytes.size() > MaxFileBytes) {
+        TellUnusable(path, u"大于 1 MiB，不是本程序的设置文件"_qs);
+        return {Presence::Unusable, {}};
+    }
     cached = {path, *stamp, bytes};
     return {Presence::Read, std::move(bytes)};
 }
@@ -222,6 +268,17 @@ QString ReadIni(const QString &key, const std::optional<QString> &defaultValue)
 QString ReadIniWhole(const QString &key)
 {
     return SettingsSnapshot().whole(key);
+}
+
+// Read whole: a company's name can be longer than the 78 bytes of a plain read.
+QString CompanyName()
+{
+    return ReadIniWhole(u"CompanyName"_qs).trimmed();
+}
+
+void SetCompanyName(const QString &name)
+{
+    WriteIni(u"CompanyName"_qs, name.trimmed());
 }
 
 SettingsSnapshot::SettingsSnapshot() : m_bytes(ReadSettings(CurrentLocation()).bytes) {}

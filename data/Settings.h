@@ -23,6 +23,11 @@ QString ReadIni(const QString &key, const std::optional<QString> &defaultValue =
 // would make unreadable.
 QString ReadIniWhole(const QString &key);
 
+// The company name that payslips and reports carry, key CompanyName, blanks around dropped; empty
+// text until one is set, and the outputs then name no company.
+QString CompanyName();
+void SetCompanyName(const QString &name);
+
 // The settings file as it stood when the snapshot was taken, for reading several keys at one go.
 class SettingsSnapshot {
 public:

@@ -111,7 +111,8 @@ void zngl_bm::tree_change()
         for (int row = 0; row < m_rs->RecordCount(); ++row) {
             const QString code = FieldText(m_rs->valueAt(row, 0));
             const QString name = FieldText(m_rs->valueAt(row, 1));
-            auto *node = new QTreeWidgetItem(TreeView1, {u'(' + code.trimmed() + u')' + name.trimmed()});
+            auto *node =
+                new QTreeWidgetItem(TreeView1, {u'(' + TrimmedBlanks(code) + u')' + TrimmedBlanks(name)});
             // A name that cannot serve as a key (empty, or taken by an earlier node) leaves the node
             // without one.
             if (!name.isEmpty() && !keys.contains(name)) {

@@ -12,5 +12,6 @@ struct EmployeeEntries {
 };
 
 // The message of the first check the entries fail, in the order the operator is told them; empty
-// when they pass. Blanks around an entry do not count, and lengths count characters.
+// when they pass. Blanks (" ") around an entry do not count, a full-width space or a tab does, and
+// lengths count characters.
 QString FirstEntryProblem(const EmployeeEntries &entries);

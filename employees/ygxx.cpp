@@ -6,7 +6,10 @@
 #include "Dialogs.h"
 #include "Employees.h"
 #include "RecordsetGrid.h"
+#include "TypableComboBox.h"
+#include "ygxx_kc.h"
 #include "ygxx_tj.h"
+#include "yhzh.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -27,6 +30,15 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
     return b;
 }
 
+// Shows a window that works on the listed employees beside the list, which waits disabled until the
+// window closes.
+template <typename Window> void ShowAndWait(Window *window, QWidget *list)
+{
+    QObject::connect(window, &Window::closing, list, [list] { SetChildWindowEnabled(list, true); });
+    ShowBeside(window, list);
+    SetChildWindowEnabled(list, false);
+}
+
 } // namespace
 
 ygxx::ygxx(QWidget *parent) : QWidget(parent)
@@ -43,13 +55,10 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     DataGrid1->setRowsShown(10);
     // Every change goes through the editor, where the entries are checked.
     DataGrid1->beforeEdit = [](int) { return false; };
+    DataGrid1->setSortByReopening(true);
     Label8 = new QLabel(u"请选择条件："_qs, Frame1);
     Label8->setObjectName(u"Label8"_qs);
-    CboQuery = new QComboBox(Frame1);
-    CboQuery->setObjectName(u"CboQuery"_qs);
-    CboQuery->setEditable(true);
-    // A condition typed in is searched by, not added to the three.
-    CboQuery->setInsertPolicy(QComboBox::NoInsert);
+    CboQuery = NewTypableComboBox(u"CboQuery"_qs, Frame1);
     CboQuery->setMinimumWidth(140);
     txtQuery = new QLineEdit(Frame1);
     txtQuery->setObjectName(u"txtQuery"_qs);
@@ -68,10 +77,12 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     Frame2->setObjectName(u"Frame2"_qs);
     CmdAdd = button(u"CmdAdd"_qs, u"新近员工"_qs, Frame2);
     CmdModify = button(u"CmdModify"_qs, u"修改信息"_qs, Frame2);
+    CmdDeductions = button(u"CmdDeductions"_qs, u"专项扣除"_qs, Frame2);
     CmdDelete = button(u"CmdDelete"_qs, u"删除信息"_qs, Frame2);
+    CmdBank = button(u"CmdBank"_qs, u"银行账户"_qs, Frame2);
     CmdExit = button(u"CmdExit"_qs, u"退出"_qs, Frame2);
     auto *buttons = new QHBoxLayout(Frame2);
-    for (QPushButton *b : {CmdAdd, CmdModify, CmdDelete, CmdExit})
+    for (QPushButton *b : {CmdAdd, CmdModify, CmdDeductions, CmdDelete, CmdBank, CmdExit})
         buttons->addWidget(b);
 
     auto *layout = new QVBoxLayout(this);
@@ -81,9 +92,15 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     connect(CmdQuery, &QPushButton::clicked, this, &ygxx::QueryEmployees);
     connect(txtQuery, &QLineEdit::returnPressed, this, &ygxx::QueryEmployees);
     connect(CboQuery->lineEdit(), &QLineEdit::returnPressed, this, &ygxx::QueryEmployees);
+    connect(DataGrid1, &RecordsetGrid::sortRequested, this, [this] {
+        if (!m_lastColumn.isEmpty())
+            runQuery();
+    });
     connect(CmdAdd, &QPushButton::clicked, this, [this] { openEditor(u"Add"_qs); });
     connect(CmdModify, &QPushButton::clicked, this, &ygxx::modifyEmployee);
+    connect(CmdDeductions, &QPushButton::clicked, this, &ygxx::openDeductions);
     connect(CmdDelete, &QPushButton::clicked, this, &ygxx::deleteEmployee);
+    connect(CmdBank, &QPushButton::clicked, this, &ygxx::openBankAccount);
     connect(CmdExit, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
 
     CboQuery->addItems(Employees::SearchColumns);
@@ -99,22 +116,40 @@ void ygxx::ReLoad()
 
 void ygxx::QueryEmployees()
 {
-    const QString column = CboQuery->currentText().trimmed();
+    const QString column = TrimmedBlanks(CboQuery->currentText());
     if (!Employees::SearchColumns.contains(column))
         return;
-    // The search text's wildcards keep their meaning. The list has no message of its own for a
-    // failed search: it shows no rows.
-    showResult(Employees::search(column, u'%' + txtQuery->text().trimmed() + u'%'));
+    const QString text = TrimmedBlanks(txtQuery->text());
+    // The engines end a text at a NUL, or refuse it: the search would not be the one typed.
+    if (text.contains(QChar::Null)) {
+        ShowMessage(u"查询内容不能含有空字符（NUL）。"_qs);
+        return;
+    }
+    // The search text's wildcards keep their meaning.
+    m_lastColumn = column;
+    m_lastPattern = u'%' + text + u'%';
+    runQuery();
+}
+
+// The last query again, in the order of the column whose header was clicked last, if any.
+void ygxx::runQuery()
+{
+    showResult(nullptr); // the old result goes before the new one is read
+    // The list has no message of its own for a failed search: it shows no rows.
+    showResult(Employees::search(m_lastColumn, m_lastPattern,
+                                 {DataGrid1->sortColumn(), DataGrid1->sortDescending()}));
 }
 
 void ygxx::showResult(std::unique_ptr<Recordset> rs)
 {
     DataGrid1->setDataSource(rs.get());
     m_rs = std::move(rs);
-    const bool found = m_rs && m_rs->RecordCount() != 0;
+    const bool found = m_rs && !m_rs->isEmpty();
     CmdAdd->setEnabled(true);
     CmdModify->setEnabled(found);
+    CmdDeductions->setEnabled(found);
     CmdDelete->setEnabled(found);
+    CmdBank->setEnabled(found);
 }
 
 void ygxx::openEditor(const QString &flag)
@@ -122,22 +157,28 @@ void ygxx::openEditor(const QString &flag)
     auto *editor = new ygxx_tj(GYID);
     editor->flag = flag;
     connect(editor, &ygxx_tj::saved, this, &ygxx::ReLoad);
-    connect(editor, &ygxx_tj::closing, this, [this] { SetChildWindowEnabled(this, true); });
-    ShowBeside(editor, this);
-    SetChildWindowEnabled(this, false);
+    ShowAndWait(editor, this);
 }
 
 void ygxx::modifyEmployee()
 {
     if (!m_rs || !m_rs->hasCurrentRow())
         return;
-    GYID = FieldText(m_rs->value(0)).trimmed();
+    GYID = TrimmedBlanks(FieldText(m_rs->value(0)));
     openEditor(u"Modify"_qs);
+}
+
+void ygxx::openDeductions()
+{
+    if (!m_rs || !m_rs->hasCurrentRow())
+        return;
+    const QString id = TrimmedBlanks(FieldText(m_rs->value(0)));
+    ShowAndWait(new ygxx_kc(id, TrimmedBlanks(FieldText(m_rs->value(Employees::NameColumn)))), this);
 }
 
 void ygxx::deleteEmployee()
 {
-    if (!m_rs || m_rs->RecordCount() <= 0) {
+    if (!m_rs || m_rs->isEmpty()) {
         ShowMessage(u"没有可删除的数据!"_qs);
         return;
     }
@@ -150,6 +191,15 @@ void ygxx::deleteEmployee()
     } catch (const DbError &error) {
         ShowMessage(error.description(), Dialogs::Ok, Dialogs::Icon::Exclamation, u"出错"_qs);
     }
+}
+
+void ygxx::openBankAccount()
+{
+    if (!m_rs || !m_rs->hasCurrentRow())
+        return;
+    ShowBeside(new yhzh(TrimmedBlanks(FieldText(m_rs->value(Employees::IdColumn))),
+                        FieldText(m_rs->value(Employees::NameColumn))),
+               this);
 }
 
 void ygxx::closeEvent(QCloseEvent *event)

@@ -13,7 +13,8 @@ class QPushButton;
 class RecordsetGrid;
 
 // The employees found by the last search, in id order, with the employee the operator picked;
-// from here the editor adds or modifies an employee, and the current one is deleted.
+// from here the editor adds or modifies an employee, the current one's deductions and contribution
+// bases are kept, and the current one is deleted.
 class ygxx : public QWidget {
     Q_OBJECT
 public:
@@ -35,7 +36,9 @@ public:
     QGroupBox *Frame2;
     QPushButton *CmdAdd;
     QPushButton *CmdModify;
+    QPushButton *CmdDeductions;
     QPushButton *CmdDelete;
+    QPushButton *CmdBank; // the current employee's bank account
     QPushButton *CmdExit;
 
 protected:
@@ -43,10 +46,15 @@ protected:
 
 private:
     void QueryEmployees();
+    void runQuery();
     void showResult(std::unique_ptr<Recordset> rs);
     void openEditor(const QString &flag);
     void modifyEmployee();
+    void openDeductions();
     void deleteEmployee();
+    void openBankAccount();
 
     std::unique_ptr<Recordset> m_rs;
+    QString m_lastColumn; // the condition of the rows shown, for reading them again in another order
+    QString m_lastPattern;
 };

@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "EmployeeChecks.h"
 #include "Employees.h"
+#include "TypableComboBox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +25,10 @@
 namespace {
 
 const QDate FirstShownDate(2008, 3, 26);
+// The widest range a date picker takes; Qt's default starts at 1752-09-14, and a stored date before
+// it would come back as that day.
+const QDate FirstPickableDate(100, 1, 1);
+const QDate LastPickableDate(9999, 12, 31);
 
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -82,8 +87,10 @@ QLineEdit *ygxx_tj::textBox(const QString &name, int limit, const QString &initi
 
 QDateEdit *ygxx_tj::datePicker(const QString &name)
 {
-    auto *picker = new QDateEdit(FirstShownDate, FramePerson);
+    auto *picker = new QDateEdit(FramePerson);
     picker->setObjectName(name);
+    picker->setDateRange(FirstPickableDate, LastPickableDate);
+    picker->setDate(FirstShownDate);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(u"yyyy-MM-dd"_qs);
     // Code shows dates with the signals blocked, so this hears the operator only.
@@ -95,17 +102,10 @@ void ygxx_tj::buildEntries()
 {
     FramePerson = new QGroupBox(u"员工基本信息"_qs, this);
     FramePerson->setObjectName(u"FramePerson"_qs);
-    CboBMID = new QComboBox(FramePerson);
-    CboBMID->setObjectName(u"CboBMID"_qs);
-    CboBMID->setEditable(true);
-    // Enter saves: a name typed here is not added to the departments.
-    CboBMID->setInsertPolicy(QComboBox::NoInsert);
+    CboBMID = NewTypableComboBox(u"CboBMID"_qs, FramePerson);
     txtYGID = textBox(u"txtYGID"_qs, 8, u"12345678"_qs);
     txtName = textBox(u"txtName"_qs, 12, u"111"_qs);
-    CboSex = new QComboBox(FramePerson);
-    CboSex->setObjectName(u"CboSex"_qs);
-    CboSex->setEditable(true);
-    CboSex->setInsertPolicy(QComboBox::NoInsert);
+    CboSex = NewTypableComboBox(u"CboSex"_qs, FramePerson);
     DTPicker1 = datePicker(u"DTPicker1"_qs);
     txtJG = textBox(u"txtJG"_qs, 18, u"11"_qs);
     DTPicker2 = datePicker(u"DTPicker2"_qs);
@@ -227,7 +227,7 @@ void ygxx_tj::refuseSaving()
 
 void ygxx_tj::LoadEmployee()
 {
-    const QString id = m_employeeId.trimmed();
+    const QString id = TrimmedBlanks(m_employeeId);
     QString message;
     m_rs = Employees::findById(id, message);
     if (!m_rs || m_rs->RecordCount() != 1) {
@@ -260,13 +260,15 @@ void ygxx_tj::showStoredText(QLineEdit *box, const QString &column)
     box->setText(text);
 }
 
+// A date the picker cannot show (NULL, or beyond its range) leaves it as it was. Whatever it shows,
+// the stored date is written back as it was until the operator changes the picker.
 void ygxx_tj::showStoredDate(QDateEdit *picker, const QString &column)
 {
     const std::optional<QDate> date = DateFromVariant(m_rs->value(column));
     const QSignalBlocker quiet(picker);
-    if (date)
+    if (date && *date >= picker->minimumDate() && *date <= picker->maximumDate())
         picker->setDate(*date);
-    m_keepsStoredDate[picker] = !date;
+    m_keepsStoredDate[picker] = true;
 }
 
 // A stored department that is no longer a department name stays selectable as an extra entry, so
@@ -295,7 +297,7 @@ bool ygxx_tj::ValidateEmployee()
     if (flag != u"Add")
         return true;
     QString message;
-    const std::unique_ptr<Recordset> same = Employees::findById(txtYGID->text().trimmed(), message);
+    const std::unique_ptr<Recordset> same = Employees::findById(TrimmedBlanks(txtYGID->text()), message);
     if (!same) {
         // Unknown whether the id is taken: the add waits for a lookup that works.
         if (!message.isEmpty())
@@ -312,9 +314,9 @@ bool ygxx_tj::ValidateEmployee()
 void ygxx_tj::WriteEmployeeFields()
 {
     // The id goes in as it was checked: blanks around it would make a second id that looks the same.
-    m_rs->setValue(Employees::IdColumn, txtYGID->text().trimmed());
+    m_rs->setValue(Employees::IdColumn, TrimmedBlanks(txtYGID->text()));
     m_rs->setValue(Employees::NameColumn, txtName->text());
-    m_rs->setValue(Employees::SexColumn, CboSex->currentText().trimmed());
+    m_rs->setValue(Employees::SexColumn, TrimmedBlanks(CboSex->currentText()));
     writeDate(DTPicker1, Employees::BirthDateColumn);
     m_rs->setValue(Employees::NativePlaceColumn, txtJG->text());
     m_rs->setValue(Employees::IdCardColumn, txtID->text());

@@ -78,7 +78,7 @@ private:
     bool m_loaded = false;
     int m_departmentCount = 0; // the department names at the top of CboBMID's list
     QHash<QLineEdit *, int> m_limits;
-    // A stored date the picker cannot show (NULL) is written back as it was, unless the operator
-    // picks a date.
+    // A stored date is written back as it was, unless the operator picks a date: the picker may not
+    // be able to show it (NULL, or beyond its range).
     QHash<QDateEdit *, bool> m_keepsStoredDate;
 };

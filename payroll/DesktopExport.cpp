@@ -1,5 +1,6 @@
 #include "DesktopExport.h"
 
+#include "BackgroundWork.h"
 #include "DateText.h"
 #include "Dialogs.h"
 #include "Recordset.h"
@@ -10,14 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProgressDialog>
 #include <QSettings>
 #include <QStandardPaths>
+#include <atomic>
+#include <memory>
 
 namespace {
 
-const QString ExportGroup = QStringLiteral("Export");
-const QString LastFolderKey = QStringLiteral("LastFolder");
+const QString FolderKey = QStringLiteral("Settings/OutputFolder");
 const QString Suffix = QStringLiteral(".xlsx");
 
 DesktopOpener &opener()
@@ -54,35 +55,42 @@ void openWithDesktop(const QUrl &file, std::function<void(bool)> done)
     process->start(xdgOpen, {file.toLocalFile()});
 }
 
-QString startFolder()
+// The workbook is written on a thread of its own, rows streamed from the database as it goes, while
+// the window waits with its events going on; after a moment a box shows the progress and can
+// cancel, also while the workbook is put together. A cancelled job finishes on its own and removes
+// what it made.
+WorkbookResult writeInBackground(const Recordset &records, const QString &path)
 {
-    QSettings store(AppTitle, AppTitle);
-    const QString last = store.value(ExportGroup + u'/' + LastFolderKey).toString();
-    if (!last.isEmpty() && QFileInfo(last).isDir())
-        return last;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
-void rememberFolder(const QString &path)
-{
-    QSettings store(AppTitle, AppTitle);
-    store.setValue(ExportGroup + u'/' + LastFolderKey, QFileInfo(path).absolutePath());
-}
-
-WorkbookResult writeWithProgress(const Recordset &records, const QString &path, QWidget *parent)
-{
-    // One step more than the records: the workbook is put together after the last one.
-    QProgressDialog progress(u"正在导出工资记录……"_qs, u"取消"_qs, 0, records.RecordCount() + 1, parent);
-    progress.setWindowTitle(AppTitle);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    return WriteWorkbook(records, path, [&progress, &records](int written) {
-        if (written == records.RecordCount())
-            progress.setLabelText(u"正在保存工作簿……"_qs);
-        progress.setValue(written);
-        return !progress.wasCanceled();
+    struct Job {
+        RecordStream stream;
+        std::atomic<int> written = 0;
+        std::atomic<bool> cancelled = false;
+        std::atomic<bool> done = false;
+        WorkbookResult result{WorkbookResult::Failed, {}};
+    };
+    auto job = std::make_shared<Job>();
+    job->stream = records.stream();
+    const int count = job->stream.count();
+    RunInBackground([job, path] {
+        job->result = WriteWorkbook(job->stream, path, [&job = *job](int written) {
+            job.written = written;
+            return !job.cancelled;
+        });
+        job->done = true;
+        WakeWaits();
     });
+    // One step more than the records: the workbook is put together after the last one.
+    const bool finished = WaitForWork(
+        u"正在导出工资记录……"_qs, [&job = *job] { return job.done.load(); },
+        [&job = *job, count] {
+            const int written = job.written;
+            return WorkProgress{written, count + 1, written == count ? u"正在保存工作簿……"_qs : QString()};
+        });
+    if (!finished) {
+        job->cancelled = true;
+        return {WorkbookResult::Cancelled, {}};
+    }
+    return job->result;
 }
 
 } // namespace
@@ -92,9 +100,37 @@ void SetDesktopOpener(DesktopOpener replacement)
     opener() = std::move(replacement);
 }
 
+void OpenWithDesktop(const QString &path, const QString &notTaken)
+{
+    const QString whole = QFileInfo(path).absoluteFilePath();
+    const auto told = [notTaken, shown = QDir::toNativeSeparators(whole)](bool opened) {
+        if (!opened)
+            ShowMessage(notTaken.arg(shown));
+    };
+    const QUrl file = QUrl::fromLocalFile(whole);
+    if (opener())
+        opener()(file, told);
+    else
+        openWithDesktop(file, told);
+}
+
+QString SaveFolder()
+{
+    const QString last = QSettings(AppTitle, AppTitle).value(FolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void RememberSaveFolder(const QString &path)
+{
+    QSettings(AppTitle, AppTitle).setValue(FolderKey, QFileInfo(path).absolutePath());
+}
+
 QString ProposedExportPath(const QString &name, const QDate &day)
 {
-    const QString stem = QDir(startFolder()).filePath(name + u'-' + DateText(day));
+    const QString stem = QDir(SaveFolder()).filePath(name + u'-' + DateText(day));
     QString path = stem + Suffix;
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = stem + u'-' + QString::number(n) + Suffix;
@@ -115,23 +151,19 @@ ExportOutcome ExportToDesktop(const Recordset *records, const QString &name, QWi
         u"保存工作簿"_qs, ProposedExportPath(name, QDate::currentDate()), u"Excel 工作簿 (*.xlsx)"_qs);
     if (path.isEmpty())
         return ExportOutcome::NoFileChosen;
-    const WorkbookResult result = writeWithProgress(*records, path, parent);
+    Q_UNUSED(parent); // the progress box stands over the active window
+    const WorkbookResult result = writeInBackground(*records, path);
     if (result.status == WorkbookResult::Cancelled)
         return ExportOutcome::Cancelled;
     if (result.status == WorkbookResult::Failed) {
         ShowMessage(u"导出失败：%1"_qs.arg(result.error));
         return ExportOutcome::Failed;
     }
-    rememberFolder(path);
-
-    const auto told = [shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())](bool opened) {
-        if (!opened)
-            ShowMessage(u"未能用表格程序打开导出的工作簿。文件已保存在：\n%1"_qs.arg(shown));
-    };
-    const QUrl file = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    if (opener())
-        opener()(file, told);
-    else
-        openWithDesktop(file, told);
+    RememberSaveFolder(path);
+    if (result.cutCells > 0)
+        ShowMessage(u"有 %1 个单元格的文字超过了单元格能容纳的 %2 个字符，已截断为前 %2 个字符。"_qs
+                        .arg(result.cutCells)
+                        .arg(CellTextLimit));
+    OpenWithDesktop(path, u"未能用表格程序打开导出的工作簿。文件已保存在：\n%1"_qs);
     return ExportOutcome::Written;
 }

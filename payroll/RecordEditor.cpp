@@ -11,6 +11,7 @@
 #include "PayRules.h"
 #include "RecordsetGrid.h"
 #include "Twips.h"
+#include "TypableComboBox.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -131,10 +132,7 @@ void RecordEditor::createBoxes()
             box->setEnabled(m_design.employeeNumberTypable);
     }
     const FormColumn &column = m_design.columns.at(m_design.nameList.column);
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(u"Combo1"_qs);
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1 = NewTypableComboBox(u"Combo1"_qs, this);
     Combo1->setEditText(u"Combo1"_qs);
     Combo1->setGeometry(
         pxRect(column.boxLeft, top(m_design.nameList.row), column.boxWidth, m_design.rowHeight));
@@ -396,8 +394,8 @@ void RecordEditor::Combo1_Click()
     // Without a current row there is nothing to fill.
     if (!adoPrimaryRS || !adoPrimaryRS->isOpen() || !adoPrimaryRS->hasCurrentRow())
         return;
-    const QString name = Combo1->currentText().trimmed();
-    const QString id = Employees::idOfName(name).trimmed();
+    const QString name = TrimmedBlanks(Combo1->currentText());
+    const QString id = TrimmedBlanks(Employees::idOfName(name));
     if (!acceptsEmployee(id))
         return;
     runCommand([&] {

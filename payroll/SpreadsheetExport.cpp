@@ -2,6 +2,7 @@
 
 #include "Amount.h"
 #include "DateText.h"
+#include "DbError.h"
 #include "Recordset.h"
 #include "XlsxWriterLibrary.h"
 
@@ -86,6 +87,18 @@ lxw_error writeCell(const XlsxWriterLibrary &xlsx, lxw_worksheet *sheet, int row
     return LXW_NO_ERROR;
 }
 
+// Cuts a text cell to what a cell takes, never between the two halves of a character beyond the
+// Basic Multilingual Plane; true when it was longer.
+bool cutToCellLimit(SheetCell &cell)
+{
+    QString *text = std::get_if<QString>(&cell);
+    if (!text || text->size() <= CellTextLimit)
+        return false;
+    const bool splitsPair = text->at(CellTextLimit - 1).isHighSurrogate();
+    text->truncate(CellTextLimit - (splitsPair ? 1 : 0));
+    return true;
+}
+
 WorkbookResult failed(const QString &error)
 {
     return {WorkbookResult::Failed, error};
@@ -113,10 +126,11 @@ SheetCell SheetCellOf(const QVariant &value, std::optional<ColumnKind> kind)
     return value.toString();
 }
 
-WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, const ExportProgress &progress)
+WorkbookResult WriteWorkbook(RecordStream &records, const QString &path, const ExportProgress &progress)
 {
-    const int columns = records.fieldCount();
-    const int count = records.RecordCount();
+    const QStringList names = records.names();
+    const int columns = int(names.size());
+    const int count = records.count();
     if (columns > LXW_COL_MAX || count > SheetRecordLimit)
         return failed(QStringLiteral("一张工作表放不下 %1 行、%2 列。").arg(count + 1).arg(columns));
     QString loadError;
@@ -139,24 +153,43 @@ WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, cons
         return failed(
             QStringLiteral("无法在 %1 建立工作簿。").arg(QDir::toNativeSeparators(QDir::tempPath())));
 
-    std::vector<std::optional<ColumnKind>> kinds;
+    const QList<std::optional<ColumnKind>> kinds = records.kinds();
     lxw_error error = LXW_NO_ERROR;
-    for (int c = 0; c < columns && !error; ++c) {
-        kinds.push_back(records.fieldKind(c));
-        error = writeCell(*xlsx, sheet, 0, c, records.fieldName(c));
+    int cutCells = 0;
+    const auto write = [&](int row, int column, SheetCell cell) {
+        if (cutToCellLimit(cell))
+            ++cutCells;
+        error = writeCell(*xlsx, sheet, row, column, cell);
+    };
+    for (int c = 0; c < columns && !error; ++c)
+        write(0, c, names[c]);
+    int written = 0;
+    try {
+        records.start();
+        QList<QVariant> values;
+        for (;; ++written) {
+            if (progress && written % ProgressStep == 0 && !progress(written))
+                return {WorkbookResult::Cancelled, {}};
+            if (error || !records.next(values))
+                break;
+            for (int c = 0; c < columns && !error; ++c)
+                write(written + 1, c, SheetCellOf(values[c], kinds[c]));
+        }
+    } catch (const DbError &failure) {
+        return failed(failure.description());
     }
-    for (int r = 0; r < count && !error; ++r) {
-        if (progress && r % ProgressStep == 0 && !progress(r))
-            return {WorkbookResult::Cancelled, {}};
-        for (int c = 0; c < columns && !error; ++c)
-            error = writeCell(*xlsx, sheet, r + 1, c, SheetCellOf(records.valueAt(r, c), kinds[c]));
-    }
+    records.finish();
     if (error)
         return failed(QString::fromUtf8(xlsx->lxw_strerror(error)));
-    if (progress && !progress(count))
+    if (progress && !progress(written))
         return {WorkbookResult::Cancelled, {}};
 
     error = xlsx->workbook_close(workbook.release());
+    // A cancel while the workbook was put together: what it made goes.
+    if (error == LXW_NO_ERROR && progress && !progress(written)) {
+        QFile::remove(partial);
+        return {WorkbookResult::Cancelled, {}};
+    }
     // The user chose the name, and was asked before an existing file of it is replaced: the complete
     // workbook takes its place in one step, so the old one stays whole until then.
     std::error_code renamed;
@@ -164,9 +197,15 @@ WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, cons
         std::filesystem::rename(QFile::encodeName(partial).toStdString(),
                                 QFile::encodeName(path).toStdString(), renamed);
     if (error == LXW_NO_ERROR && !renamed)
-        return {WorkbookResult::Written, {}};
+        return {WorkbookResult::Written, {}, cutCells};
     QFile::remove(partial);
     if (error && error != LXW_ERROR_CREATING_XLSX_FILE)
         return failed(QString::fromUtf8(xlsx->lxw_strerror(error)));
     return failed(QStringLiteral("无法保存 %1。").arg(QDir::toNativeSeparators(path)));
+}
+
+WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, const ExportProgress &progress)
+{
+    RecordStream stream = records.stream();
+    return WriteWorkbook(stream, path, progress);
 }

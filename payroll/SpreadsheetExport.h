@@ -9,12 +9,15 @@
 #include <variant>
 
 class Recordset;
+class RecordStream;
 
 // Records written into an .xlsx workbook: row 1 the column names in the records' order, then one
 // row per record.
 
 // The most records a sheet takes below its header row.
 inline constexpr int SheetRecordLimit = 1048575;
+// The most characters (UTF-16 units, as Excel counts them) a cell's text takes.
+inline constexpr qsizetype CellTextLimit = 32767;
 
 // A cell as the sheet holds it: empty, a number, or text.
 using SheetCell = std::variant<std::monostate, double, QString>;
@@ -31,11 +34,18 @@ using ExportProgress = std::function<bool(int recordsWritten)>;
 struct WorkbookResult {
     enum Status { Written, Cancelled, Failed };
     Status status;
-    QString error; // for Failed
+    QString error;    // for Failed
+    int cutCells = 0; // for Written: the cells whose text was cut to CellTextLimit
 };
 
-// Writes every record of the recordset, without moving it, into a new workbook at `path`, replacing
-// a file of that name. The workbook appears there only when complete: a cancelled or failed export
-// leaves nothing behind, and a file it was to replace as it was.
+// Writes every record of the stream into a new workbook at `path`, a row at a time as the stream
+// reads them: on any thread, since the stream brings its own connection. The file appears there
+// only when complete, replacing a file of that name: a cancelled or failed export leaves nothing
+// behind, and a file it was to replace as it was. Progress is told the
+// number of records once more after the workbook is put together, and can still cancel then. A
+// text longer than a cell takes is cut to CellTextLimit, so that one long value does not cost the
+// whole export.
+WorkbookResult WriteWorkbook(RecordStream &records, const QString &path, const ExportProgress &progress = {});
+// The recordset's records, without moving it, read again in its order on this thread.
 WorkbookResult WriteWorkbook(const Recordset &records, const QString &path,
                              const ExportProgress &progress = {});

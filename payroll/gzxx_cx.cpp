@@ -2,15 +2,20 @@
 
 #include "ChildWindow.h"
 #include "DesktopExport.h"
+#include "Dialogs.h"
+#include "PayslipOutputs.h"
 #include "Recordset.h"
 #include "RecordsetGrid.h"
+#include "SalaryMonths.h"
 #include "SalaryView.h"
+#include "Settings.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -46,6 +51,20 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
     // The old caption ended in a line break, which only lifted the text off the line of the others.
     Option1 = place(new QRadioButton(u"所属部门"_qs, this), u"Option1"_qs, {3720, 380, 1500, 360});
     Command3 = place(new QPushButton(u"打印工资"_qs, this), u"Command3"_qs, {9600, 330, 1320, 450});
+    Command5 = place(new QPushButton(u"工资条"_qs, this), u"Command5"_qs, {8160, 330, 1320, 450});
+    auto *payslips = new QMenu(Command5);
+    const QList<std::pair<QString, void (*)(const PayslipJob &, QWidget *)>> outputs = {
+        {u"打印工资条"_qs, PrintPayslips},
+        {u"导出PDF"_qs, SavePayslipPdf},
+        {u"导出工作簿"_qs, SavePayslipWorkbook}};
+    const QStringList actionNames = {u"mnuPayslipPrint"_qs, u"mnuPayslipPdf"_qs, u"mnuPayslipWorkbook"_qs};
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        QAction *action = payslips->addAction(outputs[i].first);
+        action->setObjectName(actionNames[i]);
+        connect(action, &QAction::triggered, this,
+                [this, output = outputs[i].second] { output(shownPayslips(), this); });
+    }
+    Command5->setMenu(payslips);
     Label1 = place(new QLabel(u"输入查找内容："_qs, this), u"Label1"_qs, {360, 1370, 1800, 360});
     Text1 = place(new QLineEdit(this), u"Text1"_qs, {2160, 1340, 4560, 390});
     Command1 = place(new QPushButton(u"查找"_qs, this), u"Command1"_qs, {6960, 1310, 1200, 450});
@@ -54,6 +73,7 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
     DataGrid1 = place(new RecordsetGrid(this), u"DataGrid1"_qs, GridPlace);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setTabKeyNavigation(false); // Tab goes on to the next control, not the next cell
+    DataGrid1->setSortByReopening(true);
     m_options = {{Option3, SalaryView::EmployeeNumberColumn},
                  {Option4, SalaryView::EmployeeNameColumn},
                  {Option1, SalaryView::DepartmentColumn}};
@@ -61,7 +81,7 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
     // The frames and the label take no focus; the rest follow in their designed order, which
     // starts at Option3: the window opens with it chosen, searching by 员工编号.
     const QList<QWidget *> tabOrder = {Option3, DataGrid1, Option4, Command1, Command2,
-                                       Text1,   Command4,  Option1, Command3};
+                                       Text1,   Command4,  Option1, Command3, Command5};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     Option3->setChecked(true);
@@ -72,6 +92,7 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
     connect(Command2, &QPushButton::clicked, this, &gzxx_cx::showAll);
     connect(Command3, &QPushButton::clicked, this, [this] { PrintInExcel(m_result.get()); });
     connect(Command4, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
+    connect(DataGrid1, &RecordsetGrid::sortRequested, this, &gzxx_cx::showInOrder);
 
     showAll();
 }
@@ -99,17 +120,37 @@ void gzxx_cx::resizeEvent(QResizeEvent *event)
                       std::max(designed.height(), height() - DataGrid1->y() - bottom));
 }
 
+SortOrder gzxx_cx::order() const
+{
+    return {DataGrid1->sortColumn(), DataGrid1->sortDescending()};
+}
+
 void gzxx_cx::showAll()
 {
-    QString message; // a failed query shows an empty grid and nothing more
-    showResult(SalaryView::all(message));
+    m_query = [this](QString &message) { return SalaryView::all(message, order()); };
+    showInOrder();
 }
 
 void gzxx_cx::search()
 {
-    // The text goes in as typed, blanks and wildcards included.
-    QString message; // a failed query shows an empty grid and nothing more
-    showResult(SalaryView::search(chosenColumn(), Text1->text(), message));
+    // The text goes in as typed, blanks and wildcards included. The engines end a text at a NUL,
+    // or refuse it: the search would not be the one typed.
+    const QString text = Text1->text();
+    if (text.contains(QChar::Null)) {
+        ShowMessage(u"查找内容不能含有空字符（NUL）。"_qs);
+        return;
+    }
+    m_query = [this, column = chosenColumn(), text](QString &message) {
+        return SalaryView::search(column, text, message, order());
+    };
+    showInOrder();
+}
+
+void gzxx_cx::showInOrder()
+{
+    showResult(nullptr); // the old result goes before the new one is read
+    QString message;     // a failed query shows an empty grid and nothing more
+    showResult(m_query(message));
 }
 
 QString gzxx_cx::chosenColumn() const
@@ -118,6 +159,28 @@ QString gzxx_cx::chosenColumn() const
         if (option.button->isChecked())
             return option.column;
     return {};
+}
+
+PayslipJob gzxx_cx::shownPayslips() const
+{
+    // The file is named after the months and the department of the rows, when they have one.
+    QStringList months;
+    QStringList departments;
+    if (m_result) {
+        const int month = m_result->fieldIndex(SalaryView::MonthColumn);
+        const int department = m_result->fieldIndex(SalaryView::DepartmentColumn);
+        for (int row = 0; row < m_result->RecordCount(); ++row) {
+            months << m_result->valueAt(row, month).toString();
+            departments << m_result->valueAt(row, department).toString();
+        }
+    }
+    months = SortedSalaryMonths(months);
+    departments.removeDuplicates();
+    const std::optional<QString> department =
+        departments.size() == 1 ? std::optional(departments.first()) : std::optional(u"多个部门"_qs);
+    const Recordset *shown = m_result.get();
+    return {[shown] { return shown ? PayslipsOfRecords(*shown) : nullptr; }, CompanyName(), months,
+            department, u"没有可输出的工资记录。"_qs};
 }
 
 void gzxx_cx::showResult(std::unique_ptr<Recordset> result)

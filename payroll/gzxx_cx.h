@@ -1,7 +1,10 @@
 #pragma once
 
+#include "SortOrder.h"
+
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -9,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+struct PayslipJob;
 class Recordset;
 class RecordsetGrid;
 
@@ -38,13 +42,19 @@ private:
     void showAll();
     void search();
     QString chosenColumn() const;
+    SortOrder order() const;
+    // The payslips of the rows shown.
+    PayslipJob shownPayslips() const;
     void showResult(std::unique_ptr<Recordset> result);
+    // Reads the rows shown last again, in the order of the column whose header was clicked.
+    void showInOrder();
 
     QGroupBox *Frame1;
     QRadioButton *Option3;
     QRadioButton *Option4;
     QRadioButton *Option1;
     QPushButton *Command3;
+    QPushButton *Command5; // the payslips of the rows shown
     QGroupBox *Frame2;
     QLabel *Label1;
     QLineEdit *Text1;
@@ -54,4 +64,6 @@ private:
     RecordsetGrid *DataGrid1;
     QList<SearchOption> m_options;
     std::unique_ptr<Recordset> m_result; // what DataGrid1 shows; none after a failed search
+    // The query of the rows shown, to read them again in another order.
+    std::function<std::unique_ptr<Recordset>(QString &message)> m_query;
 };

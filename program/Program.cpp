@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "ProgressBoxes.h"
 #include "QtDialogs.h"
 #include "frmLogin.h"
 
@@ -33,6 +34,7 @@ frmLogin *StartProgram()
     SetUpDesktop();
     static QtDialogs dialogs;
     Dialogs::install(&dialogs);
+    InstallQtProgressBoxes();
     RegisterProgramWindows();
     auto *login = new frmLogin;
     login->show();

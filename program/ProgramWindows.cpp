@@ -1,11 +1,14 @@
 #include "Program.h"
 
 #include "WindowRegistry.h"
+#include "dfgz.h"
 #include "frmUser.h"
 #include "gzgz.h"
+#include "gzt.h"
 #include "gzxx.h"
 #include "gzxx_cf.h"
 #include "gzxx_cx.h"
+#include "gzxx_hz.h"
 #include "gzxx_jl.h"
 #include "xgmm.h"
 #include "ygxx.h"
@@ -20,6 +23,9 @@ void RegisterProgramWindows()
     RegisterWindow(u"menu_info"_qs, [] { return new ygxx; });
     RegisterWindow(u"menuAddpay"_qs, [] { return new gzxx; });
     RegisterWindow(u"menuInquirepay"_qs, [] { return new gzxx_cx; });
+    RegisterWindow(u"menuPayslip"_qs, [] { return new gzt; });
+    RegisterWindow(u"menuSummary"_qs, [] { return new gzxx_hz; });
+    RegisterWindow(u"menuBankList"_qs, [] { return new dfgz; });
     RegisterWindow(u"menu_jl"_qs, [] { return new gzxx_jl; });
     RegisterWindow(u"menu_cf"_qs, [] { return new gzxx_cf; });
     RegisterWindow(u"menuPayRules"_qs, [] { return new gzgz; });

@@ -74,10 +74,12 @@ void storePlace(const QWidget *window, const Place &place)
     store.setValue(placeKey(window, "Maximized"), place.maximized);
 }
 
-// As large as the area allows at most, and moved as far as it takes to lie inside it.
-QRect withinArea(const QRect &geometry, const QSize &area)
+// As large as the area allows at most, but never smaller than the window's smallest size (the area
+// scrolls to the rest rather than cutting controls off), and moved as far as it takes to lie inside
+// the area.
+QRect withinArea(const QRect &geometry, const QSize &area, const QSize &smallest)
 {
-    const QSize size = geometry.size().boundedTo(area);
+    const QSize size = geometry.size().boundedTo(area).expandedTo(smallest);
     return {std::max(0, std::min(geometry.x(), area.width() - size.width())),
             std::max(0, std::min(geometry.y(), area.height() - size.height())), size.width(), size.height()};
 }
@@ -197,10 +199,12 @@ QMdiSubWindow *ShowInWorkArea(QMdiArea *area, QWidget *window)
     // A work area that is not shown yet has no size to keep the frame inside.
     const QSize room = area->isVisible() ? area->viewport()->size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const std::optional<Place> place = storedPlace(window);
+    const QRect proposed = place ? place->geometry : QRect(QPoint(), frame->sizeHint());
+    const QRect geometry = withinArea(proposed, room, frame->minimumSizeHint());
     if (place)
-        frame->setGeometry(withinArea(place->geometry, room));
+        frame->setGeometry(geometry);
     else
-        frame->resize(frame->sizeHint().boundedTo(room));
+        frame->resize(geometry.size());
     frame->installEventFilter(new PlaceKeeper(frame, window));
     if (place && place->maximized)
         frame->showMaximized();

@@ -2,5 +2,6 @@
 
 namespace LoginState {
 QString CurrentUser;
+QVariant CurrentUserKey;
 bool LoggedIn = false;
 } // namespace LoginState

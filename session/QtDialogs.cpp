@@ -4,8 +4,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -68,14 +70,44 @@ Dialogs::Button dismissAnswer(Dialogs::Buttons buttons)
     return Dialogs::Ok;
 }
 
+// The window a box belongs to: the one the user works in. When none is active (one window just
+// closed and the next not yet activated, or the program is behind another one), a box without a
+// parent could come up behind the program's window and block it unseen; the program's visible
+// window takes it then.
+QWidget *OwnerWindow()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !window->isMinimized() && window->windowType() != Qt::Popup &&
+            window->windowType() != Qt::ToolTip && window->windowType() != Qt::SplashScreen)
+            return window;
+    return nullptr;
+}
+
+// Raised and activated as soon as it shows, so that it is in front and has the keyboard.
+void ComeToFront(QDialog &dialog)
+{
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.raise();
+        dialog.activateWindow();
+    });
+}
+
 } // namespace
 
 Dialogs::Button QtDialogs::message(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
-    QMessageBox box(qtIcon(icon), title, text, qtButtons(buttons), QApplication::activeWindow());
+    QMessageBox box(qtIcon(icon), title, QString(), qtButtons(buttons), OwnerWindow());
+    // A name or a stored value in the text is shown as it is, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
     const Button dismissed = dismissAnswer(buttons);
     if (QAbstractButton *escape = box.button(qtButton(dismissed)))
         box.setEscapeButton(escape);
+    ComeToFront(box);
     box.exec();
     const Button pressed = ourButton(box.standardButton(box.clickedButton()));
     return pressed == NoButton ? dismissed : pressed;
@@ -83,12 +115,15 @@ Dialogs::Button QtDialogs::message(const QString &text, Buttons buttons, Icon ic
 
 QString QtDialogs::input(const QString &prompt, const QString &title, const QString &prefilled, bool masked)
 {
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(OwnerWindow());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(prefilled);
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    ComeToFront(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 

@@ -237,6 +237,17 @@ void LoadDemoData(QSqlDatabase &db)
                 u"医疗保险"_qs, u"养老保险"_qs, u"住房公积金"_qs, u"失业保险"_qs, u"实发工资"_qs},
                salaryRows);
 
+    // Every employee but the last two has a bank account, so that the bank list shows those it cannot
+    // pay apart.
+    static const char *const banks[] = {"中国工商银行", "中国建设银行", "中国农业银行", "中国银行",
+                                        "招商银行"};
+    QList<QVariantList> accountRows;
+    for (int i = 0; i + 2 < int(std::size(employees)); ++i)
+        accountRows.append(
+            {text(employees[i].id), text(banks[i % std::size(banks)]),
+             u"62220202"_qs + text(employees[i].id) + u"%1"_qs.arg(i * 37 % 1000, 6, 10, QChar(u'0'))});
+    InsertRows(db, u"员工银行账户表"_qs, {u"员工ID"_qs, u"开户银行"_qs, u"银行账号"_qs}, accountRows);
+
     InsertRows(db, u"员工考勤表"_qs,
                {u"员工编号"_qs, u"员工姓名"_qs, u"所属工资月份"_qs, u"日期"_qs, u"考勤项目"_qs,
                 u"惩罚金额"_qs, u"备注"_qs},

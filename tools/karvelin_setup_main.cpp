@@ -96,9 +96,9 @@ SetupOptions parseOptions(const QStringList &arguments)
                                         u"SQL Server: the ODBC driver's name (default: "_qs +
                                             DefaultSqlServerOdbcDriver() + u")."_qs,
                                         u"NAME"_qs);
-    const QCommandLineOption demo(u"demo"_qs,
-                                  u"Also load a small demo data set: departments, 20 employees, two "
-                                  u"months of salary, attendance and reward records."_qs);
+    const QCommandLineOption demo(
+        u"demo"_qs, u"Also load a small demo data set: departments, 20 employees, 18 bank accounts, two "
+                    u"months of salary, attendance and reward records."_qs);
     const QCommandLineOption passwordStdin(
         u"password-stdin"_qs, u"Read admin's password from the first line of standard input instead "
                               u"of asking twice on the terminal."_qs);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Users.h"
+
 #include <QHash>
 #include <QIdentityProxyModel>
 #include <QStyledItemDelegate>
@@ -29,7 +31,7 @@ private:
 class MaskedPasswordDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    static inline const QString Mask = QStringLiteral("******");
+    static inline const QString &Mask = Users::PasswordMask;
 
     using QStyledItemDelegate::QStyledItemDelegate;
 

@@ -8,6 +8,7 @@
 #include "Recordset.h"
 #include "RecordsetGrid.h"
 #include "RecordsetModel.h"
+#include "TypableComboBox.h"
 #include "UserGrid.h"
 #include "UserLevels.h"
 #include "Users.h"
@@ -98,11 +99,8 @@ void frmUser::createControls()
         // Every character shows as "*", whatever mask the style would draw.
         txtPws1[i]->setStyleSheet(u"lineedit-password-character: 42"_qs);
     }
-    ComUserLevel = new QComboBox(frame);
-    ComUserLevel->setObjectName(u"ComUserLevel"_qs);
-    ComUserLevel->setEditable(true);
-    // The typed text is checked against the level names, never added to the list.
-    ComUserLevel->setInsertPolicy(QComboBox::NoInsert);
+    // The typed text is checked against the level names.
+    ComUserLevel = NewTypableComboBox(u"ComUserLevel"_qs, frame);
     ComUserLevel->addItems({u"普通用户"_qs, u"超级管理员"_qs});
     ComUserLevel->setCurrentIndex(0);
 
@@ -233,6 +231,8 @@ bool frmUser::eventFilter(QObject *watched, QEvent *event)
 // code, to a popup or to another window run no check.
 void frmUser::checkWhenLeft(QObject *box, const QFocusEvent &event)
 {
+    // A new leave: what an earlier refusal took is over.
+    m_clickTakenBy = nullptr;
     const Qt::FocusReason reason = event.reason();
     const bool byUser = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                         reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
@@ -248,6 +248,9 @@ void frmUser::checkWhenLeft(QObject *box, const QFocusEvent &event)
 void frmUser::refuse(const QString &message, QWidget *box, Refusal refusal)
 {
     if (refusal == Refusal::Queued) {
+        // The control the user was moving to does not act on this click: the refusal is its one
+        // box, and the focus goes back into the box.
+        m_clickTakenBy = QApplication::focusWidget();
         QTimer::singleShot(0, this, [this, message, box] {
             if (!Cancelling)
                 refuse(message, box, Refusal::Now);
@@ -267,24 +270,22 @@ void frmUser::checkLevel(Refusal refusal)
         refuse(u"请选择合法的职位!"_qs, ComUserLevel, refusal);
 }
 
-// Among the loaded rows, users added here included; the name is compared as a value, letter case
-// aside as the login's lookup does, and never built into a filter.
+// The table is asked, by the login's own comparison of names, so that a name is refused exactly
+// when the login could not tell it from a stored one: users added here count, and so do users added
+// elsewhere since the window opened. A failed lookup refuses the name with its message.
 void frmUser::checkName(Refusal refusal)
 {
     if (Cancelling)
         return;
-    NameIsFree = true;
+    QString message;
+    const std::optional<bool> taken = Users::nameTaken(TypedText(UsrUserName), message);
+    NameIsFree = taken == false;
+    if (taken == true)
+        refuse(u"库里已经有改用名,请输入新的用户名称!"_qs, UsrUserName, refusal);
+    else if (!taken && !message.isEmpty())
+        refuse(message, UsrUserName, refusal);
     if (!m_users)
         return;
-    const QString typed = UsrUserName->text();
-    const std::unique_ptr<Recordset> rows = m_users->Clone();
-    const int name = rows->fieldIndex(Users::NameColumn);
-    for (int row = 0; row < rows->RecordCount() && NameIsFree; ++row) {
-        const QVariant stored = rows->valueAt(row, name);
-        NameIsFree = stored.isNull() || QString::compare(stored.toString(), typed, Qt::CaseInsensitive) != 0;
-    }
-    if (!NameIsFree)
-        refuse(u"库里已经有改用名,请输入新的用户名称!"_qs, UsrUserName, refusal);
     try {
         if (m_users->RecordCount() > 0)
             m_users->MoveFirst();
@@ -292,6 +293,14 @@ void frmUser::checkName(Refusal refusal)
         ShowMessage(error.description());
     }
     bindGrid();
+}
+
+bool frmUser::clickTakenByRefusal(const QWidget *button)
+{
+    if (!button || m_clickTakenBy != button)
+        return false;
+    m_clickTakenBy = nullptr;
+    return true;
 }
 
 bool frmUser::mayManageUsers()
@@ -310,7 +319,7 @@ bool frmUser::mayManageUsers()
 
 void frmUser::addUser()
 {
-    if (!mayManageUsers())
+    if (clickTakenByRefusal(IsBAddUser) || !mayManageUsers())
         return;
     if (txtPws1[0]->text() != txtPws1[1]->text()) {
         ShowMessage(u"输入的密码二次不一致,请确认!"_qs);
@@ -346,7 +355,7 @@ void frmUser::addUser()
 
 void frmUser::deleteUser()
 {
-    if (!m_users || !m_users->hasCurrentRow() || !mayManageUsers())
+    if (clickTakenByRefusal(IsBDel) || !m_users || !m_users->hasCurrentRow() || !mayManageUsers())
         return;
     const QVariant stored = m_users->value(Users::NameColumn);
     const QString name = stored.isNull() ? QString() : stored.toString();
@@ -393,12 +402,13 @@ void frmUser::cancel()
     FrameOf(this)->close();
 }
 
-// Only the password column can be edited: a user his own password, a super administrator anyone's.
+// Only the password column can be edited: a user his own password (the row his login matched), a
+// super administrator anyone's.
 bool frmUser::mayEditCell(int column)
 {
     if (!m_users || !m_users->hasCurrentRow() || column != m_users->fieldIndex(Users::GridPasswordColumn))
         return false;
-    return IsCurrentUser(m_users->value(Users::NameColumn)) || mayManageUsers();
+    return IsCurrentUserRow(m_users->value(Users::KeyColumn)) || mayManageUsers();
 }
 
 // The grid commits a password edit at once: the row gets the hash of the typed text and is

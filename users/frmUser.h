@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ private:
     void checkName(Refusal refusal = Refusal::Now);
     void checkWhenLeft(QObject *box, const QFocusEvent &event);
     void refuse(const QString &message, QWidget *box, Refusal refusal);
+    // True, once, for the click on `button` that left a box whose check refused it.
+    bool clickTakenByRefusal(const QWidget *button);
     void addUser();
     void deleteUser();
     // Whether the current row's user is the only super administrator; std::nullopt when the
@@ -64,4 +67,5 @@ private:
     int NewUserLevel = 0;
     bool NameIsFree = false;
     bool Cancelling = false;
+    QPointer<QWidget> m_clickTakenBy; // the control a refused leave was moving to
 };

@@ -26,6 +26,25 @@ RecordsetGrid::RecordsetGrid(QWidget *parent) : QTableView(parent), m_model(new 
     // A press on a row's header picks that row.
     connect(verticalHeader(), &QHeaderView::sectionPressed, this, &RecordsetGrid::followUser);
     connect(verticalHeader(), &QHeaderView::sectionEntered, this, &RecordsetGrid::followUser);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &RecordsetGrid::headerClicked);
+}
+
+void RecordsetGrid::setSortByReopening(bool on)
+{
+    m_sortByReopening = on;
+    horizontalHeader()->setSectionsClickable(on);
+    horizontalHeader()->setSortIndicatorShown(on);
+}
+
+void RecordsetGrid::headerClicked(int section)
+{
+    const Recordset *rs = dataSource();
+    if (!m_sortByReopening || !rs || section < 0 || section >= rs->fieldCount())
+        return;
+    const QString column = rs->fieldName(section);
+    m_sortDescending = column == m_sortColumn && !m_sortDescending;
+    m_sortColumn = column;
+    emit sortRequested(m_sortColumn, m_sortDescending);
 }
 
 void RecordsetGrid::setDataSource(Recordset *rs)
@@ -35,6 +54,12 @@ void RecordsetGrid::setDataSource(Recordset *rs)
     m_connections.clear();
     // The model hears the recordset first, so the grid's rows are in place when it follows a move.
     m_model->setRecordset(rs);
+    // The mark stays on the column the rows are in the order of, wherever the new rows put it.
+    if (m_sortByReopening) {
+        const int section = rs ? rs->fieldIndex(m_sortColumn) : -1;
+        horizontalHeader()->setSortIndicator(section,
+                                             m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
     if (rs)
         m_connections << connect(rs, &Recordset::MoveComplete, this, &RecordsetGrid::showCurrentRow)
                       << connect(rs, &Recordset::rowsInserted, this, &RecordsetGrid::showCurrentRow)

@@ -31,6 +31,16 @@ public:
     void setRowsShown(int rows);
     QSize sizeHint() const override;
 
+    // A read-only grid whose rows its window reads again in another order: a click on a column's
+    // header asks for that column's order (again: the other way round), shown by the header's mark.
+    void setSortByReopening(bool on);
+    // The order asked for last: the field's name, empty for none.
+    QString sortColumn() const { return m_sortColumn; }
+    bool sortDescending() const { return m_sortDescending; }
+
+signals:
+    void sortRequested(const QString &column, bool descending);
+
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -43,8 +53,13 @@ private:
     void followUser();
     void fitColumns();
 
+    void headerClicked(int section);
+
     RecordsetModel *m_model;
     int m_rowsShown = 0;
     bool m_fitPending = false;
+    bool m_sortByReopening = false;
+    QString m_sortColumn;
+    bool m_sortDescending = false;
     QList<QMetaObject::Connection> m_connections;
 };

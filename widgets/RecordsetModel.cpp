@@ -20,6 +20,9 @@ void RecordsetModel::setRecordset(Recordset *rs)
                       << connect(rs, &Recordset::rowsAboutToBeRemoved, this,
                                  [this](int first, int last) { beginRemoveRows({}, first, last); })
                       << connect(rs, &Recordset::rowsRemoved, this, &RecordsetModel::endRemoveRows)
+                      << connect(rs, &Recordset::rowsAboutToBeAppended, this,
+                                 [this](int first, int last) { beginInsertRows({}, first, last); })
+                      << connect(rs, &Recordset::rowsAppended, this, &RecordsetModel::endInsertRows)
                       << connect(rs, &Recordset::rowChanged, this,
                                  [this](int row) {
                                      emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -32,7 +35,8 @@ void RecordsetModel::setRecordset(Recordset *rs)
 
 int RecordsetModel::rowCount(const QModelIndex &parent) const
 {
-    return m_rs && !parent.isValid() ? m_rs->RecordCount() : 0;
+    // The rows known so far: keys still coming add rows as they arrive.
+    return m_rs && !parent.isValid() ? m_rs->knownRows() : 0;
 }
 
 int RecordsetModel::columnCount(const QModelIndex &parent) const
@@ -62,6 +66,8 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (m_rs && orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return m_rs->fieldName(section);
+    if (m_rs && orientation == Qt::Vertical && role == Qt::DisplayRole && m_rs->isRowGone(section))
+        return RowGoneText;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -5,9 +5,13 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
-// Every row and column of a recordset as a table, headed by the column names. Cells are formatted
-// when a view asks for them, so a table of any length costs nothing per row. Rows added, removed and
-// changed in the recordset show at once; a recordset that closes empties the model.
+// Every row and column of a recordset as a table, headed by the column names. Cells are fetched and
+// formatted when a view asks for them, so a table of any length costs nothing per row that is not
+// shown. Rows added, removed and changed in the recordset show at once, and so do rows whose keys
+// come in later; a row deleted elsewhere before it was fetched is headed RowGoneText. A recordset
+// that closes empties the model.
+inline const QString RowGoneText = QStringLiteral("已删除");
+
 class RecordsetModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -11,9 +11,11 @@ public:
     Engine engine() const override { return Engine::Sqlite; }
     bool embedded() const override { return true; }
     bool prepareConnection(QSqlDatabase &db, QSqlError &failure) const override;
+    void prepareSequentialRead(QSqlDatabase &db) const override;
     bool beginTableWrite(QSqlDatabase &db, const QString &table, QSqlError &failure) const override;
     QSql::NumericalPrecisionPolicy precision() const override { return QSql::LowPrecisionDouble; }
     bool insertReturnsKey() const override { return false; }
+    QString amountSumInUnits(const QString &column) const override;
     bool isTransactionConflict(const QSqlError &) const override { return false; }
     QString serverDatabase() const override { return {}; }
     QString catalogExistsQuery() const override { return {}; }
@@ -32,6 +34,7 @@ public:
     QString createCatalogStatement(const QString &catalog) const override;
     qsizetype keyedWriteRows(qsizetype) const override { return 50000; }
     bool keyedWriteTakesAnyCount() const override { return true; }
+    KeyByHand keyByHand(const QString &table, const QString &key, bool inserting) const override;
     QString keyedWriteLock(const QString &table, const QString &key, qsizetype rows) const override;
     QString keyedWriteUpdate(const QString &table, const QString &key, const QStringList &columns,
                              qsizetype rows) const override;
@@ -42,6 +45,8 @@ protected:
     QString tableWriteLock() const override;
     QString tableLockName(const QString &table) const override { return statement(u'[' + table + u']'); }
     QString likeOperator() const override { return QStringLiteral("ILIKE"); }
+    // Without it, a backslash would make the character after it a plain one and vanish itself.
+    QString likeWithoutEscape() const override { return QStringLiteral(" ESCAPE ''"); }
     QString keyAfterValues(const QString &key) const override;
 };
 
@@ -56,6 +61,9 @@ public:
     QString serverDatabase() const override { return QStringLiteral("master"); }
     QString catalogExistsQuery() const override;
     QString createCatalogStatement(const QString &catalog) const override;
+    KeyByHand keyByHand(const QString &table, const QString &key, bool inserting) const override;
+    // An identity column takes no UPDATE.
+    bool updatesGeneratedKey() const override { return false; }
     // 2100 parameters to a statement and 1000 rows to a list of values.
     qsizetype keyedWriteRows(qsizetype columns) const override
     {
@@ -70,4 +78,6 @@ public:
 protected:
     QString tableWriteLock() const override;
     QString keyBeforeValues(const QString &key) const override;
+    // "[" opens a set of characters here; "[[]" is the set of "[" alone.
+    QString plainLikePattern(const QString &pattern) const override;
 };

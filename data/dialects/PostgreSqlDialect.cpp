@@ -70,6 +70,21 @@ QString PostgreSqlDialect::keyAfterValues(const QString &key) const
     return u" RETURNING "_qs + quoteIdentifier(key);
 }
 
+Dialect::KeyByHand PostgreSqlDialect::keyByHand(const QString &table, const QString &key, bool) const
+{
+    // The identity's sequence goes on past a key written by hand, and never back. Other writers of
+    // the table wait meanwhile, so that none of them draws the next value between the two steps.
+    // The names are the program's own; the sequence's name is looked up by them.
+    const auto literal = [](QString text) { return u'\'' + text.replace(u'\'', u"''"_qs) + u'\''; };
+    return {u"LOCK TABLE ["_qs + table + u"] IN SHARE ROW EXCLUSIVE MODE"_qs,
+            QStringLiteral("SELECT setval(q.s, q.k) FROM (SELECT CAST(pg_get_serial_sequence(%1, %2) AS "
+                           "REGCLASS) AS s, CAST(? AS BIGINT) AS k) AS q "
+                           "WHERE q.k > COALESCE(pg_sequence_last_value(q.s), 0)")
+                .arg(literal(quoteIdentifier(table)), literal(key)),
+            true,
+            {}};
+}
+
 QString PostgreSqlDialect::tableWriteLock() const
 {
     // A lock of the transaction's named after the table, which every writer of many rows takes, so

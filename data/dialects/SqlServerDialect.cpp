@@ -26,6 +26,12 @@ QString SqlServerDialect::createCatalogStatement(const QString &catalog) const
     return QStringLiteral("CREATE DATABASE %1 COLLATE Chinese_PRC_CI_AS").arg(catalog);
 }
 
+QString SqlServerDialect::plainLikePattern(const QString &pattern) const
+{
+    QString plain = pattern;
+    return plain.replace(u"["_qs, u"[[]"_qs);
+}
+
 QString SqlServerDialect::tableWriteLock() const
 {
     // An application lock of the transaction's, named after the table: writers of many rows take turns.
@@ -35,6 +41,18 @@ QString SqlServerDialect::tableWriteLock() const
 QString SqlServerDialect::keyBeforeValues(const QString &key) const
 {
     return u" OUTPUT INSERTED."_qs + quoteIdentifier(key);
+}
+
+Dialect::KeyByHand SqlServerDialect::keyByHand(const QString &table, const QString &, bool inserting) const
+{
+    if (!inserting)
+        return {};
+    // An explicit value goes into an identity column only while IDENTITY_INSERT is on, which is a
+    // setting of the session: it is turned off again whatever became of the insert, or the pooled
+    // connection's next insert into the table would have to give a key. A value beyond the
+    // identity's current one moves it on by itself.
+    const QString off = u"SET IDENTITY_INSERT ["_qs + table + u"] OFF"_qs;
+    return {u"SET IDENTITY_INSERT ["_qs + table + u"] ON"_qs, off, false, off};
 }
 
 QString SqlServerDialect::keyedWriteLock(const QString &table, const QString &key, qsizetype rows) const

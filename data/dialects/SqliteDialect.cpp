@@ -16,6 +16,13 @@ bool SqliteDialect::prepareConnection(QSqlDatabase &db, QSqlError &failure) cons
     return false;
 }
 
+void SqliteDialect::prepareSequentialRead(QSqlDatabase &db) const
+{
+    // Each page is read once: a small cache does, where the default one would fill up to 2 MB.
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA cache_size = -256"));
+}
+
 bool SqliteDialect::beginTableWrite(QSqlDatabase &db, const QString &, QSqlError &failure) const
 {
     // IMMEDIATE takes the file's write lock at the start instead of at the first write.
@@ -36,4 +43,11 @@ QString SqliteDialect::keyedWriteUpdate(const QString &table, const QString &key
         assignments << QStringLiteral("%1 = v.column%2").arg(columns[i]).arg(i + 2);
     return QStringLiteral("UPDATE %1 SET %3 FROM %4 AS v WHERE %1.%2 = v.column1")
         .arg(table, key, assignments.join(u", "_qs), valuesList(rows, columns.size()));
+}
+
+// SQLite keeps an amount with places as a REAL, whose sum picks up binary noise; whole
+// ten-thousandths add up exactly in its 64-bit integers.
+QString SqliteDialect::amountSumInUnits(const QString &column) const
+{
+    return QStringLiteral("SUM(CAST(ROUND(%1 * 10000) AS INTEGER))").arg(column);
 }

@@ -2,11 +2,23 @@
 
 #include "DatabaseOperations.h"
 
+#include <QSqlQuery>
+
 namespace Departments {
 
 std::unique_ptr<Recordset> inCodeOrder(QString &message)
 {
     return SelectRecordset(u"select * from 部门表 order by 部门编号"_qs, {}, message);
+}
+
+QStringList names()
+{
+    QSqlQuery rows = RunQuery(OpenConnection(), u"select 部门名称 from 部门表 order by 部门编号"_qs, {});
+    QStringList found;
+    while (rows.next())
+        if (!rows.value(0).isNull() && !found.contains(rows.value(0).toString()))
+            found << rows.value(0).toString();
+    return found;
 }
 
 std::unique_ptr<Recordset> openByName(const QVariant &name)

@@ -3,6 +3,7 @@
 #include "Recordset.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -20,6 +21,9 @@ constexpr int EditedColumns = 3;
 // Every department in code order, through SelectRecordset: nullptr when the query failed
 // (`message` says why) or the connection did (its box has been shown).
 std::unique_ptr<Recordset> inCodeOrder(QString &message);
+
+// Every department name once, in code order, for lists to choose from. Throws DbError.
+QStringList names();
 
 // The department window's own rows; these throw DbError.
 // The rows of one department name.

@@ -24,7 +24,8 @@ inline const QString ItemColumn = QStringLiteral("考勤项目");
 inline const QString AmountColumn = QStringLiteral("惩罚金额");
 // The (salary month, employee number) pairs that have attendance records.
 inline const QString PairsView = QStringLiteral("vCf");
-// Every row, for the attendance window (SelectRecordset: nullptr after a failure).
+// Every row, for the attendance window, its keys read in the background (SelectLargeRecordset:
+// nullptr after a failure).
 std::unique_ptr<Recordset> openAll(QString &message);
 } // namespace AttendanceRecords
 
@@ -34,6 +35,7 @@ inline const QString ItemColumn = QStringLiteral("奖励项目");
 inline const QString AmountColumn = QStringLiteral("奖励金额");
 // The (salary month, employee number) pairs that have reward records.
 inline const QString PairsView = QStringLiteral("vJl");
-// Every row, for the reward window (SelectRecordset: nullptr after a failure).
+// Every row, for the reward window, its keys read in the background (SelectLargeRecordset:
+// nullptr after a failure).
 std::unique_ptr<Recordset> openAll(QString &message);
 } // namespace RewardRecords

@@ -5,7 +5,7 @@
 
 namespace Employees {
 
-std::unique_ptr<Recordset> search(const QString &column, const QString &pattern)
+std::unique_ptr<Recordset> search(const QString &column, const QString &pattern, const SortOrder &order)
 {
     if (!SearchColumns.contains(column))
         return nullptr;
@@ -13,10 +13,13 @@ std::unique_ptr<Recordset> search(const QString &column, const QString &pattern)
     if (!ConnectDatabase(connection))
         return nullptr;
     // The column is one of the fixed names above; the pattern goes in as a parameter.
-    const QString statement = u"select * from 员工基本信息表 where "_qs +
-                              connection->dialect().likeCondition(column) + u" order by 员工ID"_qs;
+    const Dialect::Like like = connection->dialect().likeCondition(column, pattern);
+    const QString ordered = OrderByText(Table, order);
+    const QString statement = u"select * from 员工基本信息表 where "_qs + like.condition +
+                              (ordered.isEmpty() ? u" order by 员工ID"_qs : ordered);
     try {
-        return Recordset::open(std::move(connection), statement, {pattern});
+        return Recordset::open(std::move(connection), statement, {like.parameter},
+                               Recordset::Reading::InBackground);
     } catch (const DbError &) {
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Recordset.h"
+#include "SortOrder.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,10 +28,12 @@ inline const QString AddressColumn = QStringLiteral("地址");
 // The columns the employee list searches, in the order it offers them.
 inline const QStringList SearchColumns = {DepartmentColumn, IdColumn, NameColumn};
 
-// The employees whose column (one of SearchColumns) matches the LIKE pattern, as given (its
-// wildcards keep their meaning), in id order. nullptr for another column, a failed query (the list
-// has no message of its own for it) or a failed connection, whose box has been shown.
-std::unique_ptr<Recordset> search(const QString &column, const QString &pattern);
+// The employees whose column (one of SearchColumns) matches the LIKE pattern, as given (% and _
+// are wildcards, every other character stands for itself), in id order, their keys read in the
+// background. nullptr for another column, a failed query (the list has no message of its own for
+// it) or a failed connection, whose box has been shown.
+// Given an order, the rows come in that order instead, then by id.
+std::unique_ptr<Recordset> search(const QString &column, const QString &pattern, const SortOrder &order = {});
 
 // These go through SelectRecordset: nullptr when the query failed (`message` says why) or the
 // connection did (its box has been shown).

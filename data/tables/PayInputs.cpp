@@ -1,6 +1,7 @@
 #include "PayInputs.h"
 
 #include "DatabaseOperations.h"
+#include "PayRules.h"
 
 #include <QSqlQuery>
 
@@ -14,6 +15,18 @@ QSqlQuery inputRows(const ConnectionPtr &connection, const QString &columns, con
                               (employee.isEmpty() ? QString() : u" WHERE 员工编号 = ?"_qs) +
                               u" ORDER BY 员工编号, "_qs + monthColumn;
     return RunQuery(connection, statement, employee.isEmpty() ? QVariantList() : QVariantList{employee});
+}
+
+// A field of a row about to be written, as it stands (pending change included); NULL for a column the
+// recordset does not have.
+QVariant fieldOf(const Recordset &rows, int row, const QString &column)
+{
+    return rows.valueAt(row, rows.fieldIndex(column));
+}
+
+QString textOf(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
 }
 
 } // namespace
@@ -47,6 +60,21 @@ std::optional<Amount> inForce(const QList<Base> &bases, const QString &month)
     return found;
 }
 
+QString rowRefusal(const QVariant &month, const QVariant &base)
+{
+    if (!IsSalaryMonth(textOf(month)))
+        return MonthFormRefusal(MonthColumn);
+    const std::optional<Amount> amount = Amount::fromVariant(base);
+    if (!amount || *amount <= Amount())
+        return u"“%1”必须是大于 0 的金额。"_qs.arg(BaseColumn);
+    return {};
+}
+
+QString rowRefusal(const Recordset &rows, int row)
+{
+    return rowRefusal(fieldOf(rows, row, MonthColumn), fieldOf(rows, row, BaseColumn));
+}
+
 } // namespace ContributionBases
 
 namespace AdditionalDeductions {
@@ -78,6 +106,34 @@ Amount forMonth(const QList<Deduction> &deductions, const QString &month)
         if (d.firstMonth <= month && (d.lastMonth.isEmpty() || month <= d.lastMonth))
             sum += d.monthly;
     return sum;
+}
+
+QString rowRefusal(const QVariant &item, const QVariant &monthly, const QVariant &firstMonth,
+                   const QVariant &lastMonth)
+{
+    if (!Items.contains(textOf(item)))
+        return u"“%1”必须是以下之一：%2。"_qs.arg(ItemColumn, Items.join(u'、'));
+    const std::optional<Amount> amount = Amount::fromVariant(monthly);
+    if (!amount || *amount < Amount())
+        return u"“%1”必须是不小于 0 的金额。"_qs.arg(AmountColumn);
+    const QString first = textOf(firstMonth);
+    if (!IsSalaryMonth(first))
+        return MonthFormRefusal(FirstMonthColumn);
+    const QString last = textOf(lastMonth);
+    if (last.isEmpty())
+        return {};
+    if (!IsSalaryMonth(last))
+        return MonthFormRefusal(LastMonthColumn, true);
+    // Months of the one form compare as text in time order.
+    if (last < first)
+        return u"“%1”不能早于“%2”。"_qs.arg(LastMonthColumn, FirstMonthColumn);
+    return {};
+}
+
+QString rowRefusal(const Recordset &rows, int row)
+{
+    return rowRefusal(fieldOf(rows, row, ItemColumn), fieldOf(rows, row, AmountColumn),
+                      fieldOf(rows, row, FirstMonthColumn), fieldOf(rows, row, LastMonthColumn));
 }
 
 } // namespace AdditionalDeductions

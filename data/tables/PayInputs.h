@@ -32,6 +32,12 @@ QHash<QString, QList<Base>> load(const ConnectionPtr &connection, const QString 
 // The base in force for a month: the last from that month or before.
 std::optional<Amount> inForce(const QList<Base> &bases, const QString &month);
 
+// Why a row may not be written, naming the first field at fault in column order, or empty: the
+// month yyyy-MM, the base an amount above 0. The values as a recordset holds them.
+QString rowRefusal(const QVariant &month, const QVariant &base);
+// The same for a row of a recordset over the table, pending change included: its RowCheck.
+QString rowRefusal(const Recordset &rows, int row);
+
 } // namespace ContributionBases
 
 // 专项附加扣除: the special additional deductions of cumulative withholding, a monthly amount of one
@@ -58,5 +64,12 @@ struct Deduction {
 QHash<QString, QList<Deduction>> load(const ConnectionPtr &connection, const QString &employee = {});
 // The sum of the monthly amounts recorded for a month.
 Amount forMonth(const QList<Deduction> &deductions, const QString &month);
+
+// Why a row may not be written, naming the first field at fault in column order, or empty: one of
+// Items, a monthly amount of at least 0, a first month yyyy-MM, and a last month empty or yyyy-MM
+// and not before the first.
+QString rowRefusal(const QVariant &item, const QVariant &monthly, const QVariant &firstMonth,
+                   const QVariant &lastMonth);
+QString rowRefusal(const Recordset &rows, int row);
 
 } // namespace AdditionalDeductions

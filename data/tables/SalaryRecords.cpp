@@ -4,12 +4,17 @@
 #include "DbError.h"
 #include "KeyedAmountUpdate.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <tuple>
+#include <vector>
 
 std::unique_ptr<Recordset> SalaryRecords::openAll(QString &message)
 {
-    return SelectRecordset(u"select * from 工资表 "_qs, {}, message);
+    return SelectLargeRecordset(u"select * from 工资表 "_qs, {}, message);
 }
 
 namespace SalaryRecords {
@@ -24,6 +29,11 @@ const QStringList ComputedColumns = PayColumns.mid(5);
 
 int payIndex(const QString &column)
 {
+    // The calculation asks by the names of SalaryColumn, several times a record: their text is
+    // shared with PayColumns, so the same characters at the same address answer without comparing.
+    for (int i = 0; i < int(PayColumns.size()); ++i)
+        if (PayColumns[i].constData() == column.constData() && PayColumns[i].size() == column.size())
+            return i;
     return int(PayColumns.indexOf(column));
 }
 
@@ -43,9 +53,29 @@ QString selectPay()
     return u"SELECT ID, 员工编号, 所属工资月份, "_qs + PayColumns.join(u", "_qs) + u" FROM [工资表] "_qs;
 }
 
+// An amount as Amount::fromVariant reads it. SQLite hands amounts with places over as doubles,
+// which that reads through their shortest decimal text; a double that is the nearest one to a
+// number of ten-thousandths has that number as its shortest text (below 10^11 two such numbers
+// are further apart than the double's precision), so the number is taken as it is, without
+// writing and parsing the text.
+std::optional<Amount> amountOf(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::Double && !value.isNull()) {
+        const double d = value.toDouble();
+        if (std::abs(d) < 1e11) {
+            const double units = std::nearbyint(d * Amount::UnitsPerWhole);
+            if (units / Amount::UnitsPerWhole == d)
+                return Amount::fromUnits(qint64(units));
+        }
+    }
+    return Amount::fromVariant(value);
+}
+
 QList<StoredPay> readPay(QSqlQuery &rows)
 {
     QList<StoredPay> records;
+    if (rows.size() > 0)
+        records.reserve(rows.size());
     while (rows.next()) {
         StoredPay r;
         r.id = rows.value(0).toLongLong();
@@ -53,12 +83,59 @@ QList<StoredPay> readPay(QSqlQuery &rows)
         r.month = rows.value(2).toString();
         for (int i = 0; i < int(r.amounts.size()); ++i) {
             const QVariant value = rows.value(3 + i);
-            r.amounts[i] = Amount::fromVariant(value);
+            r.amounts[i] = amountOf(value);
             r.readable = r.readable && (value.isNull() || r.amounts[i]);
         }
         records.append(std::move(r));
     }
     return records;
+}
+
+// By employee, month and key: each employee's records get a run of places, the runs in the order
+// of the names (exact text), and then each run of a dozen or so is sorted by itself.
+QList<StoredPay> inEmployeeOrder(QList<StoredPay> records)
+{
+    const QList<StoredPay> &all = records;
+    QHash<QString, int> groupOf; // employees numbered by first appearance
+    QStringList names;
+    std::vector<int> group(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        auto it = groupOf.constFind(all[i].employee);
+        if (it == groupOf.cend()) {
+            it = groupOf.insert(all[i].employee, int(names.size()));
+            names.append(all[i].employee);
+        }
+        group[i] = *it;
+    }
+    std::vector<int> byName(names.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(), [&](int a, int b) { return names[a] < names[b]; });
+
+    std::vector<qsizetype> size(names.size()), next(names.size());
+    for (int g : group)
+        ++size[g];
+    qsizetype at = 0;
+    for (int g : byName) {
+        next[g] = at;
+        at += size[g];
+    }
+    std::vector<qsizetype> order(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        order[next[group[i]]++] = i;
+    const auto byMonthAndKey = [&](qsizetype a, qsizetype b) {
+        return std::tie(all[a].month, all[a].id) < std::tie(all[b].month, all[b].id);
+    };
+    at = 0;
+    for (int g : byName) {
+        std::sort(order.begin() + at, order.begin() + at + size[g], byMonthAndKey);
+        at += size[g];
+    }
+
+    QList<StoredPay> sorted;
+    sorted.reserve(records.size());
+    for (qsizetype i : order)
+        sorted.append(std::move(records[i]));
+    return sorted;
 }
 
 } // namespace
@@ -72,8 +149,11 @@ QList<StoredPay> payOfMonths(const ConnectionPtr &connection, const QString &fir
         statement += u" AND 员工编号 = ?"_qs;
         values << employee;
     }
-    QSqlQuery rows = RunQuery(connection, statement + u" ORDER BY 员工编号, 所属工资月份, ID"_qs, values);
-    return readPay(rows);
+    // Put in order here rather than by the engine: a year of every employee then comes from a plain
+    // scan, where the engine would first sort every row or fetch them through an index in employee
+    // order. Employees compare as exact text, as the records' pairs do.
+    QSqlQuery rows = RunQuery(connection, statement, values);
+    return inEmployeeOrder(readPay(rows));
 }
 
 QList<StoredPay> payOfIds(const ConnectionPtr &connection, const QList<qint64> &ids)

@@ -17,7 +17,8 @@ namespace SalaryRecords {
 inline const QString Table = QStringLiteral("工资表");
 
 // Every salary record, for the salary window, which adds, changes and deletes through it
-// (SelectRecordset: nullptr after a failure, which the window does not show).
+// (SelectLargeRecordset, its keys read in the background: nullptr after a failure, which the window
+// does not show).
 std::unique_ptr<Recordset> openAll(QString &message);
 
 // The number of salary records of an employee and month other than the one with that key (an

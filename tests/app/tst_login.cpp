@@ -223,6 +223,10 @@ private slots:
         QVERIFY(m_dialogs.messages.isEmpty());
         QVERIFY(LoginState::LoggedIn);
         QCOMPARE(LoginState::CurrentUser, name);
+        // The row it matched, by its key.
+        QCOMPARE(LoginState::CurrentUserKey.toLongLong(),
+                 m_catalog->scalar(u"select ID from tblUser where UserName = ?"_qs, {name}).toLongLong());
+        QVERIFY(!LoginState::CurrentUserKey.isNull());
         QCOMPARE(ReadIni(u"UserName"_qs), name);
         QVERIFY(!ShownWindow(u"frmLogin"_qs));
         QWidget *main = ShownWindow(u"frmMain"_qs);
@@ -337,8 +341,13 @@ private slots:
             QCOMPARE(ReadIni(u"SqlServer"_qs), u"127.0.0.1:1"_qs);
             QCOMPARE(m_dialogs.messageTexts(), QStringList(10, ConnectionFailed));
         } else {
+            // The catalog opens but has no user table: each click tells the database's error.
             QVERIFY(m_dialogs.prompts.isEmpty());
-            QVERIFY(m_dialogs.messages.isEmpty());
+            QCOMPARE(m_dialogs.messages.size(), 10);
+            for (const ScriptedDialogs::Message &m : std::as_const(m_dialogs.messages))
+                QVERIFY2(m.text.startsWith(u"查询错误: "_qs) &&
+                             m.text.contains(u"tbluser"_qs, Qt::CaseInsensitive),
+                         qPrintable(m.text));
         }
         QCOMPARE(m_programEnds, 0);
         QVERIFY(ShownWindow(u"frmLogin"_qs));

@@ -112,15 +112,17 @@ private slots:
                 menus << u"  "_qs + entry->objectName() + u' ' + entry->text();
         }
         const QStringList expected = {
-            u"menuSystem 系统管理(&S)"_qs,       u"  menuLogin 重新登陆(&L)"_qs,
-            u"  menu_modify 修改密码(&P)"_qs,    u"  menu_jia 添加用户(&U)"_qs,
-            u"  menuExit 退出系统(&X)"_qs,       u"m(1) 职能管理(&F)"_qs,
-            u"  m1(0) 部门管理(&D)"_qs,          u"menuManrecord 员工信息管理(&M)"_qs,
-            u"  menu_info 员工基本信息(&I)"_qs,  u"menuPay 员工工资管理(&P)"_qs,
-            u"  menuAddpay 员工工资信息(&S)"_qs, u"  menu_jl 员工奖励信息(&R)"_qs,
-            u"  menu_cf 员工考勤信息(&A)"_qs,    u"  menuInquirepay 员工工资信息查询(&Q)"_qs,
-            u"  menuPayRules 工资规则(&G)"_qs,   u"menuWindow 窗口(&W)"_qs,
-            u"  menuCascade 层叠(&C)"_qs,        u"  menuTile 平铺(&T)"_qs,
+            u"menuSystem 系统管理(&S)"_qs,        u"  menuLogin 重新登陆(&L)"_qs,
+            u"  menu_modify 修改密码(&P)"_qs,     u"  menu_jia 添加用户(&U)"_qs,
+            u"  menuExit 退出系统(&X)"_qs,        u"m(1) 职能管理(&F)"_qs,
+            u"  m1(0) 部门管理(&D)"_qs,           u"menuManrecord 员工信息管理(&M)"_qs,
+            u"  menu_info 员工基本信息(&I)"_qs,   u"menuPay 员工工资管理(&P)"_qs,
+            u"  menuAddpay 员工工资信息(&S)"_qs,  u"  menu_jl 员工奖励信息(&R)"_qs,
+            u"  menu_cf 员工考勤信息(&A)"_qs,     u"  menuInquirepay 员工工资信息查询(&Q)"_qs,
+            u"  menuPayRules 工资规则(&G)"_qs,    u"  menuPayslip 工资条(&T)"_qs,
+            u"  menuSummary 月度工资汇总(&H)"_qs, u"  menuBankList 代发工资清单(&B)"_qs,
+            u"menuWindow 窗口(&W)"_qs,            u"  menuCascade 层叠(&C)"_qs,
+            u"  menuTile 平铺(&T)"_qs,
         };
         QCOMPARE(menus, expected);
 

@@ -42,6 +42,8 @@ private slots:
     void parse();
     void shortestText_data();
     void shortestText();
+    void moneyText_data();
+    void moneyText();
     void fromVariant_data();
     void fromVariant();
     void nullStaysApartFromZero();
@@ -154,6 +156,34 @@ void TestAmount::shortestText()
     QCOMPARE(bound.metaType(), QMetaType::fromType<QString>());
     QCOMPARE(bound.toString().section(u'.', 1).size(), Amount::Places);
     QCOMPARE(Amount::fromVariant(bound), amount);
+}
+
+void TestAmount::moneyText_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("grouped");
+    QTest::addColumn<QString>("plain");
+
+    QTest::newRow("whole") << qint64(31050000) << u"3,105.00"_qs << u"3105.00"_qs;
+    QTest::newRow("below a thousand") << qint64(9999900) << u"999.99"_qs << u"999.99"_qs;
+    QTest::newRow("half a cent goes away from zero") << qint64(6250) << u"0.63"_qs << u"0.63"_qs;
+    QTest::newRow("negative half a cent") << qint64(-6250) << u"-0.63"_qs << u"-0.63"_qs;
+    QTest::newRow("rounding carries into the thousands")
+        << qint64(9999999950) << u"1,000,000.00"_qs << u"1000000.00"_qs;
+    QTest::newRow("negative thousands") << qint64(-12345678900) << u"-1,234,567.89"_qs << u"-1234567.89"_qs;
+    QTest::newRow("zero") << qint64(0) << u"0.00"_qs << u"0.00"_qs;
+}
+
+// Two places on paper, grouped by thousands or not; NULL is empty, never 0.
+void TestAmount::moneyText()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, grouped);
+    QFETCH(QString, plain);
+
+    QCOMPARE(MoneyText(Amount::fromUnits(units)), grouped);
+    QCOMPARE(Amount::fromUnits(units).toMoneyText(false), plain);
+    QCOMPARE(MoneyText(std::nullopt), QString());
 }
 
 void TestAmount::fromVariant_data()

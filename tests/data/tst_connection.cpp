@@ -94,6 +94,50 @@ private slots:
         QCOMPARE(params.databaseName, u"db_rlgl"_qs);
     }
 
+    // SQL Server's own server forms reach the driver as FreeTDS takes them: a named instance with no
+    // port, for the browser service to tell; "host,port" and "host:port" as host and port.
+    void sqlServerAddresses_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("odbcServer");
+        QTest::addColumn<QString>("port"); // empty: no PORT attribute at all
+        QTest::newRow("host") << u"db.example"_qs << u"db.example"_qs << u"1433"_qs;
+        QTest::newRow("local") << u"(local)"_qs << u"localhost"_qs << u"1433"_qs;
+        QTest::newRow("host:port") << u"db.example:1500"_qs << u"db.example"_qs << u"1500"_qs;
+        QTest::newRow("host,port") << u"db.example,1501"_qs << u"db.example"_qs << u"1501"_qs;
+        QTest::newRow("ip,port") << u"10.0.0.7,14330"_qs << u"10.0.0.7"_qs << u"14330"_qs;
+        QTest::newRow("named instance") << u"DBHOST\\SQLEXPRESS"_qs << u"DBHOST\\SQLEXPRESS"_qs << QString();
+        QTest::newRow("local named instance")
+            << u"(local)\\SQLEXPRESS"_qs << u"localhost\\SQLEXPRESS"_qs << QString();
+        QTest::newRow("instance and port: the port wins")
+            << u"DBHOST\\SQLEXPRESS,1502"_qs << u"DBHOST"_qs << u"1502"_qs;
+        QTest::newRow("not a port after the comma") << u"db,x"_qs << u"db,x"_qs << u"1433"_qs;
+    }
+    void sqlServerAddresses()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, odbcServer);
+        QFETCH(QString, port);
+        QMap<QString, QString> attributes;
+        for (const auto &[key, value] :
+             SqlServerOdbcAttributes(u"FreeTDS"_qs, server, u"db_rlgl"_qs, u"sa"_qs, u"pw"_qs))
+            attributes.insert(key, value);
+        QCOMPARE(attributes.value(u"SERVER"_qs), odbcServer);
+        QCOMPARE(attributes.contains(u"PORT"_qs), !port.isEmpty());
+        QCOMPARE(attributes.value(u"PORT"_qs), port);
+        QCOMPARE(attributes.value(u"DATABASE"_qs), u"db_rlgl"_qs);
+
+        // The same parameters reach the driver from the settings.
+        const ConnectionParams params = ConnectionParamsFor(
+            u"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=pw;Initial Catalog=db_rlgl;"
+            "Data Source="_qs +
+            QuoteConnectionValue(server));
+        QCOMPARE(params.driver, u"QODBC"_qs);
+        QVERIFY2(params.databaseName.contains(u"SERVER={"_qs + odbcServer + u"};"_qs),
+                 qPrintable(params.databaseName));
+        QCOMPARE(params.databaseName.contains(u"PORT="_qs), !port.isEmpty());
+    }
+
     void sqlServerStringIsTheDocumentedText()
     {
         WriteIni(u"SqlUser"_qs, u"sa"_qs);
@@ -155,6 +199,40 @@ private slots:
         QCOMPARE(ReadIni(u"SqlUser"_qs), QString());
         BuildConnectString();
         QCOMPARE(m_dialogs.prompts.size(), 6);
+    }
+
+    // Without a key the typed password cannot be kept, and neither is the login: the prompts come
+    // back at the next connection rather than every connection failing without a password. The user
+    // is told once, with the key's file.
+    void passwordThatCannotBeKeptAsksAgain()
+    {
+        QTemporaryDir config;
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const auto restore = qScopeGuard([] {
+            qunsetenv("XDG_CONFIG_HOME");
+            QStandardPaths::setTestModeEnabled(true);
+        });
+        QVERIFY(QDir().mkpath(config.path() + u"/Karvelin"_qs));
+        QFile damaged(SecretKeyPath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(31, 'k')); // a key of the wrong size is never used, nor replaced
+        damaged.close();
+
+        for (int round = 0; round < 2; ++round)
+            m_dialogs.inputs << u"karvelin"_qs << u"pw"_qs << u"dbhost"_qs;
+        const QMap<QString, QString> pairs = ParseConnectionString(BuildConnectString());
+        QCOMPARE(pairs.value(u"password"_qs), u"pw"_qs); // this connection has it
+        QCOMPARE(ReadIni(u"SqlUser"_qs), QString());
+        QCOMPARE(ReadIniWhole(u"SqlPSW"_qs), QString());
+        QCOMPARE(ReadIni(u"SqlServer"_qs), u"dbhost"_qs);
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QVERIFY2(m_dialogs.messages[0].text.contains(SecretKeyPath()),
+                 qPrintable(m_dialogs.messages[0].text));
+
+        BuildConnectString();
+        QCOMPARE(m_dialogs.prompts.size(), 6);
+        QCOMPARE(m_dialogs.messages.size(), 1);
     }
 
     void plainPasswordIsRewrittenProtected()

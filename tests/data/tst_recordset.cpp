@@ -63,8 +63,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, rs->MoveNext());
         rs->MoveFirst();
         rs->MovePrevious();
-        QVERIFY(rs->isBOF());
+        QVERIFY(rs->isBOF() && !rs->isEOF());
         QCOMPARE(rs->AbsolutePosition(), Recordset::PositionBOF);
+        rs->MoveNext(); // from before the first row onto it
+        QCOMPARE(rs->AbsolutePosition(), 1);
 
         auto empty = Recordset::open(OpenConnection(), u"select * from 工资表"_qs, {});
         QCOMPARE(empty->RecordCount(), 0);
@@ -142,6 +144,29 @@ private slots:
         QCOMPARE(m_catalog->scalar(u"select count(*) from 部门表"_qs).toInt(), 3);
     }
 
+    // A salary record's ID can be typed, into a new record or over a stored one's: the IDs the
+    // database generates afterwards go on past it.
+    void typedKeysAreNeverGeneratedAgain()
+    {
+        auto rs = Recordset::open(OpenConnection(), u"select * from 工资表"_qs, {});
+        const auto add = [&](const QVariant &id) {
+            rs->AddNew();
+            if (id.isValid())
+                rs->setValue(u"ID"_qs, id);
+            rs->setValue(u"所属工资月份"_qs, u"2026-01"_qs);
+            rs->Update();
+            return rs->value(u"ID"_qs).toLongLong();
+        };
+        const qlonglong first = add({});
+        QCOMPARE(add(first + 1), first + 1); // the very ID the database would have given next
+        const qlonglong second = add({});
+        QVERIFY(second > first + 1);
+        rs->setValue(u"ID"_qs, second + 1);
+        rs->Update();
+        QVERIFY(add({}) > second + 1);
+        QCOMPARE(m_catalog->scalar(u"select count(distinct ID) from 工资表"_qs).toInt(), 4);
+    }
+
     void cancelDropsTheChange()
     {
         auto rs = departments();
@@ -212,6 +237,38 @@ private slots:
         QCOMPARE(mine->AbsolutePosition(), 1);
     }
 
+    // The owner's rule refuses a row as the database would: nothing written, the change kept, and
+    // every way of writing the row asks it.
+    void rowCheckRefusesTheWrite()
+    {
+        auto mine = departments();
+        QList<int> asked;
+        mine->setRowCheck([&asked](const Recordset &rows, int row) {
+            asked << row;
+            return rows.valueAt(row, 1).toString().isEmpty() ? u"“部门名称”不能为空。"_qs : QString();
+        });
+        mine->setValue(1, QString());
+        QVERIFY_THROWS_EXCEPTION(DbError, mine->Update());
+        QVERIFY_THROWS_EXCEPTION(DbError, mine->MoveNext());
+        QVERIFY_THROWS_EXCEPTION(DbError, mine->AddNew());
+        try {
+            mine->UpdateBatch();
+            QFAIL("the rule was not asked");
+        } catch (const DbError &error) {
+            QCOMPARE(error.description(), u"“部门名称”不能为空。"_qs);
+        }
+        QCOMPARE(asked, (QList<int>{0, 0, 0, 0}));
+        QVERIFY(mine->isChanged());
+        QCOMPARE(mine->AbsolutePosition(), 1);
+        QCOMPARE(departmentNames(*m_catalog).first(), u"办公室"_qs);
+
+        mine->setValue(1, u"总经办"_qs);
+        mine->MoveNext();
+        QCOMPARE(departmentNames(*m_catalog).first(), u"总经办"_qs);
+        mine->MoveNext(); // an unchanged row is not asked
+        QCOMPARE(asked.size(), 5);
+    }
+
     void changesToOtherColumnsDoNotConflict()
     {
         auto mine = departments();
@@ -222,12 +279,87 @@ private slots:
         QCOMPARE(departmentNames(*m_catalog).first(), u"我改的"_qs);
     }
 
+    // Writing a field starts the row's edit even with the value it holds, for what acts on
+    // WillChangeRecord; the save leaves that field out, so a change made elsewhere stays.
+    void writingTheSameValueStartsAnEdit()
+    {
+        auto rs = departments();
+        QStringList reasons;
+        connect(rs.get(), &Recordset::WillChangeRecord, this,
+                [&](Recordset::ChangeReason reason) { reasons << QVariant::fromValue(reason).toString(); });
+        m_catalog->exec(u"update 部门表 set 部门名称 = '别人改的' where 部门编号 = '01'"_qs);
+        rs->setValue(1, u"办公室"_qs);
+        QVERIFY(rs->isChanged());
+        QCOMPARE(reasons, QStringList{u"FirstChange"_qs});
+        rs->MoveNext();
+        QCOMPARE(reasons, (QStringList{u"FirstChange"_qs, u"Update"_qs}));
+        QCOMPARE(departmentNames(*m_catalog).first(), u"别人改的"_qs);
+        QCOMPARE(rs->AbsolutePosition(), 2);
+    }
+
+    // A row read anew after another copy deleted it keeps what it showed.
+    void refreshOfARowGoneElsewhere()
+    {
+        auto rs = departments();
+        const QVariant key = rs->value(u"ID"_qs);
+        m_catalog->exec(u"delete from 部门表 where 部门编号 = '01'"_qs);
+        rs->refreshRows({key});
+        QCOMPARE(rs->RecordCount(), 3);
+        QCOMPARE(rs->value(1).toString(), u"办公室"_qs);
+    }
+
     void deleteOfARowGoneElsewhereIsRefused()
     {
         auto mine = departments();
         m_catalog->exec(u"delete from 部门表 where 部门编号 = '01'"_qs);
         QVERIFY_THROWS_EXCEPTION(DbError, mine->Delete());
         QCOMPARE(mine->RecordCount(), 3);
+    }
+
+    // Columns take what the windows let the operator type; a text beyond a width that remains is
+    // refused in words that name the column, on every engine, and nothing is stored.
+    void textWidths_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("refusal"); // empty: stored
+        QTest::newRow("a department name") << u"部门表"_qs << u"部门名称"_qs << 60 << QString();
+        QTest::newRow("a salary record's employee name")
+            << u"工资表"_qs << u"员工姓名"_qs << 5000 << QString();
+        QTest::newRow("an attendance item") << u"员工考勤表"_qs << u"考勤项目"_qs << 200 << QString();
+        QTest::newRow("a month at its width") << u"工资表"_qs << u"所属工资月份"_qs << 50 << QString();
+        QTest::newRow("a month beyond its width")
+            << u"工资表"_qs << u"所属工资月份"_qs << 51
+            << u"“所属工资月份”最多只能存 50 个字符，现在有 51 个字符，没有保存。"_qs;
+        QTest::newRow("an employee number beyond its width")
+            << u"员工奖励表"_qs << u"员工编号"_qs << 11
+            << u"“员工编号”最多只能存 10 个字符，现在有 11 个字符，没有保存。"_qs;
+    }
+    void textWidths()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(int, length);
+        QFETCH(QString, refusal);
+        const QString text = QString(length, u'月');
+        const QString count = u"select count(*) from %1"_qs.arg(table);
+        const int before = m_catalog->scalar(count).toInt();
+        auto rs = Recordset::open(OpenConnection(), u"select * from %1"_qs.arg(table), {});
+        rs->AddNew();
+        rs->setValue(column, text);
+        try {
+            rs->Update();
+            QVERIFY2(refusal.isEmpty(), "a text beyond its column's width was stored");
+            QCOMPARE(
+                m_catalog->scalar(u"select %1 from %2 where %1 = ?"_qs.arg(column, table), {text}).toString(),
+                text);
+        } catch (const DbError &error) {
+            QCOMPARE(error.description(), refusal);
+            QVERIFY(rs->isAdding());
+            QCOMPARE(rs->value(column).toString(), text);
+            QCOMPARE(m_catalog->scalar(count).toInt(), before);
+        }
     }
 
     void amountsAndDatesComeBackExact()
@@ -263,6 +395,124 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, rs->setValue(0, u"x"_qs));
         QVERIFY_THROWS_EXCEPTION(DbError, rs->AddNew());
         QVERIFY_THROWS_EXCEPTION(DbError, rs->Delete());
+    }
+
+    // Rows come a page at a time: two rows a page and two pages kept, over seven departments.
+    void paged_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("table in key order") << u"select * from 部门表 "_qs;
+        QTest::newRow("table in its own order") << u"select * from 部门表 order by 部门编号 desc"_qs;
+    }
+    void paged()
+    {
+        QFETCH(QString, statement);
+        for (const QString &code : {u"04"_qs, u"05"_qs, u"06"_qs, u"07"_qs})
+            m_catalog->exec(u"insert into 部门表 (部门编号, 部门名称) values (?, ?)"_qs,
+                            {code, u"部"_qs + code});
+        QStringList expected = departmentNames(*m_catalog);
+        if (statement.contains(u"desc"_qs))
+            std::reverse(expected.begin(), expected.end());
+        Recordset::setPaging(2, 2);
+        auto rs = Recordset::open(OpenConnection(), statement, {});
+        Recordset::setPaging(Recordset::DefaultPageRows, Recordset::DefaultKeptPages);
+        QCOMPARE(rs->RecordCount(), 7);
+        const Recordset::Bookmark first = rs->bookmark();
+
+        // Across every page boundary, both ways.
+        QStringList forth, back;
+        for (rs->MoveLast(); !rs->isBOF(); rs->MovePrevious())
+            back.prepend(rs->value(1).toString());
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+            forth << rs->value(1).toString();
+        QCOMPARE(forth, expected);
+        QCOMPARE(back, expected);
+
+        // The first page was dropped long ago: the bookmark fetches it again, as the table holds it now.
+        m_catalog->exec(u"update 部门表 set 部门名称 = '改过' where 部门名称 = ?"_qs, {expected[0]});
+        rs->setBookmark(first);
+        QCOMPARE(rs->AbsolutePosition(), 1);
+        QCOMPARE(rs->value(1).toString(), u"改过"_qs);
+
+        // Deleted elsewhere before its page came: in its place, gone, and refused as a conflict.
+        m_catalog->exec(u"delete from 部门表 where 部门名称 = ?"_qs, {expected[4]});
+        QVERIFY(!rs->isRowGone(4)); // nothing fetched yet to tell
+        rs->moveToRow(4);
+        QVERIFY(rs->isRowGone(4));
+        QCOMPARE(rs->RecordCount(), 7);
+        QVERIFY(rs->value(1).isNull());
+        QCOMPARE(rs->valueAt(5, 1).toString(), expected[5]);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->Delete());
+        rs->setValue(1, u"又改"_qs);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->Update());
+        rs->CancelUpdate();
+        rs->MoveNext();
+        QCOMPARE(rs->value(1).toString(), expected[5]);
+    }
+
+    // The current row keeps what it showed while other pages come and go, so that a change saved
+    // long after is still checked against it.
+    void saveOfARowReadLongAgoConflicts()
+    {
+        for (int i = 4; i <= 9; ++i)
+            m_catalog->exec(u"insert into 部门表 (部门编号, 部门名称) values (?, ?)"_qs,
+                            {u"0%1"_qs.arg(i), u"部%1"_qs.arg(i)});
+        Recordset::setPaging(2, 2);
+        auto rs = departments();
+        Recordset::setPaging(Recordset::DefaultPageRows, Recordset::DefaultKeptPages);
+        for (int row = 0; row < rs->RecordCount(); ++row)
+            QVERIFY(!rs->valueAt(row, 1).toString().isEmpty());
+        m_catalog->exec(u"update 部门表 set 部门名称 = '别人改的' where 部门编号 = '01'"_qs);
+        QCOMPARE(rs->value(1).toString(), u"办公室"_qs);
+        rs->setValue(1, u"我改的"_qs);
+        try {
+            rs->Update();
+            QFAIL("the conflict went unnoticed");
+        } catch (const DbError &error) {
+            QCOMPARE(error.description(), Conflict);
+        }
+        QVERIFY(rs->isChanged());
+        QCOMPARE(departmentNames(*m_catalog).first(), u"别人改的"_qs);
+    }
+
+    // Keys read by a thread of their own: the same rows in the same order, the count exact once asked.
+    void keysReadInTheBackground()
+    {
+        QSqlDatabase db = m_catalog->db();
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare(u"insert into 部门表 (部门编号, 部门名称) values (?, ?)"_qs);
+        for (int i = 0; i < 500; ++i) {
+            insert.addBindValue(u"1%1"_qs.arg(i, 3, 10, QLatin1Char('0')));
+            insert.addBindValue(u"部%1"_qs.arg(i));
+            insert.exec();
+        }
+        db.commit();
+        Recordset::setPaging(10, 2);
+        auto rs = Recordset::open(OpenConnection(), u"select * from 部门表 order by 部门编号"_qs, {},
+                                  Recordset::Reading::InBackground);
+        Recordset::setPaging(Recordset::DefaultPageRows, Recordset::DefaultKeptPages);
+        QSignalSpy appended(rs.get(), &Recordset::rowsAboutToBeAppended);
+        QVERIFY(rs->knownRows() >= 1);
+        QCOMPARE(rs->value(1).toString(), u"办公室"_qs);
+        const int knownAtOpen = rs->knownRows();
+        QCOMPARE(rs->RecordCount(), 503);
+        QVERIFY(rs->keysComplete());
+        int arrived = 0;
+        for (const QList<QVariant> &batch : std::as_const(appended))
+            arrived += batch[1].toInt() - batch[0].toInt() + 1;
+        QCOMPARE(knownAtOpen + arrived, 503);
+        QStringList names;
+        for (int row = 0; row < rs->RecordCount(); ++row)
+            names << rs->valueAt(row, 1).toString();
+        QCOMPARE(names, departmentNames(*m_catalog));
+        rs->MoveLast();
+        QCOMPARE(rs->value(1).toString(), u"部499"_qs);
+
+        // A statement the database refuses fails the open, as it does when read at once.
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 Recordset::open(OpenConnection(), u"select * from 部门表 where 没有 = 1"_qs,
+                                                 {}, Recordset::Reading::InBackground));
     }
 
     void cloneStartsAtTheFirstRow()
@@ -306,15 +556,7 @@ private slots:
     {
         if (TestEngine() != Engine::Sqlite)
             QSKIP("SQLite only");
-        ConnectionParams params;
-        params.engine = Engine::SqlServer;
-        params.driver = u"QODBC"_qs;
-        params.databaseName = u"DRIVER={SQLite3};DATABASE="_qs + m_catalog->folder() + u"db_rlgl.sqlite;"_qs;
-        OpenDatabase(params, u"odbc-recordset"_qs);
-        auto connection =
-            std::make_shared<Connection>(u"odbc-recordset"_qs, u"odbc test"_qs, Engine::SqlServer);
-        connection->markBroken(); // closed, not pooled, when the test lets it go
-        auto rs = Recordset::open(connection, u"select * from 部门表 "_qs, {});
+        auto rs = Recordset::open(sqlServerStandIn(u"odbc-recordset"_qs), u"select * from 部门表 "_qs, {});
         QCOMPARE(rs->fieldName(1), u"部门名称"_qs);
         QVERIFY(rs->isUpdatable());
         rs->setValue(u"部门主管"_qs, u"陈静"_qs);
@@ -326,6 +568,28 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, rs->Update());
     }
 
+    // SQL Server's identity column takes no UPDATE: a changed ID of a stored record is refused by
+    // name before anything is sent (the SQLite ODBC driver stands in for the server), and the typed
+    // ID stays in the row.
+    void sqlServerRefusesAChangedGeneratedKey()
+    {
+        if (TestEngine() != Engine::Sqlite)
+            QSKIP("SQLite only");
+        m_catalog->exec(u"insert into 工资表 (所属工资月份) values ('2026-01')"_qs);
+        const QVariant id = m_catalog->scalar(u"select ID from 工资表"_qs);
+        auto rs = Recordset::open(sqlServerStandIn(u"odbc-identity"_qs), u"select * from 工资表 "_qs, {});
+        rs->setValue(u"ID"_qs, id.toLongLong() + 5);
+        try {
+            rs->Update();
+            QFAIL("the identity was updated");
+        } catch (const DbError &error) {
+            QCOMPARE(error.description(), u"“ID”是数据库生成的编号，已保存的记录不能修改它。"_qs);
+        }
+        QVERIFY(rs->isChanged());
+        QCOMPARE(rs->value(u"ID"_qs).toLongLong(), id.toLongLong() + 5);
+        QCOMPARE(m_catalog->scalar(u"select ID from 工资表"_qs), id);
+    }
+
     void closedRecordsetRefusesWork()
     {
         auto rs = departments();
@@ -333,6 +597,21 @@ private slots:
         QVERIFY(!rs->isOpen());
         QVERIFY_THROWS_EXCEPTION(DbError, rs->MoveFirst());
         rs->Close();
+    }
+
+private:
+    // A connection with SQL Server's dialect, through QODBC and the SQLite ODBC driver to the
+    // catalog under test; closed, not pooled, when the test lets it go.
+    ConnectionPtr sqlServerStandIn(const QString &name) const
+    {
+        ConnectionParams params;
+        params.engine = Engine::SqlServer;
+        params.driver = u"QODBC"_qs;
+        params.databaseName = u"DRIVER={SQLite3};DATABASE="_qs + m_catalog->folder() + u"db_rlgl.sqlite;"_qs;
+        OpenDatabase(params, name);
+        auto connection = std::make_shared<Connection>(name, u"odbc test"_qs, Engine::SqlServer);
+        connection->markBroken();
+        return connection;
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -188,6 +189,58 @@ private slots:
                         .contains(u"INSERT INTO SchemaVersion (Version) VALUES (%1)"_qs.arg(
                             CurrentSchemaVersion())));
         }
+    }
+
+    // The program refuses a text beyond a column's width by the widths it knows; every engine's
+    // schema has exactly those. SQL Server's script is held to them as text, and each of its
+    // migration's changed columns to what the script creates.
+    void textWidthsAreTheProgramsOwn()
+    {
+        QHash<QString, int> expected; // "table.column" in lower case
+        for (const QString &table : VersionOneTables + QStringList{u"员工缴费基数"_qs, u"专项附加扣除"_qs})
+            for (const CatalogColumn &c : FindCatalogTable(table)->columns)
+                if (c.kind == ColumnKind::Text)
+                    expected.insert((table + u'.' + c.name).toLower(), c.width);
+
+        if (TestEngine() == Engine::PostgreSql) {
+            QHash<QString, int> widths;
+            for (const QString &line :
+                 linesOf(m_db, u"SELECT table_name, column_name, character_maximum_length FROM "
+                               u"information_schema.columns WHERE table_schema = 'public' AND data_type "
+                               u"IN ('text', 'character varying', 'citext', 'USER-DEFINED')"_qs)) {
+                const QStringList cells = line.split(u'|');
+                widths.insert((cells[0] + u'.' + cells[1]).toLower(),
+                              cells[2] == u"NULL" ? 0 : cells[2].toInt());
+            }
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+                QCOMPARE(u"%1 %2"_qs.arg(it.key()).arg(widths.value(it.key(), -1)),
+                         u"%1 %2"_qs.arg(it.key()).arg(it.value()));
+        }
+
+        QFile schemaFile(u":/schema/sqlserver/schema.sql"_qs);
+        QVERIFY(schemaFile.open(QIODevice::ReadOnly));
+        const QString schema = QString::fromUtf8(schemaFile.readAll());
+        QHash<QString, QString> definitions; // "table.column" in lower case: its type, as written
+        static const QRegularExpression table(u"CREATE TABLE (\\S+) \\((.*?)\\n\\);"_qs,
+                                              QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression column(u"^\\s+(\\S+) (.+?),?$"_qs);
+        for (const QRegularExpressionMatch &t : table.globalMatch(schema))
+            for (const QString &line : t.captured(2).split(u'\n'))
+                if (const QRegularExpressionMatch c = column.match(line); c.hasMatch())
+                    definitions.insert((t.captured(1) + u'.' + c.captured(1)).toLower(), c.captured(2));
+        static const QRegularExpression width(u"^nvarchar\\((\\d+|max)\\)"_qs);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QRegularExpressionMatch w = width.match(definitions.value(it.key()));
+            QVERIFY2(w.hasMatch(), qPrintable(it.key()));
+            QCOMPARE(u"%1 %2"_qs.arg(it.key(), w.captured(1)),
+                     u"%1 %2"_qs.arg(it.key(), it.value() ? QString::number(it.value()) : u"max"_qs));
+        }
+        static const QRegularExpression altered(u"^ALTER TABLE (\\S+) ALTER COLUMN (\\S+) (.+) NULL$"_qs);
+        for (const SchemaMigration &migration : SchemaMigrations(Engine::SqlServer))
+            for (const QString &statement : ScriptStatements(migration.script))
+                if (const QRegularExpressionMatch a = altered.match(statement); a.hasMatch())
+                    QCOMPARE(a.captured(3),
+                             definitions.value((a.captured(1) + u'.' + a.captured(2)).toLower()));
     }
 
     void versionOneCatalogBecomesCurrentWithEveryRow()

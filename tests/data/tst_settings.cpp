@@ -162,6 +162,9 @@ void tst_settings::readFindsKey_data()
     QTest::newRow("code page 936 value")
         << Bytes("[UserDefault]\r\nUserName=\xd5\xc5\xc8\xfd\r\n") << "UserName"
         << "张三";
+    QTest::newRow("0x80 starting a character, and as a trail byte")
+        << Bytes("[UserDefault]\r\nUserName=\x80\x81\x80\x80\r\n") << "UserName"
+        << "€亐€";
     QTest::newRow("key of another section")
         << Bytes("[Other]\r\nUserName=no\r\n[UserDefault]\r\nSqlUser=sa\r\n") << "UserName"
         << "";
@@ -289,6 +292,11 @@ void tst_settings::textIsCodePage936OnDisk_data()
     QTest::newRow("GBK character") << "张三" << Bytes("\xd5\xc5\xc8\xfd");
     QTest::newRow("character outside GBK") << "😀" << Bytes("\x94\x39\xfc\x36");
     QTest::newRow("both, and Latin") << "a张😀" << Bytes("a\xd5\xc5\x94\x39\xfc\x36");
+    // Windows' code page 936 has the euro sign at 0x80, where GB18030 has nothing.
+    QTest::newRow("euro sign") << "€" << Bytes("\x80");
+    QTest::newRow("euro signs among other characters") << "€张€€a€"
+                                                       << Bytes("\x80\xd5\xc5\x80\x80"
+                                                                "a\x80");
 }
 
 void tst_settings::textIsCodePage936OnDisk()

@@ -147,6 +147,14 @@ private slots:
         QVERIFY(m_dialogs.messages.isEmpty());
     }
 
+    // Only blanks are trimmed from the node text: a tab or a full-width space is shown.
+    void nodesTrimOnlyBlanks()
+    {
+        addDepartment(u" \t09\u3000 "_qs, u"\u3000销售部 "_qs, QVariant());
+        const zngl_bm *window = openWindow();
+        QCOMPARE(nodeTexts(window), QStringList{u"(\t09\u3000)\u3000销售部"_qs});
+    }
+
     // Nodes in code order, each "(" + trimmed code + ")" + trimmed name, keyed by the stored name.
     void nodesShowCodeAndName()
     {

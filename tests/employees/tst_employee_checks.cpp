@@ -36,6 +36,13 @@ private slots:
             << u"10001"_qs << u"王"_qs << u"女"_qs << card << u" "_qs << u"所属部门ID为空； "_qs;
         QTest::newRow("all pass") << u" 10001 "_qs << u"王"_qs << u"女"_qs << u" "_qs + card << u"财务部"_qs
                                   << QString();
+        // Only the blank " " is trimmed: a full-width space or a tab is a character of the entry.
+        QTest::newRow("full-width space after the id")
+            << u"12345\u3000"_qs << u"王"_qs << u"男"_qs << card << u"财务部"_qs << u"员工ID不是5位； "_qs;
+        QTest::newRow("tab after the card") << u"10001"_qs << u"王"_qs << u"女"_qs << card + u'\t'
+                                            << u"财务部"_qs << u"身份证号不是18位； "_qs;
+        QTest::newRow("a full-width space is a name")
+            << u"10001"_qs << u"\u3000"_qs << u"男"_qs << card << u"财务部"_qs << QString();
         // Characters, not bytes.
         QTest::newRow("five Chinese characters")
             << u"一二三四五"_qs << u"王"_qs << u"女"_qs << card << u"财务部"_qs << QString();

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -122,6 +123,27 @@ private slots:
         QVERIFY(m_dialogs.messages.isEmpty());
     }
 
+    // A click on a header reads the list again in that column's order, the other way round at the
+    // second click; the order stays for the next search.
+    void headerClickReadsInThatOrder()
+    {
+        addFourEmployees();
+        ygxx *list = m_desk->openList();
+        const QHeaderView *header = list->DataGrid1->horizontalHeader();
+        const auto clickId = [&] {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2,
+                                     header->height() / 2));
+        };
+        clickId();
+        QCOMPARE(m_desk->listedIds(), (QStringList{u"10001"_qs, u"10002"_qs, u"10003"_qs}));
+        clickId();
+        QCOMPARE(m_desk->listedIds(), (QStringList{u"10003"_qs, u"10002"_qs, u"10001"_qs}));
+        search(list, u"员工ID"_qs, QString());
+        QCOMPARE(m_desk->listedIds(), (QStringList{u"10004"_qs, u"10003"_qs, u"10002"_qs, u"10001"_qs}));
+        QCOMPARE(enabledButtons(list), AllButtons);
+    }
+
     void searchByEachColumn_data()
     {
         QTest::addColumn<QString>("condition");
@@ -139,6 +161,10 @@ private slots:
         QTest::newRow("letter case") << u"姓名"_qs << u"wANG"_qs << QStringList{u"10004"_qs};
         QTest::newRow("blanks around") << u" 姓名 "_qs << u" 李四 "_qs << QStringList{u"10002"_qs};
         QTest::newRow("no match") << u"姓名"_qs << u"赵"_qs << QStringList();
+        // Only blanks are trimmed: a full-width space stays part of the text.
+        QTest::newRow("full-width space in the text") << u"姓名"_qs << u"李四\u3000"_qs << QStringList();
+        QTest::newRow("full-width space makes no column")
+            << u"姓名\u3000"_qs << u"张"_qs << QStringList{u"10001"_qs, u"10002"_qs, u"10003"_qs};
     }
     void searchByEachColumn()
     {
@@ -158,6 +184,62 @@ private slots:
         QCOMPARE(m_desk->listedIds(), expected);
         QCOMPARE(enabledButtons(list), expected.isEmpty() ? NoRowButtons : AllButtons);
         QVERIFY(m_dialogs.messages.isEmpty());
+    }
+
+    // A condition typed and confirmed with Enter is searched for, never added to the list.
+    void typedConditionIsNoNewEntry()
+    {
+        addFourEmployees();
+        ygxx *list = m_desk->openList();
+        list->CboQuery->clearEditText();
+        TypeText(list->CboQuery, u"性别"_qs);
+        QTest::keyClick(list->CboQuery, Qt::Key_Return);
+        QCOMPARE(list->CboQuery->count(), 3);
+        QCOMPARE(list->CboQuery->findText(u"性别"_qs), -1);
+        QCOMPARE(list->CboQuery->currentText(), u"性别"_qs);
+        QCOMPARE(m_desk->listedIds(), (QStringList{u"10001"_qs, u"10002"_qs, u"10003"_qs}));
+    }
+
+    // Only % and _ are wildcards: a backslash (PostgreSQL's escape) and brackets (SQL Server's sets)
+    // are searched as they are typed.
+    void otherCharactersStandForThemselves_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a backslash") << u"姓名"_qs << u"\\"_qs << QStringList{u"10005"_qs};
+        QTest::newRow("a backslash inside") << u"姓名"_qs << u"王\\五"_qs << QStringList{u"10005"_qs};
+        QTest::newRow("a backslash before a wildcard") << u"姓名"_qs << u"\\%"_qs << QStringList{u"10005"_qs};
+        QTest::newRow("a department with a backslash")
+            << u"所属部门ID"_qs << u"研发\\一组"_qs << QStringList{u"10005"_qs};
+        QTest::newRow("brackets") << u"姓名"_qs << u"[张]"_qs << QStringList{u"10006"_qs};
+        QTest::newRow("an opening bracket") << u"姓名"_qs << u"["_qs << QStringList{u"10006"_qs};
+    }
+    void otherCharactersStandForThemselves()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        addFourEmployees();
+        AddEmployee(*m_catalog, {.id = u"10005"_qs, .name = u"王\\五"_qs, .department = u"研发\\一组"_qs});
+        AddEmployee(*m_catalog, {.id = u"10006"_qs, .name = u"[张]"_qs});
+        ygxx *list = m_desk->openList();
+        search(list, condition, text);
+        QCOMPARE(m_desk->listedIds(), expected);
+        QVERIFY(m_dialogs.messages.isEmpty());
+    }
+
+    // The engines end a text at a NUL (or refuse it), so it would search for something else.
+    void searchTextWithNulIsRefused()
+    {
+        addFourEmployees();
+        ygxx *list = m_desk->openList();
+        search(list, u"姓名"_qs, u"张"_qs);
+        list->txtQuery->setText(u"李"_qs + QChar(0) + u"x"_qs);
+        list->CmdQuery->click();
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"查询内容不能含有空字符（NUL）。"_qs});
+        QCOMPARE(m_desk->listedIds(), (QStringList{u"10001"_qs, u"10003"_qs}));
+        QCOMPARE(enabledButtons(list), AllButtons);
     }
 
     void deleteTheLastListedEmployee()

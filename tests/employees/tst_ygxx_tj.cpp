@@ -1,6 +1,7 @@
 // The employee editor on the engine under test, opened from the list as the operator opens it: both
 // modes, the checks, the saves and what the list sees of them.
 #include "CatalogTest.h"
+#include "DateText.h"
 #include "EmployeeDesk.h"
 #include "TypeText.h"
 #include "ygxx.h"
@@ -156,6 +157,22 @@ private slots:
         QVERIFY(!editor->FramePerson->isEnabled());
         QCOMPARE(usableButtons(editor), (QStringList{u"CmdAdd"_qs, u"CmdExit"_qs}));
         QVERIFY(m_dialogs.messages.isEmpty());
+    }
+
+    // Text typed into the department or sex box and confirmed with Enter stays the box's text only.
+    void typedTextIsNoNewEntry()
+    {
+        openList();
+        ygxx_tj *editor = m_desk->openEditor();
+        editor->CmdAdd->click();
+        for (QComboBox *combo : {editor->CboBMID, editor->CboSex}) {
+            const QStringList before = items(combo);
+            combo->clearEditText();
+            TypeText(combo, u"销售部"_qs);
+            QTest::keyClick(combo, Qt::Key_Return);
+            QCOMPARE(items(combo), before);
+            QCOMPARE(combo->currentText(), u"销售部"_qs);
+        }
     }
 
     // A save, then 添加 keeping the saved id, which a second save refuses as a duplicate.
@@ -349,6 +366,55 @@ private slots:
         editor->CmdSave->click();
         QStringList expected = storedModifyRow(u"财务部"_qs, birth);
         expected[9] = u"硕士"_qs;
+        QCOMPARE(StoredEmployee(*m_catalog, u"10001"_qs), expected);
+    }
+
+    // A stored date goes back as it was unless the operator changes its picker, which takes dates
+    // long before 1752 as well; one it cannot show leaves the picker as it was.
+    void storedDatesAreKeptUnlessPicked_data()
+    {
+        QTest::addColumn<QDate>("stored");
+        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<QDate>("picked"); // invalid: the picker is left alone
+        QTest::newRow("before the default first day") << QDate(1700, 1, 1) << QDate(1700, 1, 1) << QDate();
+        QTest::newRow("the first day a picker shows") << QDate(100, 1, 1) << QDate(100, 1, 1) << QDate();
+        QTest::newRow("the last day a picker shows") << QDate(9999, 12, 31) << QDate(9999, 12, 31) << QDate();
+        QTest::newRow("before any picker") << QDate(50, 6, 15) << FirstShownDate << QDate();
+        QTest::newRow("picked before the default first day")
+            << QDate(1990, 5, 1) << QDate(1990, 5, 1) << QDate(1650, 7, 8);
+    }
+    void storedDatesAreKeptUnlessPicked()
+    {
+        QFETCH(QDate, stored);
+        QFETCH(QDate, shown);
+        QFETCH(QDate, picked);
+        ygxx_tj *editor = openModify(stored);
+        QCOMPARE(editor->DTPicker1->date(), shown);
+        if (picked.isValid())
+            editor->DTPicker1->setDate(picked);
+        Retype(editor->txtPhone, u"021-5555"_qs);
+        m_dialogs.answers.enqueue(Dialogs::Yes);
+        editor->CmdSave->click();
+        QCOMPARE(m_dialogs.messageTexts(), (QStringList{u"您确实要修改这条数据吗?"_qs, u"成功更新数据!"_qs}));
+        QStringList expected = storedModifyRow(u"财务部"_qs, DateText(picked.isValid() ? picked : stored));
+        expected[10] = u"021-5555"_qs;
+        QCOMPARE(StoredEmployee(*m_catalog, u"10001"_qs), expected);
+    }
+
+    // The boxes without a limit of their own store what they hold, however long.
+    void unlimitedBoxesStoreLongTexts()
+    {
+        ygxx_tj *editor = openModify();
+        const QString phone = u"021-1234 转 "_qs + QString(60, u'9');
+        const QString sex = u"男（未填写完整的说明）"_qs;
+        Retype(editor->txtPhone, phone);
+        editor->CboSex->setEditText(sex);
+        m_dialogs.answers.enqueue(Dialogs::Yes);
+        editor->CmdSave->click();
+        QCOMPARE(m_dialogs.messageTexts(), (QStringList{u"您确实要修改这条数据吗?"_qs, u"成功更新数据!"_qs}));
+        QStringList expected = storedModifyRow();
+        expected[2] = sex;
+        expected[10] = phone;
         QCOMPARE(StoredEmployee(*m_catalog, u"10001"_qs), expected);
     }
 

@@ -3,10 +3,11 @@
 #   cmake -DSOURCE_DIR=<root> -P check_layers.cmake
 # Folders of one rank may not include each other either, except a folder itself.
 
-set(folders data widgets session app tools users departments employees payroll program)
+set(folders data widgets session reports app tools users departments employees payroll program)
 set(rank_data 0)
 set(rank_widgets 1)
 set(rank_session 1)
+set(rank_reports 1)
 set(rank_app 2)
 set(rank_tools 2)
 set(rank_users 3)

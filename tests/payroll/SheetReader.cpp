@@ -33,7 +33,7 @@ QByteArray inflateRaw(const QByteArray &compressed, quint32 size)
 }
 
 // One member of a zip archive, found through its central directory.
-QByteArray ZipMember(const QString &path, const QByteArray &name)
+QByteArray zipMember(const QString &path, const QByteArray &name)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -70,12 +70,16 @@ int columnOf(QStringView reference)
 
 } // namespace
 
-QList<QVariantList> ReadFirstSheet(const QString &path)
+namespace {
+
+// Each cell's value, or with `formulas` each cell's formula as text.
+QList<QVariantList> readSheet(const QString &path, bool formulas)
 {
-    QXmlStreamReader xml(ZipMember(path, "xl/worksheets/sheet1.xml"));
+    QXmlStreamReader xml(zipMember(path, "xl/worksheets/sheet1.xml"));
     QList<QVariantList> rows;
     QString type;
     int column = -1;
+    const QString wanted = formulas ? u"f"_qs : u"v"_qs;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -84,16 +88,35 @@ QList<QVariantList> ReadFirstSheet(const QString &path)
         } else if (xml.name() == u"c") {
             type = xml.attributes().value(u"t"_qs).toString();
             column = columnOf(xml.attributes().value(u"r"_qs));
-        } else if ((xml.name() == u"v" || xml.name() == u"t") && !rows.isEmpty() && column >= 0) {
+        } else if ((xml.name() == wanted || (!formulas && xml.name() == u"t")) && !rows.isEmpty() &&
+                   column >= 0) {
             const QString text = xml.readElementText();
             QVariantList &row = rows.last();
             row.resize(column + 1);
-            row[column] = type.isEmpty() || type == u"n" ? QVariant(text.toDouble()) : QVariant(text);
+            row[column] =
+                formulas || (!type.isEmpty() && type != u"n") ? QVariant(text) : QVariant(text.toDouble());
         }
     }
     if (xml.hasError())
         return {};
     return rows;
+}
+
+} // namespace
+
+QByteArray ReadWorkbookPart(const QString &path, const QByteArray &member)
+{
+    return zipMember(path, member);
+}
+
+QList<QVariantList> ReadFirstSheet(const QString &path)
+{
+    return readSheet(path, false);
+}
+
+QList<QVariantList> ReadFirstSheetFormulas(const QString &path)
+{
+    return readSheet(path, true);
 }
 
 QString TypedCell(const QVariant &cell)

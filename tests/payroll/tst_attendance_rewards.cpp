@@ -58,6 +58,14 @@ void retype(const QWidget *window, int index, const QString &text)
     box(window, index == 0 ? 2 : 0)->setFocus(Qt::TabFocusReason);
 }
 
+// A name chosen from the window's name list.
+void pickName(const QWidget *window, const QString &name)
+{
+    auto *list = ControlOf<QComboBox>(window, u"Combo1"_qs);
+    list->setCurrentIndex(list->findText(name));
+    emit list->activated(list->currentIndex());
+}
+
 // A new row typed in and saved with the update command.
 void addRow(const QWidget *window, const QString &month, const QString &amount)
 {
@@ -147,6 +155,34 @@ private slots:
         QTest::newRow("rewards") << u"gzxx_jl"_qs;
     }
 
+    // A column takes what its box takes, but for the widths that remain, whose refusal names the
+    // column: the window stays in Adding, the box keeps the text and nothing is stored.
+    void textsAsLongAsTheBoxesTake_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::newRow("a long attendance item") << 2 << QString(200, u'迟') << QString();
+        QTest::newRow("an employee number beyond its width")
+            << 5 << u"10001000010"_qs << u"“员工编号”最多只能存 10 个字符，现在有 11 个字符，没有保存。"_qs;
+    }
+    void textsAsLongAsTheBoxesTake()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QWidget *window = open(u"gzxx_cf"_qs);
+        Press(window, u"cmdAdd"_qs);
+        retype(window, 5, Employee);
+        retype(window, 4, Month);
+        retype(window, index, text);
+        Press(window, u"cmdUpdate"_qs);
+        QCOMPARE(m_dialogs.messageTexts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(ControlOf<QPushButton>(window, u"cmdUpdate"_qs)->isHidden(), refusal.isEmpty());
+        QCOMPARE(box(window, index)->text(), text);
+        QCOMPARE(detailRows(u"1 = 1"_qs), refusal.isEmpty() ? 1 : 0);
+    }
+
     // One box a row, each after its label, the name list beside the name box, the grid below; the
     // name pick fills the first two boxes. A second choice of the menu entry brings the window forward.
     void looksAsDesigned_data() { windows_data(); }
@@ -211,11 +247,9 @@ private slots:
             frame->resize(opened);
         }
 
-        auto *list = ControlOf<QComboBox>(window, u"Combo1"_qs);
-        list->setCurrentIndex(list->findText(u"张三"_qs));
         retype(window, 5, QString());
         retype(window, 6, QString());
-        emit list->activated(list->currentIndex());
+        pickName(window, u"张三"_qs);
         QCOMPARE(box(window, 5)->text(), Employee);
         QCOMPARE(box(window, 6)->text(), u"张三"_qs);
         expectMessages(0);
@@ -231,6 +265,7 @@ private slots:
         const QList<std::tuple<const char *, const char *, const char *>> moments = {
             {"move to another row", "30", "30"},
             {"change of a row", "30", "35"},
+            {"pick of the row's own employee", "30", "35"}, // a field written, though with its value
             {"delete", "30", "35"}, // the deleted row still counted, until the next roll-up
             {"update", "30", "135"},
             {"close command", "35", "35"},
@@ -261,6 +296,8 @@ private slots:
             ControlOf<QPushButton>(window, u"cmdNext"_qs)->click();
         else if (moment == u"change of a row")
             retype(window, 0, u"补记"_qs);
+        else if (moment == u"pick of the row's own employee")
+            pickName(window, u"张三"_qs);
         else if (moment == u"delete")
             Press(window, u"cmdDelete"_qs);
         else if (moment == u"update")

@@ -470,6 +470,21 @@ private slots:
         QCOMPARE(m_dialogs.messages.size(), 1);
     }
 
+    // Only blanks around the picked name are dropped: a full-width space is part of the name.
+    void namePickDropsOnlyBlanks()
+    {
+        m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名) values (?, ?)"_qs,
+                        {u"10003"_qs, u"王五\u3000"_qs});
+        gzxx *window = open();
+        auto *names = ControlOf<QComboBox>(window, u"Combo1"_qs);
+        const int index = names->findText(u"王五\u3000"_qs);
+        QVERIFY(index >= 0);
+        names->setCurrentIndex(index);
+        emit names->activated(index);
+        QCOMPARE(box(window, 14)->text(), u"10003"_qs);
+        QCOMPARE(box(window, 15)->text(), u"王五\u3000"_qs);
+    }
+
     // Without its rows the window shows nothing: add, update, delete and the navigation report their
     // failure, edit and cancel only switch the buttons, and the name pick does nothing.
     void windowWithoutItsRows()

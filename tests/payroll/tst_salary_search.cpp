@@ -13,6 +13,7 @@
 #include "frmMain.h"
 #include "gzxx_cx.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -40,6 +41,26 @@ QStringList shownNumbers(const QWidget *window)
         numbers << model->index(row, column).data().toString();
     numbers.sort();
     return numbers;
+}
+
+// The 员工编号 of the rows the grid shows, in the grid's order.
+QStringList numbersInOrder(const QWidget *window)
+{
+    const RecordsetModel *model = grid(window)->recordsetModel();
+    const int column = model->recordset()->fieldIndex(u"员工编号"_qs);
+    QStringList numbers;
+    for (int row = 0; row < model->rowCount(); ++row)
+        numbers << model->index(row, column).data().toString();
+    return numbers;
+}
+
+void clickHeader(RecordsetGrid *grid, const QString &column)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    const int section = grid->dataSource()->fieldIndex(column);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                             header->height() / 2));
 }
 
 const QStringList EveryRecord = {u"10001"_qs, u"10002"_qs, u"20003"_qs, u"30004"_qs};
@@ -86,17 +107,33 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), ControlOf<QWidget>(window, u"Option3"_qs));
     }
 
+    // A click on a header reads the rows again in that column's order, then the other way round;
+    // a search keeps it.
+    void headerClickReadsInThatOrder()
+    {
+        QWidget *window = openWindow();
+        clickHeader(grid(window), u"基本工资"_qs);
+        QCOMPARE(numbersInOrder(window), (QStringList{u"30004"_qs, u"10001"_qs, u"10002"_qs, u"20003"_qs}));
+        QCOMPARE(grid(window)->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        clickHeader(grid(window), u"基本工资"_qs);
+        QCOMPARE(numbersInOrder(window), (QStringList{u"20003"_qs, u"10002"_qs, u"10001"_qs, u"30004"_qs}));
+        QCOMPARE(grid(window)->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs), u"1000"_qs);
+        ControlOf<QPushButton>(window, u"Command1"_qs)->click();
+        QCOMPARE(numbersInOrder(window), (QStringList{u"10002"_qs, u"10001"_qs}));
+    }
+
     // The option buttons are one group: only the chosen one is a stop.
     void tabFollowsTheDesignedOrder()
     {
         openWindow();
         QStringList visited;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 8; ++i) {
             visited << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QCOMPARE(visited, (QStringList{u"Option3"_qs, u"DataGrid1"_qs, u"Command1"_qs, u"Command2"_qs,
-                                       u"Text1"_qs, u"Command4"_qs, u"Command3"_qs}));
+                                       u"Text1"_qs, u"Command4"_qs, u"Command3"_qs, u"Command5"_qs}));
         QCOMPARE(QApplication::focusWidget()->objectName(), u"Option3"_qs);
     }
 
@@ -130,6 +167,50 @@ private slots:
         Press(window, u"Command1"_qs);
         QCOMPARE(shownNumbers(window), numbers);
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
+    }
+
+    // Only % and _ are wildcards: a backslash (PostgreSQL's escape) and brackets (SQL Server's sets)
+    // are searched as they are typed.
+    void otherCharactersStandForThemselves_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("a backslash") << u"Option4"_qs << u"\\"_qs << QStringList{u"40005"_qs};
+        QTest::newRow("a backslash inside") << u"Option4"_qs << u"王\\五"_qs << QStringList{u"40005"_qs};
+        QTest::newRow("a department with a backslash")
+            << u"Option1"_qs << u"研发\\一组"_qs << QStringList{u"40005"_qs};
+        QTest::newRow("brackets") << u"Option4"_qs << u"[张]"_qs << QStringList{u"40006"_qs};
+    }
+    void otherCharactersStandForThemselves()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, text);
+        QFETCH(QStringList, numbers);
+        m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名, 所属部门ID) values (?, ?, ?)"_qs,
+                        {u"40005"_qs, u"王\\五"_qs, u"研发\\一组"_qs});
+        m_catalog->exec(u"insert into 工资表 (员工编号, 员工姓名, 所属工资月份) values (?, ?, '2026-03'), "
+                        u"(?, ?, '2026-03')"_qs,
+                        {u"40005"_qs, u"王\\五"_qs, u"40006"_qs, u"[张]"_qs});
+        QWidget *window = openWindow();
+        Press(window, option);
+        ControlOf<QLineEdit>(window, u"Text1"_qs)->setText(text);
+        Press(window, u"Command1"_qs);
+        QCOMPARE(shownNumbers(window), numbers);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
+    }
+
+    // The engines end a text at a NUL (or refuse it), so it would search for something else.
+    void searchTextWithNulIsRefused()
+    {
+        QWidget *window = openWindow();
+        Press(window, u"Option4"_qs);
+        ControlOf<QLineEdit>(window, u"Text1"_qs)->setText(u"张"_qs);
+        Press(window, u"Command1"_qs);
+        ControlOf<QLineEdit>(window, u"Text1"_qs)->setText(u"李"_qs + QChar(0));
+        Press(window, u"Command1"_qs);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"查找内容不能含有空字符（NUL）。"_qs});
+        QCOMPARE(shownNumbers(window), (QStringList{u"10001"_qs, u"20003"_qs}));
     }
 
     void showAllKeepsTextAndOption()

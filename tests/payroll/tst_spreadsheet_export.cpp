@@ -1,6 +1,7 @@
 // The export to a spreadsheet on the engine under test: each value's cell, the workbook read back
 // from its file, cancelling, the save dialog and the folder it proposes, and the hand-over to the
 // desktop with its messages.
+#include "BackgroundWork.h"
 #include "CatalogTest.h"
 #include "DesktopExport.h"
 #include "Recordset.h"
@@ -26,6 +27,13 @@ QVariant asVariant(const SheetCell &cell)
 }
 
 const QString Name = QStringLiteral("工资查找");
+
+// The box of a long export, cancelled as soon as it shows.
+struct CancellingBox final : ProgressBox {
+    void setProgress(qint64, qint64) override {}
+    void setLabel(const QString &) override {}
+    bool wasCancelled() const override { return true; }
+};
 
 const QString FiveColumns =
     u"select 员工编号, 员工姓名, 所属部门, 基本工资, 所属工资月份 from VIEW1 order by 员工编号"_qs;
@@ -162,6 +170,33 @@ private slots:
         QCOMPARE(result.status, WorkbookResult::Cancelled);
         QCOMPARE(reports.last(), cancelAt);
         QCOMPARE(exportedFiles(), QStringList());
+    }
+
+    // The export runs on a thread of its own; its box cancels it, and what it made goes.
+    void exportCancelledInItsBox()
+    {
+        QSqlDatabase db = m_catalog->db();
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare(
+            u"insert into 工资表 (员工编号, 所属工资月份, 基本工资) values ('10001', '2026-03', ?)"_qs);
+        for (int i = 0; i < 20000; ++i) {
+            insert.addBindValue(i);
+            insert.exec();
+        }
+        db.commit();
+        std::unique_ptr<Recordset> rs = open(u"select * from VIEW1 "_qs);
+        SetProgressDelay(0);
+        InstallProgressBoxes([](const QString &) { return std::make_unique<CancellingBox>(); });
+        m_dialogs.savePaths << m_folder->filePath(u"工资.xlsx"_qs);
+        const ExportOutcome outcome = ExportToDesktop(rs.get(), Name, nullptr);
+        InstallProgressBoxes({});
+        SetProgressDelay(500);
+        QCOMPARE(outcome, ExportOutcome::Cancelled);
+        FinishBackgroundWork();
+        QCOMPARE(exportedFiles(), QStringList());
+        QCOMPARE(m_opened, QList<QUrl>());
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
     }
 
     void nothingToExportStartsNothing_data()
@@ -313,6 +348,33 @@ private slots:
         QTRY_COMPARE(m_dialogs.messages.size(), messages);
         QTest::qWait(100);
         QCOMPARE(m_dialogs.messages.size(), messages);
+    }
+
+    // A text longer than a cell takes is cut to it, never between the halves of a character; every
+    // record is exported, and one message says how many cells were cut.
+    void textsBeyondACellAreCutWithOneMessage()
+    {
+        const QString atTheLimit(CellTextLimit, u'张');
+        const QString beyond(CellTextLimit + 1000, u'x');
+        const QString pairAcrossTheLimit = QString(CellTextLimit - 1, u'a') + u"😀"_qs;
+        for (const auto &[number, name] :
+             {std::pair{u"10001"_qs, atTheLimit}, {u"10002"_qs, beyond}, {u"10009"_qs, pairAcrossTheLimit}})
+            m_catalog->exec(u"update 工资表 set 员工姓名 = ? where 员工编号 = ?"_qs, {name, number});
+        std::unique_ptr<Recordset> rs = open(FiveColumns);
+        m_dialogs.savePaths << m_folder->filePath(u"长文字.xlsx"_qs);
+
+        QCOMPARE(ExportToDesktop(rs.get(), Name, nullptr), ExportOutcome::Written);
+
+        QCOMPARE(m_opened.size(), 1);
+        const QList<QVariantList> sheet = ReadFirstSheet(m_opened[0].toLocalFile());
+        QCOMPARE(sheet.size(), 4);
+        QCOMPARE(sheet[1].value(1).toString(), atTheLimit);
+        QCOMPARE(sheet[2].value(1).toString(), beyond.left(CellTextLimit));
+        QCOMPARE(sheet[3].value(1).toString(), pairAcrossTheLimit.left(CellTextLimit - 1));
+        QCOMPARE(TypedCell(sheet[2].value(3)), TypedCell(4500.0));
+        QCOMPARE(m_dialogs.messageTexts(),
+                 QStringList{
+                     u"有 2 个单元格的文字超过了单元格能容纳的 32767 个字符，已截断为前 32767 个字符。"_qs});
     }
 
     void recordsBeyondTheSheetAreRefused_data()

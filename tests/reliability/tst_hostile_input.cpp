@@ -333,6 +333,12 @@ QString ChangePasswordRefusal(const QWidget *w)
     return {};
 }
 
+// A search text with a NUL, which the engines would cut or refuse, is refused by name.
+QString NulRefusal(const QWidget *w, const QString &box, const QString &name)
+{
+    return TextOf(w, box).contains(QChar(0)) ? name + u"不能含有空字符（NUL）。"_qs : QString();
+}
+
 // The seven entry checks in their order; lengths count characters.
 QString EmployeeRefusal(const QWidget *w)
 {
@@ -405,7 +411,10 @@ const QList<WindowUnderTest> &Windows()
          .columns = {{u"Text1(0)"_qs, u"部门编号"_qs},
                      {u"Text1(1)"_qs, u"部门名称"_qs},
                      {u"Text1(2)"_qs, u"部门主管"_qs}}},
-        {.name = u"ygxx"_qs, .open = [] { return Shown(new ygxx); }, .command = u"CmdQuery"_qs},
+        {.name = u"ygxx"_qs,
+         .open = [] { return Shown(new ygxx); },
+         .command = u"CmdQuery"_qs,
+         .refusal = [](const QWidget *w) { return NulRefusal(w, u"txtQuery"_qs, u"查询内容"_qs); }},
         {.name = u"ygxx_tj add"_qs,
          .open = [] { return EmployeeEditor(true); },
          .command = u"CmdSave"_qs,
@@ -432,7 +441,10 @@ const QList<WindowUnderTest> &Windows()
          .command = u"cmdUpdate"_qs,
          .validTexts = {{u"txtFields(9)"_qs, u"2099-01"_qs}},
          .table = u"工资表"_qs},
-        {.name = u"gzxx_cx"_qs, .open = [] { return Shown(new gzxx_cx); }, .command = u"Command1"_qs},
+        {.name = u"gzxx_cx"_qs,
+         .open = [] { return Shown(new gzxx_cx); },
+         .command = u"Command1"_qs,
+         .refusal = [](const QWidget *w) { return NulRefusal(w, u"Text1"_qs, u"查找内容"_qs); }},
         {.name = u"gzxx_cf"_qs,
          .open = [] { return AddingRecord(new gzxx_cf); },
          .command = u"cmdUpdate"_qs,
@@ -489,8 +501,11 @@ class TstHostileInput : public WindowTest {
                       const QString &shown) const
     {
         Expected e;
-        if (w.table.isEmpty())
-            return e; // a search changes nothing and reports nothing
+        if (w.table.isEmpty()) {
+            // A search changes nothing and reports nothing but a refusal.
+            e.message = w.refusal ? w.refusal(window) : QString();
+            return e;
+        }
         if (const QString refusal = w.refusal ? w.refusal(window) : QString(); !refusal.isEmpty()) {
             e.message = refusal;
             return e;
@@ -516,6 +531,10 @@ class TstHostileInput : public WindowTest {
         e.value = kind != ColumnKind::Text              ? NullCell
                   : w.trimmedColumns.contains(e.column) ? text.trimmed()
                                                         : text;
+        // A text longer than its column is refused on every engine, in words that name the column.
+        const CatalogColumn *known = FindCatalogTable(w.table)->column(e.column);
+        if (e.column != u"Password" && known && known->width > 0 && e.value.size() > known->width)
+            return {.namedField = e.column};
         if (e.column != u"Password" && !engineHolds(w.table, e.column, e.value))
             return {.anyMessage = true};
         return e;
@@ -742,8 +761,10 @@ private slots:
         QVERIFY2(after == before, Changes(before, after));
         ++m_outcomes[stored ? u"logged in"_qs : u"login lookups refused by the engine"_qs];
         if (!stored) {
-            // The lookup fails, which the window does not report, and no attempt is counted.
-            QCOMPARE(m_dialogs.messageTexts(), QStringList());
+            // The lookup fails, which the window tells with the database's error, and no attempt is
+            // counted.
+            QCOMPARE(m_dialogs.messages.size(), 1);
+            QVERIFY(m_dialogs.messages.first().text.startsWith(u"查询错误: "_qs));
             QVERIFY(!LoginState::LoggedIn);
             QCOMPARE(settingsFile(), settingsBefore);
             return;

@@ -120,6 +120,8 @@ private slots:
             << Kind::Fifo << Access::Usable << QByteArray() << u"admin"_qs << 6 << false;
         QTest::newRow("no read permission")
             << Kind::File << Access::Unreadable << embedded << u"admin"_qs << 6 << false;
+        QTest::newRow("over 1 MiB") << Kind::File << Access::Usable << embedded + QByteArray(1024 * 1024, ';')
+                                    << u"admin"_qs << 6 << false;
         QTest::newRow("file and folder read-only")
             << Kind::File << Access::NotWritable << server << u"admin"_qs << 6 << false;
         // Read as holding nothing; the first answers are added and kept, so the second attempt asks no more.
@@ -171,7 +173,18 @@ private slots:
         QCOMPARE(m_dialogs->prompts.size(), prompts);
         for (int i = 0; i < prompts; ++i)
             QCOMPARE(m_dialogs->prompts[i].prompt, ServerPrompts[i % 3]);
-        QCOMPARE(m_dialogs->messageTexts(), QStringList(2, ConnectionFailed));
+        // A file that is there but cannot be read is told once, with its name, though read at every call.
+        const bool unreadable =
+            kind != Kind::File || access == Access::Unreadable || bytes.size() > 1024 * 1024;
+        QStringList messages = m_dialogs->messageTexts();
+        if (unreadable) {
+            QVERIFY(!messages.isEmpty());
+            const QString told = messages.takeFirst();
+            QVERIFY2(told.startsWith(u"设置文件 "_qs + path) && told.endsWith(u"设置无法保存。"_qs),
+                     qPrintable(told));
+            QCOMPARE(m_dialogs->messages.first().icon, Dialogs::Icon::Exclamation);
+        }
+        QCOMPARE(messages, QStringList(2, ConnectionFailed));
         QVERIFY(login->isVisible());
         QVERIFY(!LoginState::LoggedIn);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -55,6 +56,8 @@ private slots:
     void message();
     void input_data();
     void input();
+    void textIsPlain();
+    void ownedByTheProgramsWindow();
 };
 
 void TestQtDialogs::message_data()
@@ -176,6 +179,76 @@ void TestQtDialogs::input()
     QCOMPARE(seenPrompt, u"请输入您的sqlserver登陆的用户名!"_qs);
     QCOMPARE(seenPrefilled, prefilled);
     QCOMPARE(result, answer);
+}
+
+// A user name in a box, even one made of markup, is shown character for character.
+void TestQtDialogs::textIsPlain()
+{
+    const QString name = u"<b>王五</b><br>（不是管理员）"_qs;
+    Qt::TextFormat boxFormat = Qt::AutoText, labelFormat = Qt::AutoText, promptFormat = Qt::AutoText;
+    QString shown;
+    whenModalShown([&](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxFormat = box->textFormat();
+            if (auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_qs)) {
+                labelFormat = label->textFormat();
+                shown = label->text();
+            }
+        }
+        modal->close();
+    });
+    QtDialogs dialogs;
+    dialogs.message(u"您确认要删除 用户:"_qs + name + u"的相关信息?"_qs, Dialogs::Ok | Dialogs::Cancel,
+                    Dialogs::Icon::Question, u"Karvelin"_qs);
+    QCOMPARE(boxFormat, Qt::PlainText);
+    QCOMPARE(labelFormat, Qt::PlainText);
+    QCOMPARE(shown, u"您确认要删除 用户:"_qs + name + u"的相关信息?"_qs);
+
+    whenModalShown([&](QWidget *modal) {
+        for (const QLabel *label : modal->findChildren<QLabel *>())
+            if (label->text() == name)
+                promptFormat = label->textFormat();
+        modal->close();
+    });
+    dialogs.input(name, u"Karvelin"_qs, QString(), false);
+    QCOMPARE(promptFormat, Qt::PlainText);
+}
+
+// A box belongs to the program's window and comes up in front of it, also at a moment when no
+// window of the program is active (one has just closed, the next is not activated yet).
+void TestQtDialogs::ownedByTheProgramsWindow()
+{
+    QWidget main;
+    main.setWindowTitle(u"主窗口"_qs);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    {
+        QWidget closing;
+        closing.show();
+        QVERIFY(QTest::qWaitForWindowActive(&closing));
+        closing.hide();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!QApplication::activeWindow() || QApplication::activeWindow() == &main);
+
+    for (const bool prompt : {false, true}) {
+        QWidget *owner = nullptr;
+        bool active = false;
+        whenModalShown([&](QWidget *modal) {
+            owner = modal->parentWidget();
+            // The box asks to be activated once it shows; give it the moment it takes.
+            QTest::qWaitForWindowActive(modal);
+            active = modal->isActiveWindow();
+            modal->close();
+        });
+        QtDialogs dialogs;
+        if (prompt)
+            dialogs.input(u"请输入您的sqlserver登陆的用户名!"_qs, u"Karvelin"_qs, u"sa"_qs, false);
+        else
+            dialogs.message(u"请选择合法的职位!"_qs, Dialogs::Ok, Dialogs::Icon::None, u"Karvelin"_qs);
+        QCOMPARE(owner, &main);
+        QVERIFY(active);
+    }
 }
 
 QTEST_MAIN(TestQtDialogs)

@@ -1,5 +1,7 @@
 #include "WindowTest.h"
 
+#include "Database.h"
+#include "DbError.h"
 #include "LoginState.h"
 #include "TestWindows.h"
 #include "frmMain.h"
@@ -10,6 +12,27 @@ void LogInAs(const QString &name)
 {
     LoginState::CurrentUser = name;
     LoginState::LoggedIn = !name.isEmpty();
+    // The row the login would match, the only one of that name, found on a connection of its own: one
+    // left in the program's pool would outlive a fault a test puts on the catalog afterwards.
+    LoginState::CurrentUserKey = QVariant();
+    if (name.isEmpty())
+        return;
+    const QString connectionName = u"karvelin-test-login-key"_qs;
+    try {
+        QSqlDatabase db = OpenDatabase(ConnectionParamsFor(BuildConnectString()), connectionName);
+        QSqlQuery query(db);
+        query.prepare(u"select ID from tblUser where UserName = ?"_qs);
+        query.addBindValue(name);
+        QVariantList keys;
+        if (query.exec())
+            while (query.next())
+                keys << query.value(0);
+        if (keys.size() == 1)
+            LoginState::CurrentUserKey = keys.first();
+    } catch (const DbError &) {
+        // No catalog to be found: nobody's row is his.
+    }
+    QSqlDatabase::removeDatabase(connectionName);
 }
 
 frmMain *OpenMainWindow()

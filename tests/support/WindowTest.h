@@ -8,7 +8,7 @@
 
 class frmMain;
 
-// The state a login leaves behind; an empty name logs out.
+// The state a login leaves behind, the key of the row it matched included; an empty name logs out.
 void LogInAs(const QString &name);
 
 // A new main window, shown and active; ends the test program when it does not show. Its menu entries

@@ -477,6 +477,10 @@ void TestCatalogSetup::demoDataIsConsistent()
     QCOMPARE(count(u"SELECT COUNT(*) FROM 员工基本信息表"_qs), 20);
     QCOMPARE(count(u"SELECT COUNT(DISTINCT 所属工资月份) FROM 工资表"_qs), 2);
     QCOMPARE(count(u"SELECT COUNT(*) FROM 工资表"_qs), 40);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM 员工银行账户表 WHERE LENGTH(银行账号) = 19 AND 员工ID IN (SELECT "
+                   u"员工ID FROM "
+                   u"员工基本信息表)"_qs),
+             18);
     QVERIFY(count(u"SELECT COUNT(*) FROM 员工考勤表"_qs) >= 5);
     QVERIFY(count(u"SELECT COUNT(*) FROM 员工奖励表"_qs) >= 5);
 

@@ -8,6 +8,7 @@
 #include "TestWindows.h"
 #include "TypeText.h"
 #include "UserGrid.h"
+#include "Users.h"
 #include "WindowRegistry.h"
 #include "WindowTest.h"
 #include "frmMain.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -290,6 +292,60 @@ private slots:
         QCOMPARE(w.grid->currentIndex().row(), w.cell(name, u"UserName"_qs).row());
     }
 
+    // A name is refused exactly when the login's lookup finds a stored user by it: names that only
+    // Qt's case folding takes for one another are the database's to tell apart (SQL Server's collation
+    // also equates full-width letters with half-width ones).
+    void nameCheckAgreesWithTheLogin_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("accented capital") << u"Émile"_qs << u"émile"_qs;
+        QTest::newRow("full-width letters") << u"admin"_qs << u"ＡＤＭＩＮ"_qs;
+        QTest::newRow("full-width, other case") << u"ａｄｍｉｎ"_qs << u"ＡＤＭＩＮ"_qs;
+        QTest::newRow("Greek, other case") << u"σοφια"_qs << u"ΣΟΦΙΑ"_qs;
+        QTest::newRow("Latin, other case") << u"Wang"_qs << u"wANG"_qs;
+    }
+    void nameCheckAgreesWithTheLogin()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        if (!storedNames().contains(stored))
+            AddUser(*m_catalog, stored, u"x"_qs, 3);
+        QString message;
+        const std::unique_ptr<Recordset> found = Users::findForLogin(typed, message);
+        QVERIFY(found);
+        const bool loginFinds = found->RecordCount() > 0;
+        const UserWindow w = open();
+        w.fill(typed, u"x"_qs, u"x"_qs, QString());
+        w.add->click();
+        QCOMPARE(m_dialogs.messageTexts(), loginFinds ? QStringList{DuplicateName} : QStringList());
+        QCOMPARE(storedNames().count(typed), loginFinds ? 0 : 1);
+    }
+
+    // His own row is the one his login matched: a user whose name only looks like his is another.
+    void ownRowIsTheRowTheLoginMatched()
+    {
+        AddUser(*m_catalog, u"Émile"_qs, u"boss"_qs, 1);
+        AddUser(*m_catalog, u"émile"_qs, u"mine"_qs, 3);
+        QString message;
+        if (Users::findForLogin(u"émile"_qs, message)->RecordCount() != 1)
+            QSKIP("this engine takes the two names for one, so neither can log in");
+        LogInAs(u"émile"_qs);
+        const UserWindow w = open();
+        ExpectRefusedEdit();
+        QVERIFY(!w.editPassword(u"Émile"_qs));
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{OnlySuperAdministrators});
+
+        m_dialogs.clear();
+        QLineEdit *own = w.editPassword(u"émile"_qs);
+        QVERIFY(own);
+        TypeText(own, u"mine 2"_qs);
+        Finish(own, Qt::Key_Return);
+        QVERIFY(m_dialogs.messages.isEmpty());
+        QVERIFY(VerifyPassword(u"mine 2"_qs, StoredPassword(*m_catalog, u"émile"_qs)));
+        QVERIFY(VerifyPassword(u"boss"_qs, StoredPassword(*m_catalog, u"Émile"_qs)));
+    }
+
     void enterMovesOnAsTab()
     {
         const UserWindow w = open();
@@ -349,6 +405,51 @@ private slots:
         QVERIFY(m_dialogs.messages.isEmpty());
         QCOMPARE(w.grid->currentIndex().row(), w.cell(u"李四"_qs, u"UserName"_qs).row());
         QCOMPARE(FocusedName(), u"dgUser"_qs);
+    }
+
+    // Leaving a box by a click on a button: the box's refusal is that click's one box, the focus
+    // goes back into the box, and the button does nothing.
+    void refusalTakesTheClick_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("level box, 新增") << u"ComUserLevel"_qs << u"IsBAddUser"_qs << InvalidLevel;
+        QTest::newRow("name box, 新增") << u"UsrUserName"_qs << u"IsBAddUser"_qs << DuplicateName;
+        QTest::newRow("level box, 删除") << u"ComUserLevel"_qs << u"IsBDel"_qs << InvalidLevel;
+    }
+    void refusalTakesTheClick()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        const QStringList before = storedNames();
+        const UserWindow w = open();
+        const bool levelLeft = left == u"ComUserLevel";
+        w.select(u"李四"_qs);
+        w.fill(levelLeft ? u"王五"_qs : u"张三"_qs, u"x"_qs, u"x"_qs,
+               levelLeft ? u"超级管理员 "_qs : QString());
+        ControlOf<QWidget>(w.window, left)->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(ControlOf<QPushButton>(w.window, button), Qt::LeftButton);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{message});
+        QCOMPARE(FocusedName(), left);
+        QCOMPARE(storedNames(), before);
+
+        // The next click, with the box put right, acts.
+        m_dialogs.clear();
+        if (levelLeft)
+            w.level->setEditText(u"管理员"_qs);
+        else
+            w.name->setText(u"王五"_qs);
+        m_dialogs.answers.enqueue(Dialogs::Cancel);
+        QTest::mouseClick(ControlOf<QPushButton>(w.window, button), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (button == u"IsBDel")
+            QCOMPARE(m_dialogs.messageTexts(), QStringList{DeleteQuestion(u"李四"_qs)});
+        else
+            QVERIFY(storedNames().contains(u"王五"_qs));
     }
 
     // Cancel runs no check, and the next opening starts afresh: empty boxes, rows read again.
@@ -465,6 +566,52 @@ private slots:
         QVERIFY(VerifyPassword(changed ? typed : u"pass 3"_qs, after));
         QCOMPARE(w.shownText(w.cell(u"张三"_qs, u"PassWord"_qs)), MaskedPasswordDelegate::Mask);
         QVERIFY(m_dialogs.messages.isEmpty());
+    }
+
+    // No stored password, a hash or a clear text an earlier version left, leaves the database
+    // through the grid: not in any role of a cell, not by a copy, not by the keyboard search.
+    void storedPasswordsStayInTheDatabase()
+    {
+        AddUser(*m_catalog, u"老王"_qs, u"zebra-77"_qs, 3, true);
+        LogInAs(u"张三"_qs); // an ordinary user, who may set his own password only
+        const UserWindow w = open();
+        QAbstractItemModel *model = w.grid->model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int password = w.column(u"PassWord"_qs);
+        QStringList stored;
+        for (const QString &user : storedNames())
+            stored << StoredPassword(*m_catalog, user).toString();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QMap<int, QVariant> roles = model->itemData(model->index(row, password));
+            for (auto role = roles.cbegin(); role != roles.cend(); ++role)
+                for (const QString &secret : std::as_const(stored))
+                    QVERIFY2(!role.value().toString().contains(secret),
+                             qPrintable(QString::number(role.key())));
+            QCOMPARE(model->index(row, password).data(Qt::DisplayRole).toString(),
+                     MaskedPasswordDelegate::Mask);
+            QCOMPARE(model->index(row, password).data(Qt::EditRole).toString(), MaskedPasswordDelegate::Mask);
+        }
+
+        w.select(u"老王"_qs);
+        w.grid->setCurrentIndex(w.cell(u"老王"_qs, u"PassWord"_qs));
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(w.grid, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), MaskedPasswordDelegate::Mask);
+
+        // Letters typed in another user's password cell are refused; they find no row either.
+        w.select(u"admin"_qs);
+        w.grid->setCurrentIndex(w.cell(u"admin"_qs, u"PassWord"_qs));
+        QTest::keyClicks(w.grid, u"ze"_qs);
+        QCOMPARE(w.grid->currentIndex(), w.cell(u"admin"_qs, u"PassWord"_qs));
+        QCOMPARE(m_dialogs.messageTexts(), QStringList(2, OnlySuperAdministrators));
+
+        // A password set in the grid is written, and what the grid holds afterwards is the mask.
+        QLineEdit *own = w.editPassword(u"张三"_qs);
+        QVERIFY(own);
+        TypeText(own, u"new 3"_qs);
+        Finish(own, Qt::Key_Return);
+        QVERIFY(VerifyPassword(u"new 3"_qs, StoredPassword(*m_catalog, u"张三"_qs)));
+        QCOMPARE(w.cell(u"张三"_qs, u"PassWord"_qs).data().toString(), MaskedPasswordDelegate::Mask);
     }
 
     // A password still being typed is stored when the window closes, not lost.

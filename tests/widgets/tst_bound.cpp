@@ -101,6 +101,40 @@ private slots:
         QCOMPARE(model.recordset(), nullptr);
     }
 
+    // Rows whose keys come in later join the model at its end; a row deleted elsewhere before it was
+    // fetched is headed as gone.
+    void modelTakesRowsAsTheyCome()
+    {
+        QSqlDatabase db = m_catalog->db();
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare(u"insert into 工资表 (员工编号, 所属工资月份) values (?, '2026-03')"_qs);
+        for (int i = 0; i < 300; ++i) {
+            insert.addBindValue(QString::number(20000 + i));
+            insert.exec();
+        }
+        db.commit();
+        Recordset::setPaging(5, 2);
+        m_rs = Recordset::open(OpenConnection(), u"select * from 工资表 order by 员工编号"_qs, {},
+                               Recordset::Reading::InBackground);
+        Recordset::setPaging(Recordset::DefaultPageRows, Recordset::DefaultKeptPages);
+        RecordsetModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRecordset(m_rs.get());
+        QCOMPARE(model.rowCount(), m_rs->knownRows());
+        QCOMPARE(m_rs->RecordCount(), 303);
+        QCOMPARE(model.rowCount(), 303);
+        const int number = m_rs->fieldIndex(u"员工编号"_qs);
+        QCOMPARE(model.index(302, number).data().toString(), u"20299"_qs);
+
+        m_catalog->exec(u"delete from 工资表 where 员工编号 = '20100'"_qs);
+        const int gone = 103; // after the three rows of init()
+        QCOMPARE(model.headerData(gone, Qt::Vertical).toString(), QString::number(gone + 1));
+        QCOMPARE(model.index(gone, number).data().toString(), QString());
+        QCOMPARE(model.headerData(gone, Qt::Vertical).toString(), RowGoneText);
+        QCOMPARE(model.index(gone + 1, number).data().toString(), u"20101"_qs);
+    }
+
     void boxShowsTheCurrentRow()
     {
         Recordset &rs = open(u"select * from 工资表 order by ID"_qs);

@@ -76,6 +76,13 @@ CREATE TABLE 员工奖励表 (
     ID INTEGER PRIMARY KEY AUTOINCREMENT
 );
 
+-- Each employee's bank account, for the bank's list of salary transfers: one per employee id.
+CREATE TABLE 员工银行账户表 (
+    员工ID TEXT PRIMARY KEY NOT NULL,
+    开户银行 TEXT,
+    银行账号 TEXT
+);
+
 -- The roll-ups look salary records and their detail records up by this pair.
 CREATE INDEX ix_salary_month_employee ON 工资表 (所属工资月份, 员工编号);
 CREATE INDEX ix_attendance_month_employee ON 员工考勤表 (所属工资月份, 员工编号);
@@ -152,4 +159,4 @@ CREATE INDEX ix_salary_employee_month ON 工资表 (员工编号, 所属工资�
 CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL
 );
-INSERT INTO SchemaVersion (Version) VALUES (3);
+INSERT INTO SchemaVersion (Version) VALUES (5);

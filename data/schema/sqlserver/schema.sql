@@ -1,10 +1,13 @@
 -- The catalog db_rlgl on SQL Server. Column order is what the grids and the export show.
 -- Each statement ends with ";" at the end of a line; the setup tool runs them one by one, which
 -- also gives every CREATE VIEW a batch of its own.
+-- A text column the windows put no limit on is nvarchar(max); the program's own table of columns
+-- gives the widths that remain, for every engine alike. The employee's dates are dates, which reach
+-- back to the year 1 where datetime stops at 1753.
 
 -- User names compare without regard to case, whatever the server's default collation.
 CREATE TABLE tblUser (
-    UserName nvarchar(50) COLLATE Chinese_PRC_CI_AS,
+    UserName nvarchar(max) COLLATE Chinese_PRC_CI_AS,
     Password nvarchar(255),
     UserID int,
     UserLevel int,
@@ -13,9 +16,9 @@ CREATE TABLE tblUser (
 
 -- The department window reads and writes columns 0 to 2 by position.
 CREATE TABLE 部门表 (
-    部门编号 nvarchar(50),
-    部门名称 nvarchar(50),
-    部门主管 nvarchar(50),
+    部门编号 nvarchar(max),
+    部门名称 nvarchar(max),
+    部门主管 nvarchar(max),
     ID int IDENTITY(1,1) PRIMARY KEY
 );
 
@@ -23,22 +26,22 @@ CREATE TABLE 部门表 (
 CREATE TABLE 员工基本信息表 (
     员工ID nvarchar(10) NOT NULL PRIMARY KEY,
     姓名 nvarchar(50),
-    性别 nvarchar(10),
-    出生日期 datetime,
+    性别 nvarchar(max),
+    出生日期 date,
     籍贯 nvarchar(50),
     身份证号 nvarchar(20),
     政治面貌 nvarchar(50),
-    所属部门ID nvarchar(50),
-    进入部门日期 datetime,
+    所属部门ID nvarchar(max),
+    进入部门日期 date,
     学历 nvarchar(50),
-    电话 nvarchar(50),
+    电话 nvarchar(max),
     地址 nvarchar(100)
 );
 
 CREATE TABLE 工资表 (
     ID int IDENTITY(1,1) PRIMARY KEY,
     员工编号 nvarchar(10),
-    员工姓名 nvarchar(50),
+    员工姓名 nvarchar(max),
     所属工资月份 nvarchar(50),
     基本工资 money,
     职务津贴 money,
@@ -57,24 +60,31 @@ CREATE TABLE 工资表 (
 
 CREATE TABLE 员工考勤表 (
     员工编号 nvarchar(10),
-    员工姓名 nvarchar(50),
+    员工姓名 nvarchar(max),
     所属工资月份 nvarchar(50),
     日期 datetime,
-    考勤项目 nvarchar(50),
+    考勤项目 nvarchar(max),
     惩罚金额 money,
-    备注 nvarchar(100),
+    备注 nvarchar(max),
     ID int IDENTITY(1,1) PRIMARY KEY
 );
 
 CREATE TABLE 员工奖励表 (
     员工编号 nvarchar(10),
-    员工姓名 nvarchar(50),
+    员工姓名 nvarchar(max),
     所属工资月份 nvarchar(50),
     日期 datetime,
-    奖励项目 nvarchar(50),
+    奖励项目 nvarchar(max),
     奖励金额 money,
-    备注 nvarchar(100),
+    备注 nvarchar(max),
     ID int IDENTITY(1,1) PRIMARY KEY
+);
+
+-- Each employee's bank account, for the bank's list of salary transfers: one per employee id.
+CREATE TABLE 员工银行账户表 (
+    员工ID nvarchar(10) NOT NULL PRIMARY KEY,
+    开户银行 nvarchar(50),
+    银行账号 nvarchar(40)
 );
 
 -- The roll-ups look salary records and their detail records up by this pair.
@@ -153,4 +163,4 @@ CREATE INDEX ix_salary_employee_month ON 工资表 (员工编号, 所属工资�
 CREATE TABLE SchemaVersion (
     Version int NOT NULL
 );
-INSERT INTO SchemaVersion (Version) VALUES (3);
+INSERT INTO SchemaVersion (Version) VALUES (5);

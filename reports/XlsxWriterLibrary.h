@@ -15,6 +15,15 @@ struct XlsxWriterLibrary {
     decltype(&::workbook_close) workbook_close;
     decltype(&::lxw_workbook_free) lxw_workbook_free;
     decltype(&::lxw_strerror) lxw_strerror;
+    // Formatted sheets: number formats, bold captions, borders, formulas and column widths.
+    decltype(&::workbook_add_format) workbook_add_format;
+    decltype(&::format_set_num_format) format_set_num_format;
+    decltype(&::format_set_bold) format_set_bold;
+    decltype(&::format_set_align) format_set_align;
+    decltype(&::format_set_border) format_set_border;
+    decltype(&::worksheet_write_formula_num) worksheet_write_formula_num;
+    decltype(&::worksheet_write_blank) worksheet_write_blank;
+    decltype(&::worksheet_set_column) worksheet_set_column;
 };
 
 // The library, loaded once and kept; nullptr, with `error` saying why, when it cannot be loaded.

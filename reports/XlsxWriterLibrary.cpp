@@ -29,6 +29,14 @@ std::optional<XlsxWriterLibrary> load(QString &error)
     resolve(entries.workbook_close, "workbook_close");
     resolve(entries.lxw_workbook_free, "lxw_workbook_free");
     resolve(entries.lxw_strerror, "lxw_strerror");
+    resolve(entries.workbook_add_format, "workbook_add_format");
+    resolve(entries.format_set_num_format, "format_set_num_format");
+    resolve(entries.format_set_bold, "format_set_bold");
+    resolve(entries.format_set_align, "format_set_align");
+    resolve(entries.format_set_border, "format_set_border");
+    resolve(entries.worksheet_write_formula_num, "worksheet_write_formula_num");
+    resolve(entries.worksheet_write_blank, "worksheet_write_blank");
+    resolve(entries.worksheet_set_column, "worksheet_set_column");
     if (!complete)
         return std::nullopt;
     return entries;

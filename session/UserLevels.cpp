@@ -26,8 +26,10 @@ std::optional<int> LevelOfCurrentUser(QString &message)
     return user->value(Users::LevelColumn).toInt();
 }
 
-bool IsCurrentUser(const QVariant &userName)
+bool IsCurrentUserRow(const QVariant &key)
 {
-    return LoginState::LoggedIn && !userName.isNull() &&
-           QString::compare(userName.toString(), LoginState::CurrentUser, Qt::CaseInsensitive) == 0;
+    if (!LoginState::LoggedIn || key.isNull() || LoginState::CurrentUserKey.isNull())
+        return false;
+    bool mine = false, theirs = false;
+    return key.toLongLong(&theirs) == LoginState::CurrentUserKey.toLongLong(&mine) && mine && theirs;
 }

@@ -21,6 +21,6 @@ int LevelOfName(const QString &name);
 // `message` then tells why, or stays empty after a failed connection, whose box has been shown.
 std::optional<int> LevelOfCurrentUser(QString &message);
 
-// Whether a stored user name is the logged-in user's, letter case aside, as the login's lookup
-// compares names. A NULL name is nobody's.
-bool IsCurrentUser(const QVariant &userName);
+// Whether a row of tblUser, by its key, is the one the login matched. Names are not compared: two
+// names the database tells apart may look alike to any other comparison. A NULL key is nobody's.
+bool IsCurrentUserRow(const QVariant &key);

@@ -1,0 +1,90 @@
+#include "OutputSaving.h"
+
+#include "DesktopExport.h"
+#include "Dialogs.h"
+
+#include <QDir>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+
+namespace {
+
+SaveFileChooser &chooser()
+{
+    static SaveFileChooser current;
+    return current;
+}
+
+PrintPreview &preview()
+{
+    static PrintPreview current;
+    return current;
+}
+
+} // namespace
+
+void SetSaveFileChooser(SaveFileChooser replacement)
+{
+    chooser() = std::move(replacement);
+}
+
+QString ChooseOutputPath(QWidget *parent, const QString &fileName, const QString &filter)
+{
+    const QString suggested = QDir(SaveFolder()).filePath(fileName);
+    const QString path = chooser() ? chooser()(parent, suggested, filter)
+                                   : Dialogs::current().saveFileName(u"保存"_qs, suggested, filter);
+    if (!path.isEmpty())
+        RememberSaveFolder(path);
+    return path;
+}
+
+void SetPrintPreview(PrintPreview replacement)
+{
+    preview() = std::move(replacement);
+}
+
+void ShowPrintPreview(QPrinter &printer, const PagePainter &paint, QWidget *parent)
+{
+    if (preview()) {
+        preview()(printer, paint, parent);
+        return;
+    }
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(u"打印预览"_qs);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+    dialog.exec();
+}
+
+OutputProgressDialog::OutputProgressDialog(const QString &label, QWidget *parent)
+    : m_dialog(std::make_unique<QProgressDialog>(label, u"取消"_qs, 0, 0, parent))
+{
+    m_dialog->setWindowTitle(AppTitle);
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setMinimumDuration(500);
+    m_dialog->setAutoReset(false);
+    m_dialog->setAutoClose(false);
+}
+
+OutputProgressDialog::~OutputProgressDialog() = default;
+
+OutputProgress OutputProgressDialog::progress()
+{
+    return [dialog = m_dialog.get()](int done, int total) {
+        dialog->setMaximum(std::max(total, 1));
+        dialog->setValue(std::min(done, std::max(total, 1)));
+        return !dialog->wasCanceled();
+    };
+}
+
+bool HandOverOutput(const OutputResult &result, const QString &path)
+{
+    if (result.status == OutputResult::Cancelled)
+        return false;
+    if (result.status == OutputResult::Failed) {
+        ShowMessage(u"保存失败：%1"_qs.arg(result.error), Dialogs::Ok, Dialogs::Icon::Exclamation);
+        return false;
+    }
+    OpenWithDesktop(path, u"没有找到能打开该文件的程序。文件已保存在：\n%1"_qs);
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "OutputFile.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QProgressDialog;
+class QWidget;
+
+// How the payday windows hand their outputs on: a file saved where the user chooses and given to
+// the desktop's program, a print preview, and progress with cancel while the work runs.
+
+// Asks where to save, starting from the suggested name in the folder of the last output (the
+// documents folder at first); empty when the user cancels. Tests put their own in place; an empty
+// function goes back to the save dialog of Dialogs.
+using SaveFileChooser =
+    std::function<QString(QWidget *parent, const QString &suggestedPath, const QString &filter)>;
+void SetSaveFileChooser(SaveFileChooser chooser);
+// The path the user chose for a file named `fileName`, remembering its folder; empty when cancelled.
+QString ChooseOutputPath(QWidget *parent, const QString &fileName, const QString &filter);
+
+// Shows the pages `paint` draws on the printer in a print preview, from which the user prints.
+// Tests put their own in place; an empty function goes back to QPrintPreviewDialog.
+using PagePainter = std::function<void(QPrinter *printer)>;
+using PrintPreview = std::function<void(QPrinter &printer, const PagePainter &paint, QWidget *parent)>;
+void SetPrintPreview(PrintPreview preview);
+void ShowPrintPreview(QPrinter &printer, const PagePainter &paint, QWidget *parent);
+
+// A progress dialog with cancel that shows after a moment, for work of `label`; its progress()
+// keeps the window responsive between the steps it is told of.
+class OutputProgressDialog {
+public:
+    OutputProgressDialog(const QString &label, QWidget *parent);
+    ~OutputProgressDialog();
+    OutputProgress progress();
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
+// After the writing: a failure is told; a written file goes to the desktop's program, and when
+// none takes it the user is told where it is. True when written.
+bool HandOverOutput(const OutputResult &result, const QString &path);

@@ -1,0 +1,187 @@
+// karvelin-report run as a process on the catalog under test: each output read back, the user's
+// password and right checked, a month without records, bad usage, and never a partial file.
+#include "BankListFiles.h"
+#include "CatalogTest.h"
+#include "PaydayFixture.h"
+#include "Settings.h"
+#include "SheetReader.h"
+#include "TestUsers.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString ReportBinary = QStringLiteral(KARVELIN_REPORT_BIN);
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class TstReportCommand : public CatalogTest {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
+    void init()
+    {
+        newCatalog();
+        FillPayday(*m_catalog);
+        AddUser(*m_catalog, u"clerk"_qs, u"secret"_qs, 3);
+        AddUser(*m_catalog, u"nobody"_qs, u"secret"_qs, 0);
+        SetCompanyName(u"星河科技"_qs);
+        m_out = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup()
+    {
+        m_out.reset();
+        dropCatalog();
+    }
+
+    void payslipsAsPdfAndWorkbook()
+    {
+        const ToolRun pdf =
+            report({u"payslips"_qs, u"--format"_qs, u"pdf"_qs, u"--output"_qs, out(u"工资条.pdf"_qs)});
+        QCOMPARE(pdf.exitCode, 0);
+        QCOMPARE(pdf.out, u"已写出 %1：4 张工资条。\n"_qs.arg(out(u"工资条.pdf"_qs)));
+        QVERIFY(PdfFontsEmbedded(out(u"工资条.pdf"_qs)));
+        const QString text = PdfText(out(u"工资条.pdf"_qs));
+        QCOMPARE(text.count(u"星河科技 工资条"_qs), 4);
+        for (const QString &figure :
+             {u"实发工资:3,105.00"_qs, u"实发工资:12,345.67"_qs, u"实发工资:90.50"_qs})
+            QVERIFY2(text.contains(figure), qPrintable(figure));
+
+        const ToolRun xlsx = report({u"payslips"_qs, u"--department"_qs, u"销售部"_qs, u"--format"_qs,
+                                     u"xlsx"_qs, u"--output"_qs, out(u"工资条.xlsx"_qs)});
+        QCOMPARE(xlsx.exitCode, 0);
+        const QList<QVariantList> rows = ReadFirstSheet(out(u"工资条.xlsx"_qs));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].mid(0, 3), (QVariantList{u"2026-12"_qs, u"10002"_qs, u"李四"_qs}));
+        QCOMPARE(rows[1].last(), QVariant(12345.67));
+    }
+
+    void summaryOverARange()
+    {
+        const ToolRun run = report({u"summary"_qs, u"--month"_qs, u"2026-11"_qs, u"--to"_qs, u"2026-12"_qs,
+                                    u"--format"_qs, u"xlsx"_qs, u"--output"_qs, out(u"汇总.xlsx"_qs)},
+                                   /*withMonth=*/false);
+        QCOMPARE(run.exitCode, 0);
+        const QList<QVariantList> rows = ReadFirstSheet(out(u"汇总.xlsx"_qs));
+        QCOMPARE(rows[0], QVariantList{u"星河科技 月度工资汇总 2026-11至2026-12 全部部门"_qs});
+        QCOMPARE(rows[2].mid(0, 3), (QVariantList{u"研发部"_qs, 2.0, 10000.0}));
+        QCOMPARE(rows.last().mid(0, 3), (QVariantList{u"合计"_qs, 4.0, 25100.5}));
+        QCOMPARE(ReadFirstSheetFormulas(out(u"汇总.xlsx"_qs)).last().value(2), QVariant(u"SUM(C3:C5)"_qs));
+    }
+
+    // The employees the bank cannot pay are in the file and told on standard error.
+    void bankListInGbk()
+    {
+        const ToolRun run = report({u"bank"_qs, u"--format"_qs, u"csv"_qs, u"--encoding"_qs, u"gbk"_qs,
+                                    u"--output"_qs, out(u"bank.csv"_qs)});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, u"已写出 %1：2 人，合计 15,450.67。\n"_qs.arg(out(u"bank.csv"_qs)));
+        QVERIFY(run.err.contains(u"未列入代发：王五（员工编号 10003）没有银行账户"_qs));
+        QFile file(out(u"bank.csv"_qs));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringDecoder gbk("GBK");
+        const QStringList lines = QString(gbk.decode(file.readAll())).split(u"\r\n"_qs);
+        QCOMPARE(lines[1], u"1,张三,110101199001011234,工商银行北京分行,6222020200112233445,3105.00"_qs);
+        QCOMPARE(lines[3], u"合计,共 2 人,,,,15450.67"_qs);
+        QCOMPARE(lines[5], UnpaidHeading);
+    }
+
+    // Each refusal leaves no file behind, says why on standard error, and exits non-zero.
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QStringList pdf = {u"payslips"_qs, u"--month"_qs, u"2026-12"_qs, u"--format"_qs, u"pdf"_qs};
+        QTest::newRow("a month without records")
+            << QStringList{u"payslips"_qs, u"--month"_qs, u"2027-01"_qs, u"--format"_qs,
+                           u"pdf"_qs,      u"--user"_qs,  u"clerk"_qs}
+            << u"secret"_qs << 1 << u"2027-01 没有工资记录，没有写出文件。"_qs;
+        QTest::newRow("a department without records")
+            << pdf + QStringList{u"--department"_qs, u"财务部"_qs, u"--user"_qs, u"clerk"_qs} << u"secret"_qs
+            << 1 << u"2026-12 财务部 没有工资记录，没有写出文件。"_qs;
+        QTest::newRow("a wrong password")
+            << pdf + QStringList{u"--user"_qs, u"clerk"_qs} << u"Secret"_qs << 1 << u"用户名或密码错误。"_qs;
+        QTest::newRow("an unknown user")
+            << pdf + QStringList{u"--user"_qs, u"nemo"_qs} << u"secret"_qs << 1 << u"用户名或密码错误。"_qs;
+        QTest::newRow("no right to read salaries")
+            << pdf + QStringList{u"--user"_qs, u"nobody"_qs} << u"secret"_qs << 1
+            << u"用户 nobody 没有查看工资的权限。"_qs;
+        QTest::newRow("no password") << pdf + QStringList{u"--user"_qs, u"clerk"_qs} << QString() << 1
+                                     << u"标准输入中没有密码。"_qs;
+        QTest::newRow("a month in another form")
+            << QStringList{u"payslips"_qs, u"--month"_qs, u"2026/12"_qs, u"--format"_qs,
+                           u"pdf"_qs,      u"--user"_qs,  u"clerk"_qs}
+            << u"secret"_qs << 2 << u"--month 应写作 yyyy-MM，例如 2026-12，而不是“2026/12”。"_qs;
+        QTest::newRow("a format the kind has not")
+            << QStringList{u"payslips"_qs, u"--month"_qs, u"2026-12"_qs, u"--format"_qs,
+                           u"csv"_qs,      u"--user"_qs,  u"clerk"_qs}
+            << u"secret"_qs << 2 << u"payslips 只能写成 pdf 或 xlsx。"_qs;
+        QTest::newRow("no user") << pdf << u"secret"_qs << 2 << u"缺少 --user。"_qs;
+        QTest::newRow("an unknown kind")
+            << QStringList{u"salaries"_qs, u"--month"_qs, u"2026-12"_qs, u"--format"_qs,
+                           u"pdf"_qs,      u"--user"_qs,  u"clerk"_qs}
+            << u"secret"_qs << 2 << u"请给出要写的资料：payslips、summary 或 bank。"_qs;
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, password);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const ToolRun run = tool(arguments + QStringList{u"--output"_qs, out(u"out.pdf"_qs)},
+                                 password.isNull() ? QByteArray() : password.toUtf8() + '\n');
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(u"karvelin-report: "_qs + message), qPrintable(run.err));
+        QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void aFolderThatIsNotThereFails()
+    {
+        const ToolRun run =
+            report({u"payslips"_qs, u"--format"_qs, u"pdf"_qs, u"--output"_qs, out(u"none/x.pdf"_qs)});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains(u"无法在"_qs));
+    }
+
+private:
+    QString out(const QString &name) const { return m_out->filePath(name); }
+    // As the clerk, for the month of the fixture unless the arguments name one.
+    ToolRun report(const QStringList &arguments, bool withMonth = true)
+    {
+        QStringList all = arguments + QStringList{u"--user"_qs, u"clerk"_qs};
+        if (withMonth)
+            all << u"--month"_qs << PaydayMonth;
+        return tool(all, "secret\n");
+    }
+    ToolRun tool(const QStringList &arguments, const QByteArray &input)
+    {
+        QProcess process;
+        process.start(ReportBinary, arguments + QStringList{u"--settings-dir"_qs, m_catalog->folder()});
+        if (!process.waitForStarted())
+            return {};
+        process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(120000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    std::unique_ptr<QTemporaryDir> m_out;
+};
+
+QTEST_GUILESS_MAIN(TstReportCommand)
+#include "tst_report_command.moc"
