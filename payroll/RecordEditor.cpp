@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "EmployeeNames.h"
 #include "Employees.h"
+#include "GridRows.h"
 #include "PayRules.h"
 #include "RecordsetGrid.h"
 #include "Twips.h"
@@ -251,7 +252,7 @@ QSize RecordEditor::sizeHint() const
     // The form keeps the margin at its right that its first column keeps at its left.
     const QSize room(right + 1 + px(m_design.columns.first().labelLeft),
                      px(m_design.gridTop + 30 + 2 * BarHeight, Qt::Vertical) +
-                         grdDataGrid->heightForRows(GridRowsAtOpening));
+                         HeightForRows(grdDataGrid, GridRowsAtOpening));
     return pxRect(0, 0, m_design.sizeTwips.width(), m_design.sizeTwips.height()).size().expandedTo(room);
 }
 

@@ -3,6 +3,7 @@
 #include "ChildWindow.h"
 #include "DesktopExport.h"
 #include "Dialogs.h"
+#include "GridRows.h"
 #include "PayslipOutputs.h"
 #include "Recordset.h"
 #include "RecordsetGrid.h"
@@ -106,7 +107,7 @@ QSize gzxx_cx::sizeHint() const
     const QSize design = TwipsToPixels(DesignSize).size();
     const int gridBottomMargin = TwipsToPixels(DesignSize.bottom() - GridPlace.bottom(), Qt::Vertical);
     return design.expandedTo(
-        {0, DataGrid1->y() + DataGrid1->heightForRows(GridRowsAtOpening) + gridBottomMargin});
+        {0, DataGrid1->y() + HeightForRows(DataGrid1, GridRowsAtOpening) + gridBottomMargin});
 }
 
 // Only the grid grows and shrinks with the window; every other control keeps its place.

@@ -3,6 +3,7 @@
 #include "ChildWindow.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "GridRows.h"
 #include "NamedControl.h"
 #include "OutputSaving.h"
 #include "PaydayChoices.h"
@@ -88,7 +89,7 @@ gzxx_hz::gzxx_hz(QWidget *parent) : QWidget(parent)
     cmdClose = Named(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs);
 
     tabResult = Named(new QTabWidget(this), u"tabResult"_qs);
-    DataGrid1 = Named(new QTableView(tabResult), u"DataGrid1"_qs);
+    DataGrid1 = Named(new GridShowingRows<QTableView>(10, tabResult), u"DataGrid1"_qs);
     m_model = new SummaryModel(this);
     DataGrid1->setModel(m_model);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -2,11 +2,11 @@
 
 #include "DbError.h"
 #include "Dialogs.h"
+#include "GridRows.h"
 #include "Recordset.h"
 #include "RecordsetModel.h"
 
 #include <QHeaderView>
-#include <QStyle>
 
 namespace {
 
@@ -73,12 +73,6 @@ Recordset *RecordsetGrid::dataSource() const
     return m_model->recordset();
 }
 
-int RecordsetGrid::heightForRows(int rows) const
-{
-    return 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
-           rows * verticalHeader()->defaultSectionSize() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-}
-
 void RecordsetGrid::setRowsShown(int rows)
 {
     m_rowsShown = rows;
@@ -89,7 +83,7 @@ QSize RecordsetGrid::sizeHint() const
 {
     QSize hint = QTableView::sizeHint();
     if (m_rowsShown > 0)
-        hint.setHeight(heightForRows(m_rowsShown));
+        hint.setHeight(HeightForRows(this, m_rowsShown));
     return hint;
 }
 

@@ -24,9 +24,6 @@ public:
     std::function<bool(int column)> beforeEdit;
     using QTableView::edit;
 
-    // The height that shows `rows` rows below the column headers, with room for a horizontal
-    // scroll bar.
-    int heightForRows(int rows) const;
     // How many rows the grid asks room for in its size hint; 0 (the default) leaves the view's own.
     void setRowsShown(int rows);
     QSize sizeHint() const override;

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -31,9 +32,11 @@ struct ChildKind {
     QString entry;  // the menu entry that opens it
     QString window; // its object name
     QSize designTwips;
+    QString button = {}; // pressed in the window of the entry to open it, with the first row current
 };
 
-// Every window the menus open; the record windows with their designed sizes.
+// Every window the menus open, and those the employee list opens; the record windows with their
+// designed sizes.
 const QList<ChildKind> Children = {
     {u"menuAddpay"_qs, u"gzxx"_qs, {7110, 5895}},
     {u"menu_cf"_qs, u"gzxx_cf"_qs, {5775, 4275}},
@@ -44,10 +47,16 @@ const QList<ChildKind> Children = {
     {u"menu_jia"_qs, u"frmUser"_qs, {}},
     {u"m1(0)"_qs, u"zngl_bm"_qs, {}},
     {u"menuPayRules"_qs, u"gzgz"_qs, {}},
+    {u"menuPayslip"_qs, u"gzt"_qs, {}},
+    {u"menuSummary"_qs, u"gzxx_hz"_qs, {}},
+    {u"menuBankList"_qs, u"dfgz"_qs, {}},
+    {u"menu_info"_qs, u"ygxx_kc"_qs, {}, u"CmdDeductions"_qs},
+    {u"menu_info"_qs, u"yhzh"_qs, {}, u"CmdBank"_qs},
 };
 
 // The windows whose grid grows with them.
-const QStringList GrowingGrids = {u"gzxx"_qs, u"gzxx_cf"_qs, u"gzxx_jl"_qs, u"gzxx_cx"_qs, u"ygxx"_qs};
+const QStringList GrowingGrids = {u"gzxx"_qs, u"gzxx_cf"_qs, u"gzxx_jl"_qs, u"gzxx_cx"_qs,
+                                  u"ygxx"_qs, u"gzxx_hz"_qs, u"dfgz"_qs};
 
 QRect rectIn(const QWidget *widget, const QWidget *ancestor)
 {
@@ -69,6 +78,15 @@ class TstDesktop : public QObject {
     QMdiSubWindow *open(const QString &entry)
     {
         m_main->findChild<QAction *>(entry)->trigger();
+        return area()->activeSubWindow();
+    }
+    QMdiSubWindow *open(const ChildKind &kind)
+    {
+        QMdiSubWindow *frame = open(kind.entry);
+        if (kind.button.isEmpty())
+            return frame;
+        frame->widget()->findChild<QTableView *>()->selectRow(0);
+        frame->widget()->findChild<QAbstractButton *>(kind.button)->click();
         return area()->activeSubWindow();
     }
 
@@ -125,16 +143,22 @@ private slots:
     void everyWindowOpensInsideTheAreaShowingItsRows()
     {
         QFETCH(ChildKind, kind);
-        QMdiSubWindow *frame = open(kind.entry);
+        QMdiSubWindow *frame = open(kind);
         QVERIFY(frame);
         QWidget *window = frame->widget();
         QCOMPARE(window->objectName(), kind.window);
         QCOMPARE(frame->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
 
+        // Inside the area; a window whose smallest size is larger keeps that size, and the area
+        // scrolls to the rest rather than cutting its controls off.
         const QRect room = area()->viewport()->rect();
-        QVERIFY2(room.contains(frame->geometry()),
-                 qPrintable(
-                     u"%1 in %2"_qs.arg(QVariant(frame->geometry()).toString(), QVariant(room).toString())));
+        const QSize smallest = frame->minimumSizeHint();
+        if (room.width() >= smallest.width() && room.height() >= smallest.height())
+            QVERIFY2(room.contains(frame->geometry()),
+                     qPrintable(u"%1 in %2"_qs.arg(QVariant(frame->geometry()).toString(),
+                                                   QVariant(room).toString())));
+        else
+            QVERIFY(frame->width() >= smallest.width() && frame->height() >= smallest.height());
         if (!kind.designTwips.isEmpty()) {
             const QSize designed = TwipsToPixels(QRectF(QPointF(), kind.designTwips)).size();
             QVERIFY(frame->width() >= designed.width() && frame->height() >= designed.height());
@@ -142,15 +166,15 @@ private slots:
         // Every control in sight, unless the area is too small for the window's own size.
         const bool roomy =
             frame->sizeHint().height() <= room.height() && frame->sizeHint().width() <= room.width();
-        if (!roomy)
-            QCOMPARE(frame->height(), room.height());
+        if (frame->sizeHint().height() > room.height())
+            QCOMPARE(frame->height(), std::max(room.height(), smallest.height()));
         for (const QWidget *control : window->findChildren<QWidget *>()) {
             if (!control->isVisibleTo(window) || control->parentWidget()->inherits("QAbstractScrollArea"))
                 continue;
             if (roomy)
                 QVERIFY2(window->rect().contains(rectIn(control, window)), qPrintable(control->objectName()));
         }
-        if (const auto *grid = window->findChild<RecordsetGrid *>();
+        if (const auto *grid = window->findChild<QTableView *>();
             grid && GrowingGrids.contains(kind.window)) {
             const int rows = (grid->viewport()->height()) / grid->verticalHeader()->defaultSectionSize();
             if (roomy)
@@ -187,8 +211,12 @@ private slots:
     {
         QFETCH(QString, entry);
         QMdiSubWindow *frame = open(entry);
+        const QSize room = area()->viewport()->size();
+        const QSize smallest = frame->minimumSizeHint();
+        if (smallest.width() >= room.width() || smallest.height() >= room.height())
+            QSKIP("the window is no smaller than this screen's work area");
         frame->resize(frame->size() - QSize(80, 80));
-        const auto *grid = frame->widget()->findChild<RecordsetGrid *>();
+        const auto *grid = frame->widget()->findChild<QTableView *>();
         const QSize before = grid->size();
         frame->showMaximized();
         QTRY_VERIFY(frame->isMaximized());
@@ -251,13 +279,17 @@ private slots:
 
         // Tiled, every window keeps at least its smallest size: the area scrolls rather than the
         // main window growing past the screen.
+        qsizetype menuWindows = 0;
         for (const ChildKind &kind : Children)
-            open(kind.entry);
+            if (kind.button.isEmpty()) {
+                open(kind.entry);
+                ++menuWindows;
+            }
         const QRect mainPlace = m_main->geometry();
         emit menu->aboutToShow();
         m_main->findChild<QAction *>(u"menuTile"_qs)->trigger();
         const QList<QMdiSubWindow *> windows = area()->subWindowList();
-        QCOMPARE(windows.size(), Children.size());
+        QCOMPARE(windows.size(), menuWindows);
         for (int i = 0; i < windows.size(); ++i)
             for (int j = i + 1; j < windows.size(); ++j)
                 QVERIFY(!windows[i]->geometry().intersects(windows[j]->geometry()));
