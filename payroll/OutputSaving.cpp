@@ -10,12 +10,6 @@
 
 namespace {
 
-SaveFileChooser &chooser()
-{
-    static SaveFileChooser current;
-    return current;
-}
-
 PrintPreview &preview()
 {
     static PrintPreview current;
@@ -24,16 +18,10 @@ PrintPreview &preview()
 
 } // namespace
 
-void SetSaveFileChooser(SaveFileChooser replacement)
+QString ChooseOutputPath(const QString &fileName, const QString &filter)
 {
-    chooser() = std::move(replacement);
-}
-
-QString ChooseOutputPath(QWidget *parent, const QString &fileName, const QString &filter)
-{
-    const QString suggested = QDir(SaveFolder()).filePath(fileName);
-    const QString path = chooser() ? chooser()(parent, suggested, filter)
-                                   : Dialogs::current().saveFileName(u"保存"_qs, suggested, filter);
+    const QString path =
+        Dialogs::current().saveFileName(u"保存"_qs, QDir(SaveFolder()).filePath(fileName), filter);
     if (!path.isEmpty())
         RememberSaveFolder(path);
     return path;

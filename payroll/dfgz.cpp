@@ -136,7 +136,7 @@ void dfgz::save(const QString &suffix, const QString &filter)
         return;
     }
     const QString path = ChooseOutputPath(
-        this, OutputFileName(u"代发工资清单"_qs, m_table.months, m_table.department, suffix), filter);
+        OutputFileName(u"代发工资清单"_qs, m_table.months, m_table.department, suffix), filter);
     if (path.isEmpty())
         return;
     const CsvEncoding encoding =

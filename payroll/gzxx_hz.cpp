@@ -310,9 +310,9 @@ void gzxx_hz::exportWorkbook()
         ShowMessage(NoRecordsMessage(table.months, table.departmentLabel));
         return;
     }
-    const QString path = ChooseOutputPath(
-        this, OutputFileName(u"月度工资汇总"_qs, table.months, table.departmentLabel, u"xlsx"_qs),
-        u"Excel 工作簿 (*.xlsx)"_qs);
+    const QString path =
+        ChooseOutputPath(OutputFileName(u"月度工资汇总"_qs, table.months, table.departmentLabel, u"xlsx"_qs),
+                         u"Excel 工作簿 (*.xlsx)"_qs);
     if (!path.isEmpty())
         HandOverOutput(WriteSummaryWorkbook(table, path), path);
 }
@@ -325,7 +325,7 @@ void gzxx_hz::saveChart()
         return;
     }
     const QString path =
-        ChooseOutputPath(this, OutputFileName(u"工资图表"_qs, table.months, table.departmentLabel, u"png"_qs),
+        ChooseOutputPath(OutputFileName(u"工资图表"_qs, table.months, table.departmentLabel, u"png"_qs),
                          u"PNG 图片 (*.png)"_qs);
     if (path.isEmpty())
         return;
