@@ -224,6 +224,21 @@ private slots:
         QVERIFY(frame->widget()->rect().contains(rectIn(grid, frame->widget())));
     }
 
+    // Every window, however it opens, comes back where it was when it closed.
+    void everyWindowComesBackWhereItWas_data() { everyWindowOpensInsideTheAreaShowingItsRows_data(); }
+    void everyWindowComesBackWhereItWas()
+    {
+        QFETCH(ChildKind, kind);
+        QPointer<QMdiSubWindow> frame = open(kind);
+        const QRect place(QPoint(25, 15), frame->size());
+        if (!area()->viewport()->rect().contains(place))
+            QSKIP("the window is no smaller than this screen's work area");
+        frame->setGeometry(place);
+        frame->close();
+        QTRY_VERIFY(!frame);
+        QCOMPARE(open(kind)->geometry(), place);
+    }
+
     // Each window comes back where and as large as it was, and never outside the work area.
     void placeAndSizeAreKept()
     {
