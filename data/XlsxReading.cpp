@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <minizip/unzip.h>
 #include <optional>
 
@@ -50,7 +51,8 @@ public:
             info.uncompressed_size > LargestPart || unzOpenCurrentFile(m_zip) != UNZ_OK)
             throw DbError(unreadable(m_path, u"%1 无法解压。"_qs.arg(name)));
         QByteArray bytes;
-        bytes.reserve(qsizetype(info.uncompressed_size));
+        // What the directory claims is reserved only up to a size that any sheet of rows may have.
+        bytes.reserve(qsizetype(std::min<quint64>(info.uncompressed_size, 16 * 1024 * 1024)));
         char buffer[65536];
         int got = 0;
         while ((got = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
@@ -141,8 +143,10 @@ QString stringItem(QXmlStreamReader &xml)
             ++depth;
             if (xml.name() == u"rPh")
                 phonetic = true;
-            else if (xml.name() == u"t" && !phonetic)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements), --depth;
+            else if (xml.name() == u"t" && !phonetic) {
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth; // its end is read
+            }
             break;
         case QXmlStreamReader::EndElement:
             --depth;

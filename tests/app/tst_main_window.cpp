@@ -114,6 +114,7 @@ private slots:
         const QStringList expected = {
             u"menuSystem 系统管理"_qs,        u"  menuLogin 重新登陆"_qs,
             u"  menu_modify 修改密码"_qs,     u"  menu_jia 添加用户"_qs,
+            u"  menuImport 数据导入"_qs,      u"  menuBackup 备份/恢复"_qs,
             u"  menuExit 退出系统"_qs,        u"m(1) 职能管理"_qs,
             u"  m1(0) 部门管理"_qs,           u"menuManrecord 员工信息管理"_qs,
             u"  menu_info 员工基本信息"_qs,   u"menuPay 员工工资管理"_qs,
