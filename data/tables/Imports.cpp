@@ -161,7 +161,7 @@ private:
     QStringList m_columns;
     QHash<QString, QString> m_employees;
     QHash<QString, int> m_linesOfIds; // the ids of the file's rows so far, with their lines
-    QHash<QString, bool> m_mapped;
+    QHash<QString, bool> m_mapped; // for the row being checked: the columns it writes
 };
 
 } // namespace
