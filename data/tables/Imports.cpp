@@ -161,7 +161,7 @@ private:
     QStringList m_columns;
     QHash<QString, QString> m_employees;
     QHash<QString, int> m_linesOfIds; // the ids of the file's rows so far, with their lines
-    QHash<QString, bool> m_mapped; // for the row being checked: the columns it writes
+    QHash<QString, bool> m_mapped;    // for the row being checked: the columns it writes
 };
 
 } // namespace
@@ -233,6 +233,8 @@ int writeRows(const ConnectionPtr &connection, const Check &check, const Progres
     QSqlDatabase db = connection->database();
     if (!db.transaction())
         throw DbError(ErrorDescription(db.lastError()));
+    // Freed after the rollback below: a server frees no statement while its failed transaction is open.
+    QHash<QStringList, QSqlQuery> inserts;
     auto rollBack = qScopeGuard([&] { db.rollback(); });
     int written = 0;
     for (const CheckedRow &row : check.rows) {
@@ -245,16 +247,23 @@ int writeRows(const ConnectionPtr &connection, const Check &check, const Progres
                 used.append(names.at(i));
                 values.append(row.values.at(i));
             }
-        const QString marks = QStringList(used.size(), u"?"_qs).join(u", "_qs);
-        try {
-            // On the transaction's own link: a failure must not make it look for a fresh one.
-            RunQueryOn(db, connection->dialect(),
-                       u"insert into [%1] (%2) values (%3)"_qs.arg(tableName(check.table),
-                                                                   used.join(u", "_qs), marks),
-                       values);
-        } catch (const DbError &error) {
-            throw DbError(u"第 %1 行没有写入：%2"_qs.arg(row.line).arg(error.description()));
+        // Rows that write the same columns share one prepared statement: one round trip each.
+        auto insert = inserts.find(used);
+        if (insert == inserts.end()) {
+            const QString statement =
+                connection->dialect().statement(u"insert into [%1] (%2) values (%3)"_qs.arg(
+                    tableName(check.table), used.join(u", "_qs),
+                    QStringList(used.size(), u"?"_qs).join(u", "_qs)));
+            insert = inserts.insert(used, QSqlQuery(db));
+            insert->setForwardOnly(true);
+            if (!insert->prepare(statement))
+                throw DbError(ErrorDescription(insert->lastError()));
         }
+        for (qsizetype i = 0; i < values.size(); ++i)
+            insert->bindValue(int(i), values.at(i));
+        if (!insert->exec())
+            throw DbError(
+                u"第 %1 行没有写入：%2"_qs.arg(row.line).arg(ErrorDescription(insert->lastError())));
         if (++written % 64 == 0)
             report(progress, written, total);
     }
