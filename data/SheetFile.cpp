@@ -54,7 +54,7 @@ bool isXlsx(QFile &file)
 
 } // namespace
 
-QList<SheetRow> ReadCsv(const QByteArray &bytes, TextEncoding encoding)
+QList<SheetRow> ReadCsv(const QByteArray &bytes, TextEncoding encoding, const ReadingProgress &progress)
 {
     const QString text = decoded(bytes, encoding);
     QList<SheetRow> rows;
@@ -63,6 +63,7 @@ QList<SheetRow> ReadCsv(const QByteArray &bytes, TextEncoding encoding)
     int line = 1;
     bool quoted = false;    // inside a quoted field
     bool wasQuoted = false; // the field began with a quote
+    qsizetype i = 0;
     const auto endField = [&] {
         row.cells.append({field, SheetCell::Kind::Text});
         field.clear();
@@ -73,8 +74,10 @@ QList<SheetRow> ReadCsv(const QByteArray &bytes, TextEncoding encoding)
         if (!allEmpty(row.cells))
             rows.append(std::move(row));
         row = SheetRow{line, {}};
+        if (line % 256 == 0)
+            ReportReading(progress, qint64(i), text.size());
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (quoted) {
             if (c == u'"') {
@@ -110,7 +113,7 @@ QList<SheetRow> ReadCsv(const QByteArray &bytes, TextEncoding encoding)
     return rows;
 }
 
-QList<SheetRow> ReadSheetFile(const QString &path, TextEncoding encoding)
+QList<SheetRow> ReadSheetFile(const QString &path, TextEncoding encoding, const ReadingProgress &progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -119,9 +122,9 @@ QList<SheetRow> ReadSheetFile(const QString &path, TextEncoding encoding)
         throw DbError(u"文件 %1 太大，不能导入。"_qs.arg(QFileInfo(path).fileName()));
     if (isXlsx(file)) {
         file.close();
-        return ReadXlsx(path);
+        return ReadXlsx(path, progress);
     }
-    return ReadCsv(file.readAll(), encoding);
+    return ReadCsv(file.readAll(), encoding, progress);
 }
 
 QString DateOfSerialNumber(const QString &number, bool calendar1904)
@@ -146,4 +149,11 @@ QString DateOfSerialNumber(const QString &number, bool calendar1904)
     if (seconds == 0)
         return DateText(date);
     return DateTimeText(QDateTime(date, QTime(0, 0).addSecs(seconds)));
+}
+
+void ReportReading(const ReadingProgress &progress, qint64 done, qint64 total)
+{
+    // In thousandths, which an int holds for any file.
+    if (progress && !progress(total > 0 ? int(done * 1000 / total) : 0, 1000))
+        throw DbError(u"读取已取消。"_qs);
 }

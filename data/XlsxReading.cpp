@@ -271,7 +271,8 @@ SheetCell readCell(QXmlStreamReader &xml, const SheetContext &context)
     return {value, value.isEmpty() ? SheetCell::Kind::Text : SheetCell::Kind::Number};
 }
 
-QList<SheetRow> readSheet(const QByteArray &bytes, const SheetContext &context, const QString &part)
+QList<SheetRow> readSheet(const QByteArray &bytes, const SheetContext &context, const QString &part,
+                          const ReadingProgress &progress)
 {
     QList<SheetRow> rows;
     QXmlStreamReader xml(bytes);
@@ -314,6 +315,8 @@ QList<SheetRow> readSheet(const QByteArray &bytes, const SheetContext &context, 
             empty = empty && cell.text.isEmpty();
         if (!empty)
             rows.append(std::move(row));
+        if (rows.size() % 256 == 0)
+            ReportReading(progress, xml.characterOffset(), bytes.size());
     }
     requireWellFormed(xml, context.path, part);
     return rows;
@@ -321,7 +324,7 @@ QList<SheetRow> readSheet(const QByteArray &bytes, const SheetContext &context, 
 
 } // namespace
 
-QList<SheetRow> ReadXlsx(const QString &path)
+QList<SheetRow> ReadXlsx(const QString &path, const ReadingProgress &progress)
 {
     ZipFile zip(path);
     const Workbook book = readWorkbook(zip.requiredPart(u"xl/workbook.xml"_qs), path);
@@ -338,5 +341,5 @@ QList<SheetRow> ReadXlsx(const QString &path)
         context.strings = readSharedStrings(*strings, path);
     if (const std::optional<QByteArray> styles = zip.part(u"xl/styles.xml"_qs))
         context.dateStyles = readDateStyles(*styles, path);
-    return readSheet(zip.requiredPart(sheetPart), context, sheetPart);
+    return readSheet(zip.requiredPart(sheetPart), context, sheetPart, progress);
 }

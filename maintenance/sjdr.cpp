@@ -162,8 +162,7 @@ void sjdr::readFile()
     const auto encoding = TextEncoding(cboEncoding->currentData().toInt());
     QList<SheetRow> rows;
     if (!ReportLongWork(runWork(u"正在读取文件……"_qs, [&](const auto &progress) {
-            progress(0, 0);
-            rows = ReadSheetFile(path, encoding);
+            rows = ReadSheetFile(path, encoding, progress);
         })))
         return;
     if (rows.size() < 2) {

@@ -110,6 +110,25 @@ private slots:
                               u"3: 10001 | 张三  | 研发部 | @1988-11-15"_qs}));
     }
 
+    void readingCanBeStopped()
+    {
+        QByteArray bytes;
+        for (int line = 0; line < 2000; ++line)
+            bytes += "10001,迟到\n";
+        QList<int> seen;
+        QCOMPARE(ReadCsv(bytes, TextEncoding::Utf8,
+                         [&](int done, int total) {
+                             seen << done;
+                             return total == 1000;
+                         })
+                     .size(),
+                 2000);
+        QVERIFY(!seen.isEmpty());
+        QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()) && seen.last() <= 1000);
+        QCOMPARE(DbErrorText([&] { ReadCsv(bytes, TextEncoding::Utf8, [](int, int) { return false; }); }),
+                 u"读取已取消。"_qs);
+    }
+
     void serialNumbers_data()
     {
         QTest::addColumn<QString>("number");
