@@ -103,7 +103,8 @@ void ShowMainWindow()
 {
     auto *main = new frmMain;
     main->show();
-    backUpAtFirstStartOfDay(main);
+    // Once the window stands: the user sees where the program is while the copy is taken.
+    QTimer::singleShot(0, main, [main] { backUpAtFirstStartOfDay(main); });
 }
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)

@@ -88,8 +88,8 @@ private slots:
         LogInAs(u"admin"_qs);
         ShowMainWindow();
         const ConnectionParams catalog = ProgramConnectionParams();
+        QTRY_VERIFY(!DailyBackupDue(catalog, QDate::currentDate()));
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
-        QCOMPARE(DailyBackupDue(catalog, QDate::currentDate()), false);
         if (CopiesCatalogItself(catalog))
             QCOMPARE(QDir(DailyBackupFolder(catalog)).entryList(QDir::Files).size(), 1);
     }
