@@ -1,7 +1,12 @@
 #include "frmMain.h"
 
+#include "CatalogBackup.h"
 #include "ChildWindow.h"
 #include "DateText.h"
+#include "Database.h"
+#include "DbError.h"
+#include "Dialogs.h"
+#include "LongWork.h"
 #include "SessionWindows.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
@@ -47,6 +52,8 @@ const QList<Menu> &Menus()
          {{u"menuLogin"_qs, u"重新登陆"_qs, u'L'},
           {u"menu_modify"_qs, u"修改密码"_qs, u'P'},
           {u"menu_jia"_qs, u"添加用户"_qs, u'U'},
+          {u"menuImport"_qs, u"数据导入"_qs, u'I'},
+          {u"menuBackup"_qs, u"备份/恢复"_qs, u'B'},
           {u"menuExit"_qs, u"退出系统"_qs, u'X'}}},
         {u"m(1)"_qs, u"职能管理"_qs, u'F', {{u"m1(0)"_qs, u"部门管理"_qs, u'D'}}},
         {u"menuManrecord"_qs, u"员工信息管理"_qs, u'M', {{u"menu_info"_qs, u"员工基本信息"_qs, u'I'}}},
@@ -92,11 +99,37 @@ QString SingleText(double value)
     return QString::fromLatin1(text, result.ptr - text);
 }
 
+// An embedded catalog is the only copy of the payroll: the first start of each day copies it, and a
+// copy that fails is reported, since nothing else would notice.
+void backUpAtFirstStartOfDay(QWidget *parent)
+{
+    const QDate today = QDate::currentDate();
+    ConnectionParams catalog;
+    try {
+        catalog = ProgramConnectionParams();
+    } catch (const DbError &) {
+        return; // the login that came before has said what is wrong with the settings
+    }
+    if (!DailyBackupDue(catalog, today))
+        return;
+    const LongWorkOutcome outcome =
+        RunLongWork(parent, u"正在做今天的自动备份……"_qs, [&](const auto &progress) {
+            progress(0, 0);
+            TakeDailyBackup(catalog, today);
+        });
+    if (!outcome.error.isEmpty())
+        ShowMessage(u"今天的自动备份没有完成：%1"_qs.arg(outcome.error), Dialogs::Ok,
+                    Dialogs::Icon::Exclamation);
+}
+
 } // namespace
 
 void ShowMainWindow()
 {
-    (new frmMain)->show();
+    auto *main = new frmMain;
+    main->show();
+    // Once the window stands: the user sees where the program is while the copy is taken.
+    QTimer::singleShot(0, main, [main] { backUpAtFirstStartOfDay(main); });
 }
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)

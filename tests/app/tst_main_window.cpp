@@ -114,6 +114,7 @@ private slots:
         const QStringList expected = {
             u"menuSystem 系统管理(&S)"_qs,        u"  menuLogin 重新登陆(&L)"_qs,
             u"  menu_modify 修改密码(&P)"_qs,     u"  menu_jia 添加用户(&U)"_qs,
+            u"  menuImport 数据导入(&I)"_qs,      u"  menuBackup 备份/恢复(&B)"_qs,
             u"  menuExit 退出系统(&X)"_qs,        u"m(1) 职能管理(&F)"_qs,
             u"  m1(0) 部门管理(&D)"_qs,           u"menuManrecord 员工信息管理(&M)"_qs,
             u"  menu_info 员工基本信息(&I)"_qs,   u"menuPay 员工工资管理(&P)"_qs,
