@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QStandardPaths>
@@ -54,16 +52,12 @@ void SetPrintPreview(PrintPreview replacement)
     preview() = std::move(replacement);
 }
 
-void ShowPrintPreview(QPrinter &printer, const PagePainter &paint, QWidget *parent)
+void ShowPrintPreview(const PrintPages &pages, QWidget *parent)
 {
-    if (preview()) {
-        preview()(printer, paint, parent);
-        return;
-    }
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(u"打印预览"_qs);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
-    dialog.exec();
+    if (preview())
+        preview()(pages, parent);
+    else
+        ShowPrintPreviewDialog(pages, parent);
 }
 
 OutputProgressDialog::OutputProgressDialog(const QString &label, QWidget *parent)

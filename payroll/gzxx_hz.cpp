@@ -5,8 +5,8 @@
 #include "Dialogs.h"
 #include "NamedControl.h"
 #include "OutputSaving.h"
-#include "PayCharts.h"
 #include "PaydayChoices.h"
+#include "PaydayLibrary.h"
 #include "SalaryMonths.h"
 #include "SalaryRecords.h"
 #include "Settings.h"
@@ -19,8 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTabWidget>
@@ -229,16 +229,11 @@ void gzxx_hz::print()
         ShowMessage(NoRecordsMessage(table.months, table.departmentLabel));
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(table.title());
-    UseSummaryPage(printer);
-    ShowPrintPreview(
-        printer,
-        [&](QPrinter *device) {
-            QPainter painter(device);
-            PaintSummary(painter, *device, table);
-        },
-        this);
+    const PrintPages pages{table.title(), UseSummaryPage, [&](QPagedPaintDevice &device) {
+                               QPainter painter(&device);
+                               PaintSummary(painter, device, table);
+                           }};
+    ShowPrintPreview(pages, this);
 }
 
 void gzxx_hz::exportWorkbook()

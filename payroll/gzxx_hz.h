@@ -41,7 +41,7 @@ public:
     QTabWidget *tabResult;
     QTableView *DataGrid1;
     QWidget *chartPanel;
-    QWidget *chartMonths;      // gross and net of the last twelve months (PayCharts.h)
+    QWidget *chartMonths;      // gross and net of the last twelve months (PaydayLibrary.h)
     QWidget *chartDepartments; // the last month by department
 
 private:

@@ -1,6 +1,7 @@
-// The charts library: Qt Charts behind the two functions of PayCharts.h. It uses nothing of the
-// program's own, so that loading it needs nothing the program might not have linked.
-#include "PayCharts.h"
+// The payday library: Qt Charts and Qt PrintSupport behind the functions of PaydayLibrary.h. It
+// uses nothing of the program's own, so that loading it needs nothing the program might not have
+// linked.
+#include "PaydayLibrary.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -8,6 +9,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QValueAxis>
 #include <algorithm>
 
@@ -82,4 +85,16 @@ extern "C" Q_DECL_EXPORT void KarvelinShowChart(QWidget *view, const PayChart &d
     QChart *old = chartView->chart();
     chartView->setChart(chart);
     delete old;
+}
+
+extern "C" Q_DECL_EXPORT void KarvelinPrintPreview(const PrintPages &pages, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(pages.documentName);
+    pages.usePage(printer);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(u"打印预览"_qs);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&](QPrinter *device) { pages.paint(*device); });
+    dialog.exec();
 }
