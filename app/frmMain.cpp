@@ -2,8 +2,8 @@
 
 #include "CatalogBackup.h"
 #include "ChildWindow.h"
-#include "DateText.h"
 #include "Database.h"
+#include "DateText.h"
 #include "DbError.h"
 #include "Dialogs.h"
 #include "LongWork.h"
@@ -101,7 +101,7 @@ QString SingleText(double value)
 
 // An embedded catalog is the only copy of the payroll: the first start of each day copies it, and a
 // copy that fails is reported, since nothing else would notice.
-void backUpAtFirstStartOfDay(QWidget *parent)
+void backUpAtFirstStartOfDay()
 {
     const QDate today = QDate::currentDate();
     ConnectionParams catalog;
@@ -112,11 +112,10 @@ void backUpAtFirstStartOfDay(QWidget *parent)
     }
     if (!DailyBackupDue(catalog, today))
         return;
-    const LongWorkOutcome outcome =
-        RunLongWork(parent, u"正在做今天的自动备份……"_qs, [&](const auto &progress) {
-            progress(0, 0);
-            TakeDailyBackup(catalog, today);
-        });
+    const LongWorkOutcome outcome = RunLongWork(u"正在做今天的自动备份……"_qs, [&](const auto &progress) {
+        progress(0, 0);
+        TakeDailyBackup(catalog, today);
+    });
     if (!outcome.error.isEmpty())
         ShowMessage(u"今天的自动备份没有完成：%1"_qs.arg(outcome.error), Dialogs::Ok,
                     Dialogs::Icon::Exclamation);
@@ -129,7 +128,7 @@ void ShowMainWindow()
     auto *main = new frmMain;
     main->show();
     // Once the window stands: the user sees where the program is while the copy is taken.
-    QTimer::singleShot(0, main, [main] { backUpAtFirstStartOfDay(main); });
+    QTimer::singleShot(0, main, [] { backUpAtFirstStartOfDay(); });
 }
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)

@@ -168,14 +168,9 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     TestCatalog catalog;
     fillCatalog(catalog);
-    // SQLite's page cache fills up to its fixed size while a month is first read, and the first PDF
-    // loads the fonts; each month is read and one PDF written beforehand, so that the memory measured
-    // is that of the slips and not of a cache that stops growing at its size, whichever runs first.
-    for (int slips : {Small, Large}) {
-        std::unique_ptr<PayslipSource> source = PayslipsOfMonths({monthOf(slips)}, std::nullopt);
-        for (Payslip slip; source->next(slip);) {
-        }
-    }
+    // The first PDF loads the fonts, which stay loaded: one is written beforehand, so that the memory
+    // measured is that of the slips, whichever size runs first. The slips are read on a connection
+    // of their own each time, whose small cache is part of what is measured.
     std::unique_ptr<PayslipSource> first = PayslipsOfMonths({monthOf(Small)}, std::nullopt);
     WritePayslipPdf(*first, u"星河科技有限公司"_qs, QDir(folder.path()).filePath(u"first.pdf"_qs));
     qputenv("TMPDIR", QFile::encodeName(folder.path()));

@@ -8,6 +8,11 @@
 // runs on a thread of its own, while the thread that asked for it waits here with its events going
 // on, so that no window freezes. After a moment a progress box says what is being done and lets the
 // user cancel.
+//
+// This is the one place of waiting for the whole program; session/LongWork.h only adds, for work
+// that stops by throwing, the passing on of its cancel and its error. The wait lives here because
+// the data layer itself waits (a recordset's keys); the box is only an interface here, since this
+// layer shows no widget: the program installs the QProgressDialog one (session/ProgressBoxes.h).
 
 // The box a wait shows after a moment.
 class ProgressBox {

@@ -114,7 +114,7 @@ LongWorkOutcome sjbf::runWork(const QString &label,
 {
     return RunLongWorkHolding(
         {txtBackupFile, cmdBackupBrowse, cmdBackup, txtRestoreFile, cmdRestoreBrowse, cmdRestore, cmdClose},
-        this, label, work);
+        label, work);
 }
 
 void sjbf::backUp()

@@ -132,7 +132,7 @@ LongWorkOutcome sjdr::runWork(const QString &label,
                               const std::function<void(const Imports::Progress &)> &work)
 {
     return RunLongWorkHolding(
-        {cboTable, txtFile, cmdBrowse, cboEncoding, cmdRead, grdColumns, cmdCheck, cmdImport, cmdClose}, this,
+        {cboTable, txtFile, cmdBrowse, cboEncoding, cmdRead, grdColumns, cmdCheck, cmdImport, cmdClose},
         label, work);
 }
 
@@ -183,6 +183,13 @@ void sjdr::showColumnChoices()
     const QStringList columns = Imports::columns(table());
     const Imports::ColumnMap byHeading = Imports::mapByHeadings(table(), m_headings);
     const QSettings store(u"Karvelin"_qs, u"Karvelin"_qs);
+    // The old choices are deleted only when the event loop comes round to them, which a wait for
+    // work does not do: until then they are nameless and tell nobody of a change.
+    for (int row = 0; row < grdColumns->rowCount(); ++row)
+        if (QWidget *old = grdColumns->cellWidget(row, 1)) {
+            old->setObjectName(QString());
+            old->disconnect(this);
+        }
     grdColumns->setRowCount(int(columns.size()));
     for (int row = 0; row < columns.size(); ++row) {
         grdColumns->setItem(row, 0, new QTableWidgetItem(columns[row]));

@@ -4,8 +4,6 @@
 #include "Dialogs.h"
 
 #include <QDir>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QProgressDialog>
 
 namespace {
@@ -32,16 +30,12 @@ void SetPrintPreview(PrintPreview replacement)
     preview() = std::move(replacement);
 }
 
-void ShowPrintPreview(QPrinter &printer, const PagePainter &paint, QWidget *parent)
+void ShowPrintPreview(const PrintPages &pages, QWidget *parent)
 {
-    if (preview()) {
-        preview()(printer, paint, parent);
-        return;
-    }
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(u"打印预览"_qs);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
-    dialog.exec();
+    if (preview())
+        preview()(pages, parent);
+    else
+        ShowPrintPreviewDialog(pages, parent);
 }
 
 OutputProgressDialog::OutputProgressDialog(const QString &label, QWidget *parent)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "OutputFile.h"
+#include "PaydayLibrary.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 
-class QPrinter;
 class QProgressDialog;
 class QWidget;
 
@@ -18,12 +18,11 @@ class QWidget;
 // or empty when the user cancels.
 QString ChooseOutputPath(const QString &fileName, const QString &filter);
 
-// Shows the pages `paint` draws on the printer in a print preview, from which the user prints.
-// Tests put their own in place; an empty function goes back to QPrintPreviewDialog.
-using PagePainter = std::function<void(QPrinter *printer)>;
-using PrintPreview = std::function<void(QPrinter &printer, const PagePainter &paint, QWidget *parent)>;
+// Shows the pages on a printer in a print preview, from which the user prints. Tests put their own
+// in place; an empty function goes back to QPrintPreviewDialog.
+using PrintPreview = std::function<void(const PrintPages &pages, QWidget *parent)>;
 void SetPrintPreview(PrintPreview preview);
-void ShowPrintPreview(QPrinter &printer, const PagePainter &paint, QWidget *parent);
+void ShowPrintPreview(const PrintPages &pages, QWidget *parent);
 
 // A progress dialog with cancel that shows after a moment, for work of `label`; its progress()
 // keeps the window responsive between the steps it is told of.

@@ -6,8 +6,8 @@
 #include "PayslipPages.h"
 #include "PayslipWorkbook.h"
 
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 
 namespace {
 
@@ -50,20 +50,16 @@ void PrintPayslips(const PayslipJob &job, QWidget *parent)
 {
     if (!slipsOf(job))
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(OutputFileName(Kind, job.months, job.department, u"pdf"_qs));
-    UsePayslipPage(printer);
-    ShowPrintPreview(
-        printer,
-        [&](QPrinter *device) {
-            std::unique_ptr<PayslipSource> slips = slipsOf(job);
-            if (!slips)
-                return;
-            OutputProgressDialog progress(Working, parent);
-            QPainter painter(device);
-            PaintPayslips(painter, *device, *slips, job.company, progress.progress());
-        },
-        parent);
+    const PrintPages pages{OutputFileName(Kind, job.months, job.department, u"pdf"_qs), UsePayslipPage,
+                           [&](QPagedPaintDevice &device) {
+                               std::unique_ptr<PayslipSource> slips = slipsOf(job);
+                               if (!slips)
+                                   return;
+                               OutputProgressDialog progress(Working, parent);
+                               QPainter painter(&device);
+                               PaintPayslips(painter, device, *slips, job.company, progress.progress());
+                           }};
+    ShowPrintPreview(pages, parent);
 }
 
 void SavePayslipPdf(const PayslipJob &job, QWidget *parent)

@@ -255,7 +255,7 @@ void gzxx::recalculateMonth()
     }
     QList<qint64> changed;
     const LongWorkOutcome outcome =
-        RunLongWork(this, u"正在核算 %1 的工资……"_qs.arg(month), [&](const auto &progress) {
+        RunLongWork(u"正在核算 %1 的工资……"_qs.arg(month), [&](const auto &progress) {
             const ConnectionPtr connection = OpenPrivateConnection(params);
             InSalaryWrite(connection, [&] { changed = PayRecalculation(connection).month(month, progress); });
         });

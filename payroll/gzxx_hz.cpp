@@ -7,31 +7,25 @@
 #include "NamedControl.h"
 #include "OutputSaving.h"
 #include "PaydayChoices.h"
+#include "PaydayLibrary.h"
 #include "SalaryMonths.h"
 #include "SalaryRecords.h"
 #include "Settings.h"
 #include "SummaryModel.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QListWidget>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTableView>
-#include <QValueAxis>
 
 namespace {
 
@@ -45,23 +39,6 @@ double chartValue(const std::optional<Amount> &amount)
 int columnOf(const QString &name)
 {
     return int(MonthlySummary::AmountColumns().indexOf(name));
-}
-
-QChartView *chartView(const QString &name, QWidget *parent)
-{
-    auto *view = Named(new QChartView(parent), name);
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(420, 300);
-    return view;
-}
-
-// The value axis from 0 to a little above the highest value.
-QValueAxis *amountAxis(double highest)
-{
-    auto *axis = new QValueAxis;
-    axis->setRange(0, highest > 0 ? highest * 1.1 : 1);
-    axis->setLabelFormat(u"%.0f"_qs);
-    return axis;
 }
 
 } // namespace
@@ -96,8 +73,8 @@ gzxx_hz::gzxx_hz(QWidget *parent) : QWidget(parent)
     DataGrid1->verticalHeader()->hide();
     DataGrid1->setMinimumSize(900, 260);
     chartPanel = Named(new QWidget(tabResult), u"chartPanel"_qs);
-    chartMonths = chartView(u"chartMonths"_qs, chartPanel);
-    chartDepartments = chartView(u"chartDepartments"_qs, chartPanel);
+    chartMonths = NewChartView(u"chartMonths"_qs, chartPanel);
+    chartDepartments = NewChartView(u"chartDepartments"_qs, chartPanel);
     auto *charts = new QHBoxLayout(chartPanel);
     charts->addWidget(chartMonths);
     charts->addWidget(chartDepartments);
@@ -217,71 +194,33 @@ void gzxx_hz::showChosen()
 void gzxx_hz::drawMonthChart()
 {
     using namespace SalaryColumn;
-    auto *gross = new QLineSeries;
-    gross->setName(GrossPay);
-    auto *net = new QLineSeries;
-    net->setName(NetPay);
-    auto *axisX = new QBarCategoryAxis;
-    double highest = 0;
-    for (int m = 0; m < m_twelve.size(); ++m) {
+    PayChart chart{
+        PayChart::Kind::Lines, u"近十二个月应发与实发工资"_qs, m_twelve, {{GrossPay, {}}, {NetPay, {}}}};
+    for (const QString &twelfth : m_twelve) {
         MonthlySummary::Totals month;
         for (const MonthlySummary::Totals &row : m_byMonth)
-            if (row.month == m_twelve[m] && chosen(row.department))
+            if (row.month == twelfth && chosen(row.department))
                 MonthlySummary::addTo(month, row);
         month.sums.resize(MonthlySummary::AmountColumns().size());
-        gross->append(m, chartValue(month.sums[columnOf(GrossPay)]));
-        net->append(m, chartValue(month.sums[columnOf(NetPay)]));
-        highest = std::max({highest, gross->at(m).y(), net->at(m).y()});
-        axisX->append(m_twelve[m]);
+        chart.series[0].values << chartValue(month.sums[columnOf(GrossPay)]);
+        chart.series[1].values << chartValue(month.sums[columnOf(NetPay)]);
     }
-    auto *chart = new QChart;
-    chart->setTitle(u"近十二个月应发与实发工资"_qs);
-    chart->addSeries(gross);
-    chart->addSeries(net);
-    // A category axis places its labels at 0, 1, 2 …, where the points are.
-    chart->addAxis(axisX, Qt::AlignBottom);
-    QValueAxis *axisY = amountAxis(highest);
-    chart->addAxis(axisY, Qt::AlignLeft);
-    for (QLineSeries *series : {gross, net}) {
-        series->attachAxis(axisX);
-        series->attachAxis(axisY);
-        series->setPointsVisible(true);
-    }
-    QChart *old = chartMonths->chart();
-    chartMonths->setChart(chart);
-    delete old;
+    ShowChart(chartMonths, chart);
 }
 
 void gzxx_hz::drawDepartmentChart()
 {
     using namespace SalaryColumn;
     const QString month = m_months.isEmpty() ? QString() : m_months.last();
-    auto *gross = new QBarSet(GrossPay);
-    auto *net = new QBarSet(NetPay);
-    auto *axisX = new QBarCategoryAxis;
-    double highest = 0;
+    PayChart chart{PayChart::Kind::Bars, u"%1各部门工资"_qs.arg(month), {}, {{GrossPay, {}}, {NetPay, {}}}};
     for (const MonthlySummary::Totals &row : m_byMonth) {
         if (row.month != month || !chosen(row.department))
             continue;
-        *gross << chartValue(row.sums.value(columnOf(GrossPay)));
-        *net << chartValue(row.sums.value(columnOf(NetPay)));
-        highest = std::max({highest, gross->at(gross->count() - 1), net->at(net->count() - 1)});
-        axisX->append(row.department.value_or(NoDepartment));
+        chart.series[0].values << chartValue(row.sums.value(columnOf(GrossPay)));
+        chart.series[1].values << chartValue(row.sums.value(columnOf(NetPay)));
+        chart.categories << row.department.value_or(NoDepartment);
     }
-    auto *series = new QBarSeries;
-    series->append(gross);
-    series->append(net);
-    auto *chart = new QChart;
-    chart->setTitle(u"%1各部门工资"_qs.arg(month));
-    chart->addSeries(series);
-    chart->addAxis(axisX, Qt::AlignBottom);
-    QValueAxis *axisY = amountAxis(highest);
-    chart->addAxis(axisY, Qt::AlignLeft);
-    series->attachAxis(axisX);
-    series->attachAxis(axisY);
-    QChart *old = chartDepartments->chart();
-    chartDepartments->setChart(chart);
-    delete old;
+    ShowChart(chartDepartments, chart);
 }
 
 void gzxx_hz::print()
@@ -291,16 +230,11 @@ void gzxx_hz::print()
         ShowMessage(NoRecordsMessage(table.months, table.departmentLabel));
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(table.title());
-    UseSummaryPage(printer);
-    ShowPrintPreview(
-        printer,
-        [&](QPrinter *device) {
-            QPainter painter(device);
-            PaintSummary(painter, *device, table);
-        },
-        this);
+    const PrintPages pages{table.title(), UseSummaryPage, [&](QPagedPaintDevice &device) {
+                               QPainter painter(&device);
+                               PaintSummary(painter, device, table);
+                           }};
+    ShowPrintPreview(pages, this);
 }
 
 void gzxx_hz::exportWorkbook()

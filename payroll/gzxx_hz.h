@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-class QChart;
-class QChartView;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -43,8 +41,8 @@ public:
     QTabWidget *tabResult;
     QTableView *DataGrid1;
     QWidget *chartPanel;
-    QChartView *chartMonths;      // gross and net of the last twelve months
-    QChartView *chartDepartments; // the last month by department
+    QWidget *chartMonths;      // gross and net of the last twelve months (PaydayLibrary.h)
+    QWidget *chartDepartments; // the last month by department
 
 private:
     // Shows the totals of the checked departments, in the grid and in the charts.

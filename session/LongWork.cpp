@@ -1,76 +1,73 @@
 #include "LongWork.h"
 
+#include "BackgroundWork.h"
 #include "DbError.h"
 #include "Dialogs.h"
 
-#include <QEventLoop>
-#include <QProgressDialog>
-#include <QThread>
-#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <exception>
+#include <memory>
 
-LongWorkOutcome RunLongWork(QWidget *parent, const QString &label,
+namespace {
+
+// What the work and the wait share; the wait reads `error` and `stoppedForCancel` only after `ended`.
+struct Shared {
+    std::atomic<int> done{0}, total{0};
+    std::atomic<bool> cancelRequested{false}, ended{false};
+    QString error;
+    bool stoppedForCancel = false;
+
+    void stopped(const QString &why)
+    {
+        if (cancelRequested)
+            stoppedForCancel = true;
+        else
+            error = why;
+    }
+};
+
+} // namespace
+
+LongWorkOutcome RunLongWork(const QString &label,
                             const std::function<void(const std::function<bool(int, int)> &)> &work)
 {
-    std::atomic<int> done{0}, total{0};
-    std::atomic<bool> cancelRequested{false};
-    LongWorkOutcome outcome;
-    QString error; // written by the worker, read after it has finished
-    bool cancelled = false;
-
-    QThread *thread = QThread::create([&] {
+    auto shared = std::make_shared<Shared>();
+    RunInBackground([shared, &work] {
         try {
-            work([&](int d, int t) {
-                done = d;
-                total = t;
-                return !cancelRequested.load();
+            work([&](int done, int total) {
+                shared->done = done;
+                shared->total = total;
+                return !shared->cancelRequested.load();
             });
         } catch (const DbError &e) {
-            if (cancelRequested)
-                cancelled = true;
-            else
-                error = e.description();
+            shared->stopped(e.description());
         } catch (const std::exception &e) {
-            if (cancelRequested)
-                cancelled = true;
-            else
-                error = QString::fromLocal8Bit(e.what());
+            shared->stopped(QString::fromLocal8Bit(e.what()));
         }
+        shared->ended = true;
+        WakeWaits();
     });
-
-    QProgressDialog box(label, u"取消"_qs, 0, 0, parent);
-    box.setWindowTitle(AppTitle);
-    box.setWindowModality(Qt::WindowModal);
-    box.setMinimumDuration(500);
-    box.setAutoClose(false);
-    box.setAutoReset(false);
-    QObject::connect(&box, &QProgressDialog::canceled, [&] { cancelRequested = true; });
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (total > 0) {
-            box.setMaximum(total);
-            box.setValue(done);
+    const auto ended = [&] { return shared->ended.load(); };
+    if (!WaitForWork(label, ended, [&] {
+            return WorkProgress{shared->done.load(), shared->total.load(), {}};
+        })) {
+        shared->cancelRequested = true;
+        // The work stops at its next step and may not outlive this call; a box cancelled again
+        // meanwhile only comes back.
+        while (!WaitForWork(label, ended)) {
         }
-    });
-    QEventLoop loop;
-    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-    tick.start(50);
-    thread->start();
-    loop.exec();
-    thread->wait();
-    delete thread;
-    box.close();
+    }
 
     // Cancelled only when the work stopped for it: work that had already ended has done its writes.
-    outcome.cancelled = cancelled;
-    outcome.error = error;
-    outcome.finished = !outcome.cancelled && error.isEmpty();
+    LongWorkOutcome outcome;
+    outcome.cancelled = shared->stoppedForCancel;
+    outcome.error = shared->error;
+    outcome.finished = !outcome.cancelled && outcome.error.isEmpty();
     return outcome;
 }
 
-LongWorkOutcome RunLongWorkHolding(const QList<QWidget *> &controls, QWidget *parent, const QString &label,
+LongWorkOutcome RunLongWorkHolding(const QList<QWidget *> &controls, const QString &label,
                                    const std::function<void(const std::function<bool(int, int)> &)> &work)
 {
     QList<QWidget *> held;
@@ -79,7 +76,7 @@ LongWorkOutcome RunLongWorkHolding(const QList<QWidget *> &controls, QWidget *pa
             control->setEnabled(false);
             held.append(control);
         }
-    const LongWorkOutcome outcome = RunLongWork(parent, label, work);
+    const LongWorkOutcome outcome = RunLongWork(label, work);
     for (QWidget *control : held)
         control->setEnabled(true);
     return outcome;

@@ -67,7 +67,11 @@ MonthRecords::MonthRecords(const QStringList &months, const std::optional<QStrin
         return;
     QVariantList values;
     const QString condition = monthCondition(months, department, values);
-    m_connection = OpenConnection();
+    // A connection of its own, read front to back once: its small cache keeps a walk of many
+    // records as light as one of few, and leaves the pooled connections' caches as they were.
+    m_connection = OpenPrivateConnection(ProgramConnectionParams());
+    QSqlDatabase db = m_connection->database();
+    m_connection->dialect().prepareSequentialRead(db);
     {
         QSqlQuery count = RunQuery(m_connection, u"select count(*) from VIEW1"_qs + condition, values);
         m_count = count.next() ? count.value(0).toInt() : 0;

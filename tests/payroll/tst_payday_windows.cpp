@@ -94,10 +94,13 @@ private slots:
             done(true);
         });
         // The preview prints at once, to a PDF the test reads.
-        SetPrintPreview([this](QPrinter &printer, const PagePainter &paint, QWidget *) {
+        SetPrintPreview([this](const PrintPages &pages, QWidget *) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setDocName(pages.documentName);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(m_folder->filePath(u"printed.pdf"_qs));
-            paint(&printer);
+            pages.usePage(printer);
+            pages.paint(printer);
         });
     }
     void cleanup()
