@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QRect>
+#include <QSet>
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
@@ -104,6 +105,15 @@ protected:
     // Buttons for browsing (true) or for ending an add or edit (false).
     void ShowBrowseButtons(bool browse);
 
+    // The closed month a row belongs to, as the table holds it or as it is being changed to; empty
+    // when its months are open. The closed months are those read when the window opened or last
+    // called readClosedMonths(); the catalog itself refuses what another copy closed meanwhile.
+    QString closedMonthOf(int row) const;
+    void readClosedMonths();
+    // Runs a command: a database error ends it, and its description is shown (a closed month's
+    // refusal in the program's own words).
+    void runCommand(const std::function<void()> &command);
+
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -156,6 +166,7 @@ private:
     Recordset &recordset() const;
 
     const RecordEditorDesign m_design;
+    QSet<QString> m_closedMonths;
     bool m_sized = false;
     bool m_unloaded = false;
 };

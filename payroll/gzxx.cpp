@@ -161,6 +161,9 @@ void gzxx::calculate()
     // raise need no pass of their own.
     if (m_calculating || !adoPrimaryRS || !adoPrimaryRS->hasCurrentRow())
         return;
+    // A closed month's record keeps the pay it was closed with.
+    if (!closedMonthOf(adoPrimaryRS->currentRow()).isEmpty())
+        return;
     m_calculating = true;
     const auto done = qScopeGuard([this] { m_calculating = false; });
     if (!inputsCalculable())

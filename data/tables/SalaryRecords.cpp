@@ -5,12 +5,32 @@
 #include "KeyedAmountUpdate.h"
 
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <tuple>
 #include <vector>
+
+void InSalaryWrite(const ConnectionPtr &connection, const std::function<void()> &work)
+{
+    QSqlDatabase db = connection->database();
+    QSqlError failure;
+    if (!connection->dialect().beginTableWrite(db, SalaryRecords::Table, failure))
+        throw DbError(ErrorDescription(failure));
+    try {
+        work();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const DbError error(ErrorDescription(db.lastError()));
+        db.rollback();
+        throw error;
+    }
+}
 
 std::unique_ptr<Recordset> SalaryRecords::openAll(QString &message)
 {

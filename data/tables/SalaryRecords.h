@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,6 +49,10 @@ QList<StoredPay> payOfIds(const ConnectionPtr &connection, const QList<qint64> &
 void writeComputed(const ConnectionPtr &connection, QList<StoredPay> records);
 
 } // namespace SalaryRecords
+
+// Runs `work` inside a transaction of the connection that holds the salary table's write lock (as
+// a roll-up takes it), and commits; a throw rolls everything back and goes on to the caller.
+void InSalaryWrite(const ConnectionPtr &connection, const std::function<void()> &work);
 
 // The columns of a salary record.
 namespace SalaryColumn {

@@ -3,6 +3,7 @@
 #include "CatalogSchema.h"
 #include "CatalogSetup.h"
 #include "CatalogTables.h"
+#include "ChangeHistory.h"
 #include "DbError.h"
 #include "TestCatalog.h"
 #include "VersionOneCatalog.h"
@@ -188,6 +189,29 @@ private slots:
             QVERIFY(ScriptStatements(QString::fromUtf8(schema.readAll()))
                         .contains(u"INSERT INTO SchemaVersion (Version) VALUES (%1)"_qs.arg(
                             CurrentSchemaVersion())));
+        }
+    }
+
+    // Every engine keeps the history of the same tables and guards the same months' records, each
+    // trigger a statement of its own whose body the script reader keeps whole; SQL Server's, which
+    // cannot run here, is held to that as text.
+    void everyEngineHasTheTriggers()
+    {
+        static const QRegularExpression trigger(u"^CREATE TRIGGER (\\S+).*? ON (\\S+)"_qs,
+                                                QRegularExpression::DotMatchesEverythingOption);
+        for (Engine engine : {Engine::Sqlite, Engine::PostgreSql, Engine::SqlServer}) {
+            QSet<QString> recorded, guarded;
+            for (const QString &statement : ScriptStatements(SchemaMigrations(engine).last().script)) {
+                const QRegularExpressionMatch m = trigger.match(statement);
+                if (!m.hasMatch())
+                    continue;
+                (m.captured(1).startsWith(u"history_"_qs) ? recorded : guarded).insert(m.captured(2));
+                if (engine != Engine::PostgreSql)
+                    QVERIFY2(statement.endsWith(u"\nEND"_qs), qPrintable(statement));
+            }
+            const QStringList tables = ChangeHistory::RecordedTables();
+            QCOMPARE(recorded, QSet<QString>(tables.begin(), tables.end()));
+            QCOMPARE(guarded, (QSet<QString>{u"工资表"_qs, u"员工考勤表"_qs, u"员工奖励表"_qs}));
         }
     }
 
