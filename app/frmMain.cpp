@@ -2,6 +2,7 @@
 
 #include "SessionWindows.h"
 #include "Twips.h"
+#include "UserLevels.h"
 #include "WindowRegistry.h"
 
 #include <QCloseEvent>
@@ -38,6 +39,7 @@ const QList<Menu> &Menus()
          {{u"menuLogin"_qs, u"重新登陆"_qs},
           {u"menu_modify"_qs, u"修改密码"_qs},
           {u"menu_jia"_qs, u"添加用户"_qs},
+          {u"menu_history"_qs, u"修改记录"_qs},
           {u"menuExit"_qs, u"退出系统"_qs}}},
         {u"m(1)"_qs, u"职能管理"_qs, {{u"m1(0)"_qs, u"部门管理"_qs}}},
         {u"menuManrecord"_qs, u"员工信息管理"_qs, {{u"menu_info"_qs, u"员工基本信息"_qs}}},
@@ -101,6 +103,9 @@ void frmMain::createMenus()
         for (const MenuEntry &entry : menu.entries) {
             QAction *action = bar->addAction(entry.caption);
             action->setObjectName(entry.name);
+            // Who changed what is shown to super administrators only, as of the login.
+            if (entry.name == u"menu_history")
+                action->setVisible(IsSuperAdministrator());
             if (entry.name == u"menuLogin")
                 connect(action, &QAction::triggered, this, &frmMain::reLogin);
             else if (entry.name == u"menuExit")

@@ -194,6 +194,21 @@ void RecordEditor::Load()
 {
     // The list selects its first name; that is no pick (the pick follows the user's choices only).
     FillEmployeeNames(Combo1);
+    openRows();
+    watchKeys(this);
+}
+
+void RecordEditor::reloadRows()
+{
+    for (BoundLineEdit *box : std::as_const(txtFields))
+        box->setDataSource(nullptr);
+    grdDataGrid->setDataSource(nullptr);
+    adoPrimaryRS.reset();
+    openRows();
+}
+
+void RecordEditor::openRows()
+{
     QString message; // not shown: a window without its rows shows nothing
     adoPrimaryRS = m_design.open(message);
     readClosedMonths();
@@ -212,7 +227,8 @@ void RecordEditor::Load()
         box->setDataSource(adoPrimaryRS.get());
     grdDataGrid->setDataSource(adoPrimaryRS.get());
     showPosition(); // the move to the first row that opening made
-    watchKeys(this);
+    if (adoPrimaryRS)
+        rowsOpened();
 }
 
 void RecordEditor::closeEvent(QCloseEvent *event)

@@ -87,6 +87,10 @@ protected:
 
     // Fills the name list, opens the recordset and binds the boxes and then the grid to it.
     void Load();
+    // Reads the rows again, as when the window opened: after work that added rows elsewhere.
+    void reloadRows();
+    // Runs each time the recordset has been opened and bound.
+    virtual void rowsOpened() {}
 
     // What a window adds. afterUpdate runs at the end of the update command, and a DbError it throws
     // is shown as the command's. onWillChangeRecord runs inside the recordset operation that changes
@@ -143,6 +147,7 @@ protected:
     QLabel *lblStatus;
 
 private:
+    void openRows();
     void createBoxes();
     void createButtons();
     void createNavigationBar();

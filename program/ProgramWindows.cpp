@@ -10,6 +10,7 @@
 #include "gzxx_cx.h"
 #include "gzxx_hz.h"
 #include "gzxx_jl.h"
+#include "xgjl.h"
 #include "xgmm.h"
 #include "ygxx.h"
 #include "zngl_bm.h"
@@ -31,4 +32,5 @@ void RegisterProgramWindows()
     RegisterWindow(u"menuPayRules"_qs, [] { return new gzgz; });
     RegisterWindow(u"menu_jia"_qs, [] { return new frmUser; });
     RegisterWindow(u"menu_modify"_qs, [] { return new xgmm; });
+    RegisterWindow(u"menu_history"_qs, [] { return new xgjl; });
 }

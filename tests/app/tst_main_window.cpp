@@ -112,15 +112,25 @@ private slots:
                 menus << u"  "_qs + entry->objectName() + u' ' + entry->text();
         }
         const QStringList expected = {
-            u"menuSystem 系统管理"_qs,        u"  menuLogin 重新登陆"_qs,
-            u"  menu_modify 修改密码"_qs,     u"  menu_jia 添加用户"_qs,
-            u"  menuExit 退出系统"_qs,        u"m(1) 职能管理"_qs,
-            u"  m1(0) 部门管理"_qs,           u"menuManrecord 员工信息管理"_qs,
-            u"  menu_info 员工基本信息"_qs,   u"menuPay 员工工资管理"_qs,
-            u"  menuAddpay 员工工资信息"_qs,  u"  menu_jl 员工奖励信息"_qs,
-            u"  menu_cf 员工考勤信息"_qs,     u"  menuInquirepay 员工工资信息查询"_qs,
-            u"  menuPayRules 工资规则"_qs,    u"  menuPayslip 工资条"_qs,
-            u"  menuSummary 月度工资汇总"_qs, u"  menuBankList 代发工资清单"_qs,
+            u"menuSystem 系统管理"_qs,
+            u"  menuLogin 重新登陆"_qs,
+            u"  menu_modify 修改密码"_qs,
+            u"  menu_jia 添加用户"_qs,
+            u"  menu_history 修改记录"_qs,
+            u"  menuExit 退出系统"_qs,
+            u"m(1) 职能管理"_qs,
+            u"  m1(0) 部门管理"_qs,
+            u"menuManrecord 员工信息管理"_qs,
+            u"  menu_info 员工基本信息"_qs,
+            u"menuPay 员工工资管理"_qs,
+            u"  menuAddpay 员工工资信息"_qs,
+            u"  menu_jl 员工奖励信息"_qs,
+            u"  menu_cf 员工考勤信息"_qs,
+            u"  menuInquirepay 员工工资信息查询"_qs,
+            u"  menuPayRules 工资规则"_qs,
+            u"  menuPayslip 工资条"_qs,
+            u"  menuSummary 月度工资汇总"_qs,
+            u"  menuBankList 代发工资清单"_qs,
         };
         QCOMPARE(menus, expected);
 

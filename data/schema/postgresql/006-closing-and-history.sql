@@ -39,107 +39,546 @@ CREATE OR REPLACE FUNCTION karvelin_program_user() RETURNS text LANGUAGE sql STA
 SELECT COALESCE(NULLIF(current_setting('karvelin.program_user', true), ''), '(' || session_user || ')')
 $$;
 
--- The columns of `shown` as "column=value; ..." in the table's order: those whose value differs
--- from `other`, or every column that holds a value when there is no other row. The secret column
--- says only "password changed", and only when `name_secret` (never among old values). `names`
--- gives the names whose letters the catalog folded to lower case as the program spells them.
-CREATE OR REPLACE FUNCTION karvelin_changed_columns(shown json, other json, secret text, name_secret boolean,
-                                                    names json)
-RETURNS text LANGUAGE sql IMMUTABLE AS $$
-SELECT string_agg(CASE WHEN c.key = secret THEN 'password changed'
-                       ELSE COALESCE(names ->> c.key, c.key) || '=' || COALESCE(CASE json_typeof(c.value)
-                                                         WHEN 'number' THEN trim_scale(CAST(c.value #>> '{}' AS numeric))::text
-                                                         ELSE c.value #>> '{}' END, 'NULL') END,
-                  '; ' ORDER BY c.n)
-FROM json_each(shown) WITH ORDINALITY AS c(key, value, n)
-WHERE (c.key IS DISTINCT FROM secret OR name_secret)
-  AND CASE WHEN other IS NULL THEN json_typeof(c.value) <> 'null'
-           ELSE CAST(other -> c.key AS jsonb) IS DISTINCT FROM CAST(c.value AS jsonb) END
-$$;
-
--- The history row of a change. Arguments: the table's name, its key column, its month and employee
--- columns ('' for none) and its secret column ('' for none), the last four as the rows name them,
--- and the column names to show for folded ones.
-CREATE OR REPLACE FUNCTION karvelin_record_change() RETURNS trigger LANGUAGE plpgsql AS $$
-DECLARE
-    old_row json;
-    new_row json;
-    this_row json;
-BEGIN
-    IF TG_OP <> 'INSERT' THEN
-        old_row := row_to_json(OLD);
-    END IF;
-    IF TG_OP <> 'DELETE' THEN
-        new_row := row_to_json(NEW);
-    END IF;
-    this_row := COALESCE(new_row, old_row);
-    INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值, 新值)
-    VALUES (karvelin_program_user(), TG_ARGV[0],
-            CASE TG_OP WHEN 'INSERT' THEN '添加' WHEN 'UPDATE' THEN '修改' ELSE '删除' END,
-            this_row ->> TG_ARGV[1],
-            CASE WHEN TG_ARGV[2] <> '' THEN this_row ->> TG_ARGV[2] END,
-            CASE WHEN TG_ARGV[3] <> '' THEN this_row ->> TG_ARGV[3] END,
-            CASE WHEN old_row IS NOT NULL THEN karvelin_changed_columns(old_row, new_row, TG_ARGV[4], false, CAST(TG_ARGV[5] AS json)) END,
-            CASE WHEN new_row IS NOT NULL THEN karvelin_changed_columns(new_row, old_row, TG_ARGV[4], true, CAST(TG_ARGV[5] AS json)) END);
-    RETURN NULL;
-END
-$$;
-
--- A salary, attendance or reward record of a closed month, before or after the change, is refused.
+-- A salary, attendance or reward record of a closed month, before or after the change, is refused;
+-- the statement and everything it did is undone.
 CREATE OR REPLACE FUNCTION karvelin_refuse_closed_month() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
     closed text;
 BEGIN
     IF TG_OP <> 'INSERT' THEN
-        SELECT 所属工资月份 INTO closed FROM 月份结账 WHERE 所属工资月份 = OLD.所属工资月份 AND 重开时间 IS NULL LIMIT 1;
+        SELECT c.所属工资月份 INTO closed FROM old_rows r JOIN 月份结账 c
+            ON c.所属工资月份 = r.所属工资月份 AND c.重开时间 IS NULL LIMIT 1;
     END IF;
     IF closed IS NULL AND TG_OP <> 'DELETE' THEN
-        SELECT 所属工资月份 INTO closed FROM 月份结账 WHERE 所属工资月份 = NEW.所属工资月份 AND 重开时间 IS NULL LIMIT 1;
+        SELECT c.所属工资月份 INTO closed FROM new_rows r JOIN 月份结账 c
+            ON c.所属工资月份 = r.所属工资月份 AND c.重开时间 IS NULL LIMIT 1;
     END IF;
     IF closed IS NOT NULL THEN
         RAISE EXCEPTION '% 已结账，不能修改。', closed;
     END IF;
-    IF TG_OP = 'DELETE' THEN
-        RETURN OLD;
-    END IF;
-    RETURN NEW;
+    RETURN NULL;
 END
 $$;
 
-CREATE TRIGGER history_user_write AFTER INSERT OR DELETE ON tblUser
-    FOR EACH ROW EXECUTE FUNCTION karvelin_record_change('tblUser', 'id', '', '', 'password', '{"id": "ID", "username": "UserName", "userid": "UserID", "userlevel": "UserLevel"}');
-CREATE TRIGGER history_user_update AFTER UPDATE ON tblUser
-    FOR EACH ROW WHEN (OLD.* IS DISTINCT FROM NEW.*) EXECUTE FUNCTION karvelin_record_change('tblUser', 'id', '', '', 'password', '{"id": "ID", "username": "UserName", "userid": "UserID", "userlevel": "UserLevel"}');
-CREATE TRIGGER history_department_write AFTER INSERT OR DELETE ON 部门表
-    FOR EACH ROW EXECUTE FUNCTION karvelin_record_change('部门表', 'id', '', '', '', '{"id": "ID"}');
-CREATE TRIGGER history_department_update AFTER UPDATE ON 部门表
-    FOR EACH ROW WHEN (OLD.* IS DISTINCT FROM NEW.*) EXECUTE FUNCTION karvelin_record_change('部门表', 'id', '', '', '', '{"id": "ID"}');
-CREATE TRIGGER history_employee_write AFTER INSERT OR DELETE ON 员工基本信息表
-    FOR EACH ROW EXECUTE FUNCTION karvelin_record_change('员工基本信息表', '员工id', '', '员工id', '', '{"员工id": "员工ID", "所属部门id": "所属部门ID"}');
-CREATE TRIGGER history_employee_update AFTER UPDATE ON 员工基本信息表
-    FOR EACH ROW WHEN (OLD.* IS DISTINCT FROM NEW.*) EXECUTE FUNCTION karvelin_record_change('员工基本信息表', '员工id', '', '员工id', '', '{"员工id": "员工ID", "所属部门id": "所属部门ID"}');
-CREATE TRIGGER history_salary_write AFTER INSERT OR DELETE ON 工资表
-    FOR EACH ROW EXECUTE FUNCTION karvelin_record_change('工资表', 'id', '所属工资月份', '员工编号', '', '{"id": "ID"}');
-CREATE TRIGGER history_salary_update AFTER UPDATE ON 工资表
-    FOR EACH ROW WHEN (OLD.* IS DISTINCT FROM NEW.*) EXECUTE FUNCTION karvelin_record_change('工资表', 'id', '所属工资月份', '员工编号', '', '{"id": "ID"}');
-CREATE TRIGGER history_attendance_write AFTER INSERT OR DELETE ON 员工考勤表
-    FOR EACH ROW EXECUTE FUNCTION karvelin_record_change('员工考勤表', 'id', '所属工资月份', '员工编号', '', '{"id": "ID"}');
-CREATE TRIGGER history_attendance_update AFTER UPDATE ON 员工考勤表
-    FOR EACH ROW WHEN (OLD.* IS DISTINCT FROM NEW.*) EXECUTE FUNCTION karvelin_record_change('员工考勤表', 'id', '所属工资月份', '员工编号', '', '{"id": "ID"}');
-CREATE TRIGGER history_reward_write AFTER INSERT OR DELETE ON 员工奖励表
-    FOR EACH ROW EXECUTE FUNCTION karvelin_record_change('员工奖励表', 'id', '所属工资月份', '员工编号', '', '{"id": "ID"}');
-CREATE TRIGGER history_reward_update AFTER UPDATE ON 员工奖励表
-    FOR EACH ROW WHEN (OLD.* IS DISTINCT FROM NEW.*) EXECUTE FUNCTION karvelin_record_change('员工奖励表', 'id', '所属工资月份', '员工编号', '', '{"id": "ID"}');
-CREATE TRIGGER history_closing_write AFTER INSERT OR DELETE ON 月份结账
-    FOR EACH ROW EXECUTE FUNCTION karvelin_record_change('月份结账', 'id', '所属工资月份', '', '', '{"id": "ID"}');
-CREATE TRIGGER history_closing_update AFTER UPDATE ON 月份结账
-    FOR EACH ROW WHEN (OLD.* IS DISTINCT FROM NEW.*) EXECUTE FUNCTION karvelin_record_change('月份结账', 'id', '所属工资月份', '', '', '{"id": "ID"}');
+-- Each table's history rows, written once a statement for all the rows it changed: a row whose key
+-- an update changed shows as a delete and an insert.
+CREATE OR REPLACE FUNCTION karvelin_history_user() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 新值)
+        SELECT karvelin_program_user(), 'tblUser', '添加', n.ID, NULL, NULL,
+               NULLIF(concat_ws('; ', 'UserName=' || n.UserName,
+                             CASE WHEN n.Password IS NOT NULL THEN 'password changed' END,
+                             'UserID=' || n.UserID,
+                             'UserLevel=' || n.UserLevel,
+                             'ID=' || n.ID), '')
+        FROM new_rows n;
+    ELSIF TG_OP = 'DELETE' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值)
+        SELECT karvelin_program_user(), 'tblUser', '删除', o.ID, NULL, NULL,
+               NULLIF(concat_ws('; ', 'UserName=' || o.UserName,
+                             'UserID=' || o.UserID,
+                             'UserLevel=' || o.UserLevel,
+                             'ID=' || o.ID), '')
+        FROM old_rows o;
+    ELSE
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值, 新值)
+        SELECT karvelin_program_user(), 'tblUser',
+               CASE WHEN o.ID IS NULL THEN '添加' WHEN n.ID IS NULL THEN '删除' ELSE '修改' END,
+               COALESCE(n.ID, o.ID), NULL, NULL,
+               NULLIF(concat_ws('; ', CASE WHEN o.UserName IS DISTINCT FROM n.UserName THEN 'UserName=' || COALESCE(CAST(o.UserName AS text), 'NULL') END,
+                             CASE WHEN o.UserID IS DISTINCT FROM n.UserID THEN 'UserID=' || COALESCE(CAST(o.UserID AS text), 'NULL') END,
+                             CASE WHEN o.UserLevel IS DISTINCT FROM n.UserLevel THEN 'UserLevel=' || COALESCE(CAST(o.UserLevel AS text), 'NULL') END,
+                             CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(o.ID AS text), 'NULL') END), ''),
+               NULLIF(concat_ws('; ', CASE WHEN o.UserName IS DISTINCT FROM n.UserName THEN 'UserName=' || COALESCE(CAST(n.UserName AS text), 'NULL') END,
+                             CASE WHEN o.Password IS DISTINCT FROM n.Password THEN 'password changed' END,
+                             CASE WHEN o.UserID IS DISTINCT FROM n.UserID THEN 'UserID=' || COALESCE(CAST(n.UserID AS text), 'NULL') END,
+                             CASE WHEN o.UserLevel IS DISTINCT FROM n.UserLevel THEN 'UserLevel=' || COALESCE(CAST(n.UserLevel AS text), 'NULL') END,
+                             CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(n.ID AS text), 'NULL') END), '')
+        FROM old_rows o FULL JOIN new_rows n ON n.ID = o.ID
+        WHERE o.ID IS NULL OR n.ID IS NULL
+           OR o.UserName IS DISTINCT FROM n.UserName
+           OR o.Password IS DISTINCT FROM n.Password
+           OR o.UserID IS DISTINCT FROM n.UserID
+           OR o.UserLevel IS DISTINCT FROM n.UserLevel
+           OR o.ID IS DISTINCT FROM n.ID;
+    END IF;
+    RETURN NULL;
+END
+$$;
 
-CREATE TRIGGER closed_month_salary BEFORE INSERT OR UPDATE OR DELETE ON 工资表
-    FOR EACH ROW EXECUTE FUNCTION karvelin_refuse_closed_month();
-CREATE TRIGGER closed_month_attendance BEFORE INSERT OR UPDATE OR DELETE ON 员工考勤表
-    FOR EACH ROW EXECUTE FUNCTION karvelin_refuse_closed_month();
-CREATE TRIGGER closed_month_reward BEFORE INSERT OR UPDATE OR DELETE ON 员工奖励表
-    FOR EACH ROW EXECUTE FUNCTION karvelin_refuse_closed_month();
+CREATE OR REPLACE FUNCTION karvelin_history_department() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 新值)
+        SELECT karvelin_program_user(), '部门表', '添加', n.ID, NULL, NULL,
+               NULLIF(concat_ws('; ', '部门编号=' || n.部门编号,
+                             '部门名称=' || n.部门名称,
+                             '部门主管=' || n.部门主管,
+                             'ID=' || n.ID), '')
+        FROM new_rows n;
+    ELSIF TG_OP = 'DELETE' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值)
+        SELECT karvelin_program_user(), '部门表', '删除', o.ID, NULL, NULL,
+               NULLIF(concat_ws('; ', '部门编号=' || o.部门编号,
+                             '部门名称=' || o.部门名称,
+                             '部门主管=' || o.部门主管,
+                             'ID=' || o.ID), '')
+        FROM old_rows o;
+    ELSE
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值, 新值)
+        SELECT karvelin_program_user(), '部门表',
+               CASE WHEN o.ID IS NULL THEN '添加' WHEN n.ID IS NULL THEN '删除' ELSE '修改' END,
+               COALESCE(n.ID, o.ID), NULL, NULL,
+               NULLIF(concat_ws('; ', CASE WHEN o.部门编号 IS DISTINCT FROM n.部门编号 THEN '部门编号=' || COALESCE(CAST(o.部门编号 AS text), 'NULL') END,
+                             CASE WHEN o.部门名称 IS DISTINCT FROM n.部门名称 THEN '部门名称=' || COALESCE(CAST(o.部门名称 AS text), 'NULL') END,
+                             CASE WHEN o.部门主管 IS DISTINCT FROM n.部门主管 THEN '部门主管=' || COALESCE(CAST(o.部门主管 AS text), 'NULL') END,
+                             CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(o.ID AS text), 'NULL') END), ''),
+               NULLIF(concat_ws('; ', CASE WHEN o.部门编号 IS DISTINCT FROM n.部门编号 THEN '部门编号=' || COALESCE(CAST(n.部门编号 AS text), 'NULL') END,
+                             CASE WHEN o.部门名称 IS DISTINCT FROM n.部门名称 THEN '部门名称=' || COALESCE(CAST(n.部门名称 AS text), 'NULL') END,
+                             CASE WHEN o.部门主管 IS DISTINCT FROM n.部门主管 THEN '部门主管=' || COALESCE(CAST(n.部门主管 AS text), 'NULL') END,
+                             CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(n.ID AS text), 'NULL') END), '')
+        FROM old_rows o FULL JOIN new_rows n ON n.ID = o.ID
+        WHERE o.ID IS NULL OR n.ID IS NULL
+           OR o.部门编号 IS DISTINCT FROM n.部门编号
+           OR o.部门名称 IS DISTINCT FROM n.部门名称
+           OR o.部门主管 IS DISTINCT FROM n.部门主管
+           OR o.ID IS DISTINCT FROM n.ID;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION karvelin_history_employee() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 新值)
+        SELECT karvelin_program_user(), '员工基本信息表', '添加', n.员工ID, NULL, n.员工ID,
+               NULLIF(concat_ws('; ', '员工ID=' || n.员工ID,
+                             '姓名=' || n.姓名,
+                             '性别=' || n.性别,
+                             '出生日期=' || n.出生日期,
+                             '籍贯=' || n.籍贯,
+                             '身份证号=' || n.身份证号,
+                             '政治面貌=' || n.政治面貌,
+                             '所属部门ID=' || n.所属部门ID,
+                             '进入部门日期=' || n.进入部门日期,
+                             '学历=' || n.学历,
+                             '电话=' || n.电话,
+                             '地址=' || n.地址), '')
+        FROM new_rows n;
+    ELSIF TG_OP = 'DELETE' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值)
+        SELECT karvelin_program_user(), '员工基本信息表', '删除', o.员工ID, NULL, o.员工ID,
+               NULLIF(concat_ws('; ', '员工ID=' || o.员工ID,
+                             '姓名=' || o.姓名,
+                             '性别=' || o.性别,
+                             '出生日期=' || o.出生日期,
+                             '籍贯=' || o.籍贯,
+                             '身份证号=' || o.身份证号,
+                             '政治面貌=' || o.政治面貌,
+                             '所属部门ID=' || o.所属部门ID,
+                             '进入部门日期=' || o.进入部门日期,
+                             '学历=' || o.学历,
+                             '电话=' || o.电话,
+                             '地址=' || o.地址), '')
+        FROM old_rows o;
+    ELSE
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值, 新值)
+        SELECT karvelin_program_user(), '员工基本信息表',
+               CASE WHEN o.员工ID IS NULL THEN '添加' WHEN n.员工ID IS NULL THEN '删除' ELSE '修改' END,
+               COALESCE(n.员工ID, o.员工ID), NULL, COALESCE(n.员工ID, o.员工ID),
+               NULLIF(concat_ws('; ', CASE WHEN o.员工ID IS DISTINCT FROM n.员工ID THEN '员工ID=' || COALESCE(CAST(o.员工ID AS text), 'NULL') END,
+                             CASE WHEN o.姓名 IS DISTINCT FROM n.姓名 THEN '姓名=' || COALESCE(CAST(o.姓名 AS text), 'NULL') END,
+                             CASE WHEN o.性别 IS DISTINCT FROM n.性别 THEN '性别=' || COALESCE(CAST(o.性别 AS text), 'NULL') END,
+                             CASE WHEN o.出生日期 IS DISTINCT FROM n.出生日期 THEN '出生日期=' || COALESCE(CAST(o.出生日期 AS text), 'NULL') END,
+                             CASE WHEN o.籍贯 IS DISTINCT FROM n.籍贯 THEN '籍贯=' || COALESCE(CAST(o.籍贯 AS text), 'NULL') END,
+                             CASE WHEN o.身份证号 IS DISTINCT FROM n.身份证号 THEN '身份证号=' || COALESCE(CAST(o.身份证号 AS text), 'NULL') END,
+                             CASE WHEN o.政治面貌 IS DISTINCT FROM n.政治面貌 THEN '政治面貌=' || COALESCE(CAST(o.政治面貌 AS text), 'NULL') END,
+                             CASE WHEN o.所属部门ID IS DISTINCT FROM n.所属部门ID THEN '所属部门ID=' || COALESCE(CAST(o.所属部门ID AS text), 'NULL') END,
+                             CASE WHEN o.进入部门日期 IS DISTINCT FROM n.进入部门日期 THEN '进入部门日期=' || COALESCE(CAST(o.进入部门日期 AS text), 'NULL') END,
+                             CASE WHEN o.学历 IS DISTINCT FROM n.学历 THEN '学历=' || COALESCE(CAST(o.学历 AS text), 'NULL') END,
+                             CASE WHEN o.电话 IS DISTINCT FROM n.电话 THEN '电话=' || COALESCE(CAST(o.电话 AS text), 'NULL') END,
+                             CASE WHEN o.地址 IS DISTINCT FROM n.地址 THEN '地址=' || COALESCE(CAST(o.地址 AS text), 'NULL') END), ''),
+               NULLIF(concat_ws('; ', CASE WHEN o.员工ID IS DISTINCT FROM n.员工ID THEN '员工ID=' || COALESCE(CAST(n.员工ID AS text), 'NULL') END,
+                             CASE WHEN o.姓名 IS DISTINCT FROM n.姓名 THEN '姓名=' || COALESCE(CAST(n.姓名 AS text), 'NULL') END,
+                             CASE WHEN o.性别 IS DISTINCT FROM n.性别 THEN '性别=' || COALESCE(CAST(n.性别 AS text), 'NULL') END,
+                             CASE WHEN o.出生日期 IS DISTINCT FROM n.出生日期 THEN '出生日期=' || COALESCE(CAST(n.出生日期 AS text), 'NULL') END,
+                             CASE WHEN o.籍贯 IS DISTINCT FROM n.籍贯 THEN '籍贯=' || COALESCE(CAST(n.籍贯 AS text), 'NULL') END,
+                             CASE WHEN o.身份证号 IS DISTINCT FROM n.身份证号 THEN '身份证号=' || COALESCE(CAST(n.身份证号 AS text), 'NULL') END,
+                             CASE WHEN o.政治面貌 IS DISTINCT FROM n.政治面貌 THEN '政治面貌=' || COALESCE(CAST(n.政治面貌 AS text), 'NULL') END,
+                             CASE WHEN o.所属部门ID IS DISTINCT FROM n.所属部门ID THEN '所属部门ID=' || COALESCE(CAST(n.所属部门ID AS text), 'NULL') END,
+                             CASE WHEN o.进入部门日期 IS DISTINCT FROM n.进入部门日期 THEN '进入部门日期=' || COALESCE(CAST(n.进入部门日期 AS text), 'NULL') END,
+                             CASE WHEN o.学历 IS DISTINCT FROM n.学历 THEN '学历=' || COALESCE(CAST(n.学历 AS text), 'NULL') END,
+                             CASE WHEN o.电话 IS DISTINCT FROM n.电话 THEN '电话=' || COALESCE(CAST(n.电话 AS text), 'NULL') END,
+                             CASE WHEN o.地址 IS DISTINCT FROM n.地址 THEN '地址=' || COALESCE(CAST(n.地址 AS text), 'NULL') END), '')
+        FROM old_rows o FULL JOIN new_rows n ON n.员工ID = o.员工ID
+        WHERE o.员工ID IS NULL OR n.员工ID IS NULL
+           OR o.员工ID IS DISTINCT FROM n.员工ID
+           OR o.姓名 IS DISTINCT FROM n.姓名
+           OR o.性别 IS DISTINCT FROM n.性别
+           OR o.出生日期 IS DISTINCT FROM n.出生日期
+           OR o.籍贯 IS DISTINCT FROM n.籍贯
+           OR o.身份证号 IS DISTINCT FROM n.身份证号
+           OR o.政治面貌 IS DISTINCT FROM n.政治面貌
+           OR o.所属部门ID IS DISTINCT FROM n.所属部门ID
+           OR o.进入部门日期 IS DISTINCT FROM n.进入部门日期
+           OR o.学历 IS DISTINCT FROM n.学历
+           OR o.电话 IS DISTINCT FROM n.电话
+           OR o.地址 IS DISTINCT FROM n.地址;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION karvelin_history_salary() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 新值)
+        SELECT karvelin_program_user(), '工资表', '添加', n.ID, n.所属工资月份, n.员工编号,
+               NULLIF(concat_ws('; ', 'ID=' || n.ID,
+                             '员工编号=' || n.员工编号,
+                             '员工姓名=' || n.员工姓名,
+                             '所属工资月份=' || n.所属工资月份,
+                             '基本工资=' || trim_scale(n.基本工资),
+                             '职务津贴=' || trim_scale(n.职务津贴),
+                             '工龄工资=' || trim_scale(n.工龄工资),
+                             '奖励总额=' || trim_scale(n.奖励总额),
+                             '惩罚总额=' || trim_scale(n.惩罚总额),
+                             '应发工资=' || trim_scale(n.应发工资),
+                             '代缴税款=' || trim_scale(n.代缴税款),
+                             '医疗保险=' || trim_scale(n.医疗保险),
+                             '养老保险=' || trim_scale(n.养老保险),
+                             '住房公积金=' || trim_scale(n.住房公积金),
+                             '失业保险=' || trim_scale(n.失业保险),
+                             '应扣工资=' || trim_scale(n.应扣工资),
+                             '实发工资=' || trim_scale(n.实发工资)), '')
+        FROM new_rows n;
+    ELSIF TG_OP = 'DELETE' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值)
+        SELECT karvelin_program_user(), '工资表', '删除', o.ID, o.所属工资月份, o.员工编号,
+               NULLIF(concat_ws('; ', 'ID=' || o.ID,
+                             '员工编号=' || o.员工编号,
+                             '员工姓名=' || o.员工姓名,
+                             '所属工资月份=' || o.所属工资月份,
+                             '基本工资=' || trim_scale(o.基本工资),
+                             '职务津贴=' || trim_scale(o.职务津贴),
+                             '工龄工资=' || trim_scale(o.工龄工资),
+                             '奖励总额=' || trim_scale(o.奖励总额),
+                             '惩罚总额=' || trim_scale(o.惩罚总额),
+                             '应发工资=' || trim_scale(o.应发工资),
+                             '代缴税款=' || trim_scale(o.代缴税款),
+                             '医疗保险=' || trim_scale(o.医疗保险),
+                             '养老保险=' || trim_scale(o.养老保险),
+                             '住房公积金=' || trim_scale(o.住房公积金),
+                             '失业保险=' || trim_scale(o.失业保险),
+                             '应扣工资=' || trim_scale(o.应扣工资),
+                             '实发工资=' || trim_scale(o.实发工资)), '')
+        FROM old_rows o;
+    ELSE
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值, 新值)
+        SELECT karvelin_program_user(), '工资表',
+               CASE WHEN o.ID IS NULL THEN '添加' WHEN n.ID IS NULL THEN '删除' ELSE '修改' END,
+               COALESCE(n.ID, o.ID), COALESCE(n.所属工资月份, o.所属工资月份), COALESCE(n.员工编号, o.员工编号),
+               NULLIF(concat_ws('; ', CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(o.ID AS text), 'NULL') END,
+                             CASE WHEN o.员工编号 IS DISTINCT FROM n.员工编号 THEN '员工编号=' || COALESCE(CAST(o.员工编号 AS text), 'NULL') END,
+                             CASE WHEN o.员工姓名 IS DISTINCT FROM n.员工姓名 THEN '员工姓名=' || COALESCE(CAST(o.员工姓名 AS text), 'NULL') END,
+                             CASE WHEN o.所属工资月份 IS DISTINCT FROM n.所属工资月份 THEN '所属工资月份=' || COALESCE(CAST(o.所属工资月份 AS text), 'NULL') END,
+                             CASE WHEN o.基本工资 IS DISTINCT FROM n.基本工资 THEN '基本工资=' || COALESCE(CAST(trim_scale(o.基本工资) AS text), 'NULL') END,
+                             CASE WHEN o.职务津贴 IS DISTINCT FROM n.职务津贴 THEN '职务津贴=' || COALESCE(CAST(trim_scale(o.职务津贴) AS text), 'NULL') END,
+                             CASE WHEN o.工龄工资 IS DISTINCT FROM n.工龄工资 THEN '工龄工资=' || COALESCE(CAST(trim_scale(o.工龄工资) AS text), 'NULL') END,
+                             CASE WHEN o.奖励总额 IS DISTINCT FROM n.奖励总额 THEN '奖励总额=' || COALESCE(CAST(trim_scale(o.奖励总额) AS text), 'NULL') END,
+                             CASE WHEN o.惩罚总额 IS DISTINCT FROM n.惩罚总额 THEN '惩罚总额=' || COALESCE(CAST(trim_scale(o.惩罚总额) AS text), 'NULL') END,
+                             CASE WHEN o.应发工资 IS DISTINCT FROM n.应发工资 THEN '应发工资=' || COALESCE(CAST(trim_scale(o.应发工资) AS text), 'NULL') END,
+                             CASE WHEN o.代缴税款 IS DISTINCT FROM n.代缴税款 THEN '代缴税款=' || COALESCE(CAST(trim_scale(o.代缴税款) AS text), 'NULL') END,
+                             CASE WHEN o.医疗保险 IS DISTINCT FROM n.医疗保险 THEN '医疗保险=' || COALESCE(CAST(trim_scale(o.医疗保险) AS text), 'NULL') END,
+                             CASE WHEN o.养老保险 IS DISTINCT FROM n.养老保险 THEN '养老保险=' || COALESCE(CAST(trim_scale(o.养老保险) AS text), 'NULL') END,
+                             CASE WHEN o.住房公积金 IS DISTINCT FROM n.住房公积金 THEN '住房公积金=' || COALESCE(CAST(trim_scale(o.住房公积金) AS text), 'NULL') END,
+                             CASE WHEN o.失业保险 IS DISTINCT FROM n.失业保险 THEN '失业保险=' || COALESCE(CAST(trim_scale(o.失业保险) AS text), 'NULL') END,
+                             CASE WHEN o.应扣工资 IS DISTINCT FROM n.应扣工资 THEN '应扣工资=' || COALESCE(CAST(trim_scale(o.应扣工资) AS text), 'NULL') END,
+                             CASE WHEN o.实发工资 IS DISTINCT FROM n.实发工资 THEN '实发工资=' || COALESCE(CAST(trim_scale(o.实发工资) AS text), 'NULL') END), ''),
+               NULLIF(concat_ws('; ', CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(n.ID AS text), 'NULL') END,
+                             CASE WHEN o.员工编号 IS DISTINCT FROM n.员工编号 THEN '员工编号=' || COALESCE(CAST(n.员工编号 AS text), 'NULL') END,
+                             CASE WHEN o.员工姓名 IS DISTINCT FROM n.员工姓名 THEN '员工姓名=' || COALESCE(CAST(n.员工姓名 AS text), 'NULL') END,
+                             CASE WHEN o.所属工资月份 IS DISTINCT FROM n.所属工资月份 THEN '所属工资月份=' || COALESCE(CAST(n.所属工资月份 AS text), 'NULL') END,
+                             CASE WHEN o.基本工资 IS DISTINCT FROM n.基本工资 THEN '基本工资=' || COALESCE(CAST(trim_scale(n.基本工资) AS text), 'NULL') END,
+                             CASE WHEN o.职务津贴 IS DISTINCT FROM n.职务津贴 THEN '职务津贴=' || COALESCE(CAST(trim_scale(n.职务津贴) AS text), 'NULL') END,
+                             CASE WHEN o.工龄工资 IS DISTINCT FROM n.工龄工资 THEN '工龄工资=' || COALESCE(CAST(trim_scale(n.工龄工资) AS text), 'NULL') END,
+                             CASE WHEN o.奖励总额 IS DISTINCT FROM n.奖励总额 THEN '奖励总额=' || COALESCE(CAST(trim_scale(n.奖励总额) AS text), 'NULL') END,
+                             CASE WHEN o.惩罚总额 IS DISTINCT FROM n.惩罚总额 THEN '惩罚总额=' || COALESCE(CAST(trim_scale(n.惩罚总额) AS text), 'NULL') END,
+                             CASE WHEN o.应发工资 IS DISTINCT FROM n.应发工资 THEN '应发工资=' || COALESCE(CAST(trim_scale(n.应发工资) AS text), 'NULL') END,
+                             CASE WHEN o.代缴税款 IS DISTINCT FROM n.代缴税款 THEN '代缴税款=' || COALESCE(CAST(trim_scale(n.代缴税款) AS text), 'NULL') END,
+                             CASE WHEN o.医疗保险 IS DISTINCT FROM n.医疗保险 THEN '医疗保险=' || COALESCE(CAST(trim_scale(n.医疗保险) AS text), 'NULL') END,
+                             CASE WHEN o.养老保险 IS DISTINCT FROM n.养老保险 THEN '养老保险=' || COALESCE(CAST(trim_scale(n.养老保险) AS text), 'NULL') END,
+                             CASE WHEN o.住房公积金 IS DISTINCT FROM n.住房公积金 THEN '住房公积金=' || COALESCE(CAST(trim_scale(n.住房公积金) AS text), 'NULL') END,
+                             CASE WHEN o.失业保险 IS DISTINCT FROM n.失业保险 THEN '失业保险=' || COALESCE(CAST(trim_scale(n.失业保险) AS text), 'NULL') END,
+                             CASE WHEN o.应扣工资 IS DISTINCT FROM n.应扣工资 THEN '应扣工资=' || COALESCE(CAST(trim_scale(n.应扣工资) AS text), 'NULL') END,
+                             CASE WHEN o.实发工资 IS DISTINCT FROM n.实发工资 THEN '实发工资=' || COALESCE(CAST(trim_scale(n.实发工资) AS text), 'NULL') END), '')
+        FROM old_rows o FULL JOIN new_rows n ON n.ID = o.ID
+        WHERE o.ID IS NULL OR n.ID IS NULL
+           OR o.ID IS DISTINCT FROM n.ID
+           OR o.员工编号 IS DISTINCT FROM n.员工编号
+           OR o.员工姓名 IS DISTINCT FROM n.员工姓名
+           OR o.所属工资月份 IS DISTINCT FROM n.所属工资月份
+           OR o.基本工资 IS DISTINCT FROM n.基本工资
+           OR o.职务津贴 IS DISTINCT FROM n.职务津贴
+           OR o.工龄工资 IS DISTINCT FROM n.工龄工资
+           OR o.奖励总额 IS DISTINCT FROM n.奖励总额
+           OR o.惩罚总额 IS DISTINCT FROM n.惩罚总额
+           OR o.应发工资 IS DISTINCT FROM n.应发工资
+           OR o.代缴税款 IS DISTINCT FROM n.代缴税款
+           OR o.医疗保险 IS DISTINCT FROM n.医疗保险
+           OR o.养老保险 IS DISTINCT FROM n.养老保险
+           OR o.住房公积金 IS DISTINCT FROM n.住房公积金
+           OR o.失业保险 IS DISTINCT FROM n.失业保险
+           OR o.应扣工资 IS DISTINCT FROM n.应扣工资
+           OR o.实发工资 IS DISTINCT FROM n.实发工资;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION karvelin_history_attendance() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 新值)
+        SELECT karvelin_program_user(), '员工考勤表', '添加', n.ID, n.所属工资月份, n.员工编号,
+               NULLIF(concat_ws('; ', '员工编号=' || n.员工编号,
+                             '员工姓名=' || n.员工姓名,
+                             '所属工资月份=' || n.所属工资月份,
+                             '日期=' || n.日期,
+                             '考勤项目=' || n.考勤项目,
+                             '惩罚金额=' || trim_scale(n.惩罚金额),
+                             '备注=' || n.备注,
+                             'ID=' || n.ID), '')
+        FROM new_rows n;
+    ELSIF TG_OP = 'DELETE' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值)
+        SELECT karvelin_program_user(), '员工考勤表', '删除', o.ID, o.所属工资月份, o.员工编号,
+               NULLIF(concat_ws('; ', '员工编号=' || o.员工编号,
+                             '员工姓名=' || o.员工姓名,
+                             '所属工资月份=' || o.所属工资月份,
+                             '日期=' || o.日期,
+                             '考勤项目=' || o.考勤项目,
+                             '惩罚金额=' || trim_scale(o.惩罚金额),
+                             '备注=' || o.备注,
+                             'ID=' || o.ID), '')
+        FROM old_rows o;
+    ELSE
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值, 新值)
+        SELECT karvelin_program_user(), '员工考勤表',
+               CASE WHEN o.ID IS NULL THEN '添加' WHEN n.ID IS NULL THEN '删除' ELSE '修改' END,
+               COALESCE(n.ID, o.ID), COALESCE(n.所属工资月份, o.所属工资月份), COALESCE(n.员工编号, o.员工编号),
+               NULLIF(concat_ws('; ', CASE WHEN o.员工编号 IS DISTINCT FROM n.员工编号 THEN '员工编号=' || COALESCE(CAST(o.员工编号 AS text), 'NULL') END,
+                             CASE WHEN o.员工姓名 IS DISTINCT FROM n.员工姓名 THEN '员工姓名=' || COALESCE(CAST(o.员工姓名 AS text), 'NULL') END,
+                             CASE WHEN o.所属工资月份 IS DISTINCT FROM n.所属工资月份 THEN '所属工资月份=' || COALESCE(CAST(o.所属工资月份 AS text), 'NULL') END,
+                             CASE WHEN o.日期 IS DISTINCT FROM n.日期 THEN '日期=' || COALESCE(CAST(o.日期 AS text), 'NULL') END,
+                             CASE WHEN o.考勤项目 IS DISTINCT FROM n.考勤项目 THEN '考勤项目=' || COALESCE(CAST(o.考勤项目 AS text), 'NULL') END,
+                             CASE WHEN o.惩罚金额 IS DISTINCT FROM n.惩罚金额 THEN '惩罚金额=' || COALESCE(CAST(trim_scale(o.惩罚金额) AS text), 'NULL') END,
+                             CASE WHEN o.备注 IS DISTINCT FROM n.备注 THEN '备注=' || COALESCE(CAST(o.备注 AS text), 'NULL') END,
+                             CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(o.ID AS text), 'NULL') END), ''),
+               NULLIF(concat_ws('; ', CASE WHEN o.员工编号 IS DISTINCT FROM n.员工编号 THEN '员工编号=' || COALESCE(CAST(n.员工编号 AS text), 'NULL') END,
+                             CASE WHEN o.员工姓名 IS DISTINCT FROM n.员工姓名 THEN '员工姓名=' || COALESCE(CAST(n.员工姓名 AS text), 'NULL') END,
+                             CASE WHEN o.所属工资月份 IS DISTINCT FROM n.所属工资月份 THEN '所属工资月份=' || COALESCE(CAST(n.所属工资月份 AS text), 'NULL') END,
+                             CASE WHEN o.日期 IS DISTINCT FROM n.日期 THEN '日期=' || COALESCE(CAST(n.日期 AS text), 'NULL') END,
+                             CASE WHEN o.考勤项目 IS DISTINCT FROM n.考勤项目 THEN '考勤项目=' || COALESCE(CAST(n.考勤项目 AS text), 'NULL') END,
+                             CASE WHEN o.惩罚金额 IS DISTINCT FROM n.惩罚金额 THEN '惩罚金额=' || COALESCE(CAST(trim_scale(n.惩罚金额) AS text), 'NULL') END,
+                             CASE WHEN o.备注 IS DISTINCT FROM n.备注 THEN '备注=' || COALESCE(CAST(n.备注 AS text), 'NULL') END,
+                             CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(n.ID AS text), 'NULL') END), '')
+        FROM old_rows o FULL JOIN new_rows n ON n.ID = o.ID
+        WHERE o.ID IS NULL OR n.ID IS NULL
+           OR o.员工编号 IS DISTINCT FROM n.员工编号
+           OR o.员工姓名 IS DISTINCT FROM n.员工姓名
+           OR o.所属工资月份 IS DISTINCT FROM n.所属工资月份
+           OR o.日期 IS DISTINCT FROM n.日期
+           OR o.考勤项目 IS DISTINCT FROM n.考勤项目
+           OR o.惩罚金额 IS DISTINCT FROM n.惩罚金额
+           OR o.备注 IS DISTINCT FROM n.备注
+           OR o.ID IS DISTINCT FROM n.ID;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION karvelin_history_reward() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 新值)
+        SELECT karvelin_program_user(), '员工奖励表', '添加', n.ID, n.所属工资月份, n.员工编号,
+               NULLIF(concat_ws('; ', '员工编号=' || n.员工编号,
+                             '员工姓名=' || n.员工姓名,
+                             '所属工资月份=' || n.所属工资月份,
+                             '日期=' || n.日期,
+                             '奖励项目=' || n.奖励项目,
+                             '奖励金额=' || trim_scale(n.奖励金额),
+                             '备注=' || n.备注,
+                             'ID=' || n.ID), '')
+        FROM new_rows n;
+    ELSIF TG_OP = 'DELETE' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值)
+        SELECT karvelin_program_user(), '员工奖励表', '删除', o.ID, o.所属工资月份, o.员工编号,
+               NULLIF(concat_ws('; ', '员工编号=' || o.员工编号,
+                             '员工姓名=' || o.员工姓名,
+                             '所属工资月份=' || o.所属工资月份,
+                             '日期=' || o.日期,
+                             '奖励项目=' || o.奖励项目,
+                             '奖励金额=' || trim_scale(o.奖励金额),
+                             '备注=' || o.备注,
+                             'ID=' || o.ID), '')
+        FROM old_rows o;
+    ELSE
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值, 新值)
+        SELECT karvelin_program_user(), '员工奖励表',
+               CASE WHEN o.ID IS NULL THEN '添加' WHEN n.ID IS NULL THEN '删除' ELSE '修改' END,
+               COALESCE(n.ID, o.ID), COALESCE(n.所属工资月份, o.所属工资月份), COALESCE(n.员工编号, o.员工编号),
+               NULLIF(concat_ws('; ', CASE WHEN o.员工编号 IS DISTINCT FROM n.员工编号 THEN '员工编号=' || COALESCE(CAST(o.员工编号 AS text), 'NULL') END,
+                             CASE WHEN o.员工姓名 IS DISTINCT FROM n.员工姓名 THEN '员工姓名=' || COALESCE(CAST(o.员工姓名 AS text), 'NULL') END,
+                             CASE WHEN o.所属工资月份 IS DISTINCT FROM n.所属工资月份 THEN '所属工资月份=' || COALESCE(CAST(o.所属工资月份 AS text), 'NULL') END,
+                             CASE WHEN o.日期 IS DISTINCT FROM n.日期 THEN '日期=' || COALESCE(CAST(o.日期 AS text), 'NULL') END,
+                             CASE WHEN o.奖励项目 IS DISTINCT FROM n.奖励项目 THEN '奖励项目=' || COALESCE(CAST(o.奖励项目 AS text), 'NULL') END,
+                             CASE WHEN o.奖励金额 IS DISTINCT FROM n.奖励金额 THEN '奖励金额=' || COALESCE(CAST(trim_scale(o.奖励金额) AS text), 'NULL') END,
+                             CASE WHEN o.备注 IS DISTINCT FROM n.备注 THEN '备注=' || COALESCE(CAST(o.备注 AS text), 'NULL') END,
+                             CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(o.ID AS text), 'NULL') END), ''),
+               NULLIF(concat_ws('; ', CASE WHEN o.员工编号 IS DISTINCT FROM n.员工编号 THEN '员工编号=' || COALESCE(CAST(n.员工编号 AS text), 'NULL') END,
+                             CASE WHEN o.员工姓名 IS DISTINCT FROM n.员工姓名 THEN '员工姓名=' || COALESCE(CAST(n.员工姓名 AS text), 'NULL') END,
+                             CASE WHEN o.所属工资月份 IS DISTINCT FROM n.所属工资月份 THEN '所属工资月份=' || COALESCE(CAST(n.所属工资月份 AS text), 'NULL') END,
+                             CASE WHEN o.日期 IS DISTINCT FROM n.日期 THEN '日期=' || COALESCE(CAST(n.日期 AS text), 'NULL') END,
+                             CASE WHEN o.奖励项目 IS DISTINCT FROM n.奖励项目 THEN '奖励项目=' || COALESCE(CAST(n.奖励项目 AS text), 'NULL') END,
+                             CASE WHEN o.奖励金额 IS DISTINCT FROM n.奖励金额 THEN '奖励金额=' || COALESCE(CAST(trim_scale(n.奖励金额) AS text), 'NULL') END,
+                             CASE WHEN o.备注 IS DISTINCT FROM n.备注 THEN '备注=' || COALESCE(CAST(n.备注 AS text), 'NULL') END,
+                             CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(n.ID AS text), 'NULL') END), '')
+        FROM old_rows o FULL JOIN new_rows n ON n.ID = o.ID
+        WHERE o.ID IS NULL OR n.ID IS NULL
+           OR o.员工编号 IS DISTINCT FROM n.员工编号
+           OR o.员工姓名 IS DISTINCT FROM n.员工姓名
+           OR o.所属工资月份 IS DISTINCT FROM n.所属工资月份
+           OR o.日期 IS DISTINCT FROM n.日期
+           OR o.奖励项目 IS DISTINCT FROM n.奖励项目
+           OR o.奖励金额 IS DISTINCT FROM n.奖励金额
+           OR o.备注 IS DISTINCT FROM n.备注
+           OR o.ID IS DISTINCT FROM n.ID;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION karvelin_history_closing() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 新值)
+        SELECT karvelin_program_user(), '月份结账', '添加', n.ID, n.所属工资月份, NULL,
+               NULLIF(concat_ws('; ', 'ID=' || n.ID,
+                             '所属工资月份=' || n.所属工资月份,
+                             '结账时间=' || n.结账时间,
+                             '结账人=' || n.结账人,
+                             '重开时间=' || n.重开时间,
+                             '重开人=' || n.重开人,
+                             '重开原因=' || n.重开原因), '')
+        FROM new_rows n;
+    ELSIF TG_OP = 'DELETE' THEN
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值)
+        SELECT karvelin_program_user(), '月份结账', '删除', o.ID, o.所属工资月份, NULL,
+               NULLIF(concat_ws('; ', 'ID=' || o.ID,
+                             '所属工资月份=' || o.所属工资月份,
+                             '结账时间=' || o.结账时间,
+                             '结账人=' || o.结账人,
+                             '重开时间=' || o.重开时间,
+                             '重开人=' || o.重开人,
+                             '重开原因=' || o.重开原因), '')
+        FROM old_rows o;
+    ELSE
+        INSERT INTO 修改记录 (用户, 表名, 操作, 行键, 所属工资月份, 员工编号, 旧值, 新值)
+        SELECT karvelin_program_user(), '月份结账',
+               CASE WHEN o.ID IS NULL THEN '添加' WHEN n.ID IS NULL THEN '删除' ELSE '修改' END,
+               COALESCE(n.ID, o.ID), COALESCE(n.所属工资月份, o.所属工资月份), NULL,
+               NULLIF(concat_ws('; ', CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(o.ID AS text), 'NULL') END,
+                             CASE WHEN o.所属工资月份 IS DISTINCT FROM n.所属工资月份 THEN '所属工资月份=' || COALESCE(CAST(o.所属工资月份 AS text), 'NULL') END,
+                             CASE WHEN o.结账时间 IS DISTINCT FROM n.结账时间 THEN '结账时间=' || COALESCE(CAST(o.结账时间 AS text), 'NULL') END,
+                             CASE WHEN o.结账人 IS DISTINCT FROM n.结账人 THEN '结账人=' || COALESCE(CAST(o.结账人 AS text), 'NULL') END,
+                             CASE WHEN o.重开时间 IS DISTINCT FROM n.重开时间 THEN '重开时间=' || COALESCE(CAST(o.重开时间 AS text), 'NULL') END,
+                             CASE WHEN o.重开人 IS DISTINCT FROM n.重开人 THEN '重开人=' || COALESCE(CAST(o.重开人 AS text), 'NULL') END,
+                             CASE WHEN o.重开原因 IS DISTINCT FROM n.重开原因 THEN '重开原因=' || COALESCE(CAST(o.重开原因 AS text), 'NULL') END), ''),
+               NULLIF(concat_ws('; ', CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(n.ID AS text), 'NULL') END,
+                             CASE WHEN o.所属工资月份 IS DISTINCT FROM n.所属工资月份 THEN '所属工资月份=' || COALESCE(CAST(n.所属工资月份 AS text), 'NULL') END,
+                             CASE WHEN o.结账时间 IS DISTINCT FROM n.结账时间 THEN '结账时间=' || COALESCE(CAST(n.结账时间 AS text), 'NULL') END,
+                             CASE WHEN o.结账人 IS DISTINCT FROM n.结账人 THEN '结账人=' || COALESCE(CAST(n.结账人 AS text), 'NULL') END,
+                             CASE WHEN o.重开时间 IS DISTINCT FROM n.重开时间 THEN '重开时间=' || COALESCE(CAST(n.重开时间 AS text), 'NULL') END,
+                             CASE WHEN o.重开人 IS DISTINCT FROM n.重开人 THEN '重开人=' || COALESCE(CAST(n.重开人 AS text), 'NULL') END,
+                             CASE WHEN o.重开原因 IS DISTINCT FROM n.重开原因 THEN '重开原因=' || COALESCE(CAST(n.重开原因 AS text), 'NULL') END), '')
+        FROM old_rows o FULL JOIN new_rows n ON n.ID = o.ID
+        WHERE o.ID IS NULL OR n.ID IS NULL
+           OR o.ID IS DISTINCT FROM n.ID
+           OR o.所属工资月份 IS DISTINCT FROM n.所属工资月份
+           OR o.结账时间 IS DISTINCT FROM n.结账时间
+           OR o.结账人 IS DISTINCT FROM n.结账人
+           OR o.重开时间 IS DISTINCT FROM n.重开时间
+           OR o.重开人 IS DISTINCT FROM n.重开人
+           OR o.重开原因 IS DISTINCT FROM n.重开原因;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE TRIGGER history_user_insert AFTER INSERT ON tblUser REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_user();
+CREATE TRIGGER history_user_update AFTER UPDATE ON tblUser REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_user();
+CREATE TRIGGER history_user_delete AFTER DELETE ON tblUser REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_user();
+CREATE TRIGGER history_department_insert AFTER INSERT ON 部门表 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_department();
+CREATE TRIGGER history_department_update AFTER UPDATE ON 部门表 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_department();
+CREATE TRIGGER history_department_delete AFTER DELETE ON 部门表 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_department();
+CREATE TRIGGER history_employee_insert AFTER INSERT ON 员工基本信息表 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_employee();
+CREATE TRIGGER history_employee_update AFTER UPDATE ON 员工基本信息表 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_employee();
+CREATE TRIGGER history_employee_delete AFTER DELETE ON 员工基本信息表 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_employee();
+CREATE TRIGGER history_salary_insert AFTER INSERT ON 工资表 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_salary();
+CREATE TRIGGER history_salary_update AFTER UPDATE ON 工资表 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_salary();
+CREATE TRIGGER history_salary_delete AFTER DELETE ON 工资表 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_salary();
+CREATE TRIGGER history_attendance_insert AFTER INSERT ON 员工考勤表 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_attendance();
+CREATE TRIGGER history_attendance_update AFTER UPDATE ON 员工考勤表 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_attendance();
+CREATE TRIGGER history_attendance_delete AFTER DELETE ON 员工考勤表 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_attendance();
+CREATE TRIGGER history_reward_insert AFTER INSERT ON 员工奖励表 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_reward();
+CREATE TRIGGER history_reward_update AFTER UPDATE ON 员工奖励表 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_reward();
+CREATE TRIGGER history_reward_delete AFTER DELETE ON 员工奖励表 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_reward();
+CREATE TRIGGER history_closing_insert AFTER INSERT ON 月份结账 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_closing();
+CREATE TRIGGER history_closing_update AFTER UPDATE ON 月份结账 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_closing();
+CREATE TRIGGER history_closing_delete AFTER DELETE ON 月份结账 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_history_closing();
+
+CREATE TRIGGER closed_month_salary_insert AFTER INSERT ON 工资表 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_refuse_closed_month();
+CREATE TRIGGER closed_month_salary_update AFTER UPDATE ON 工资表 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_refuse_closed_month();
+CREATE TRIGGER closed_month_salary_delete AFTER DELETE ON 工资表 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_refuse_closed_month();
+CREATE TRIGGER closed_month_attendance_insert AFTER INSERT ON 员工考勤表 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_refuse_closed_month();
+CREATE TRIGGER closed_month_attendance_update AFTER UPDATE ON 员工考勤表 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_refuse_closed_month();
+CREATE TRIGGER closed_month_attendance_delete AFTER DELETE ON 员工考勤表 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_refuse_closed_month();
+CREATE TRIGGER closed_month_reward_insert AFTER INSERT ON 员工奖励表 REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_refuse_closed_month();
+CREATE TRIGGER closed_month_reward_update AFTER UPDATE ON 员工奖励表 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_refuse_closed_month();
+CREATE TRIGGER closed_month_reward_delete AFTER DELETE ON 员工奖励表 REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION karvelin_refuse_closed_month();
 
 UPDATE SchemaVersion SET Version = 6;
