@@ -261,8 +261,9 @@ private slots:
         m_catalog->exec(u"update 工资表 set 基本工资 = 3100 where 所属工资月份 = '2026-10'"_qs);
         m_catalog->exec(u"update 员工基本信息表 set 姓名 = '李四' where 员工ID = '10002'"_qs);
         QWidget *window = open(u"menu_history"_qs);
-        Recordset &all = rowsOf(window, u"dgHistory"_qs);
-        QCOMPARE(all.RecordCount(), count(u"select count(*) from 修改记录"_qs));
+        const Recordset &all = rowsOf(window, u"dgHistory"_qs);
+        const int everyChange = count(u"select count(*) from 修改记录"_qs);
+        QCOMPARE(all.RecordCount(), everyChange);
         QCOMPARE(all.valueAt(0, all.fieldIndex(u"表名"_qs)).toString(), u"员工基本信息表"_qs);
 
         auto *table = ControlOf<QComboBox>(window, u"cboTable"_qs);
@@ -276,7 +277,7 @@ private slots:
         QCOMPARE(found.valueAt(0, found.fieldIndex(u"新值"_qs)).toString(), u"基本工资=3100"_qs);
         QCOMPARE(found.valueAt(1, found.fieldIndex(u"操作"_qs)).toString(), u"添加"_qs);
         Press(window, u"cmdClear"_qs);
-        QCOMPARE(rowsOf(window, u"dgHistory"_qs).RecordCount(), all.RecordCount());
+        QCOMPARE(rowsOf(window, u"dgHistory"_qs).RecordCount(), everyChange);
     }
 };
 
