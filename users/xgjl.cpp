@@ -42,9 +42,9 @@ xgjl::xgjl(QWidget *parent) : QWidget(parent)
     txtMonth = PlaceInTwips(new QLineEdit(this), u"txtMonth"_qs, {3700, 120, 1300, 360});
     txtEmployee = PlaceInTwips(new QLineEdit(this), u"txtEmployee"_qs, {6100, 120, 1300, 360});
     txtUser = PlaceInTwips(new QLineEdit(this), u"txtUser"_qs, {8200, 120, 1300, 360});
-    cmdSearch = PlaceInTwips(new QPushButton(u"查询"_qs, this), u"cmdSearch"_qs, {9700, 90, 700, 420});
-    cmdClear = PlaceInTwips(new QPushButton(u"清空"_qs, this), u"cmdClear"_qs, {10450, 90, 700, 420});
-    cmdClose = PlaceInTwips(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs, {11200, 90, 700, 420});
+    cmdSearch = PlaceInTwips(new QPushButton(u"查询"_qs, this), u"cmdSearch"_qs, {9600, 90, 650, 420});
+    cmdClear = PlaceInTwips(new QPushButton(u"清空"_qs, this), u"cmdClear"_qs, {10300, 90, 650, 420});
+    cmdClose = PlaceInTwips(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs, {11000, 90, 650, 420});
     dgHistory = PlaceInTwips(new RecordsetGrid(this), u"dgHistory"_qs, {120, 660, 11760, 6420});
     dgHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dgHistory->setTabKeyNavigation(false);
@@ -98,6 +98,16 @@ void xgjl::showResult(std::unique_ptr<Recordset> result)
 {
     dgHistory->setDataSource(result.get());
     m_result = std::move(result);
+    if (!m_result)
+        return;
+    // The key only numbers the rows; the old and new values are what is read, so the columns
+    // before them take no more room than their texts need.
+    dgHistory->setColumnHidden(m_result->fieldIndex(u"ID"_qs), true);
+    for (const QString &column :
+         {ChangeHistory::TimeColumn, ChangeHistory::UserColumn, ChangeHistory::TableColumn,
+          ChangeHistory::ActionColumn, ChangeHistory::RowKeyColumn, ChangeHistory::MonthColumn,
+          ChangeHistory::EmployeeColumn})
+        dgHistory->resizeColumnToContents(m_result->fieldIndex(column));
 }
 
 void xgjl::closeEvent(QCloseEvent *event)

@@ -285,9 +285,12 @@ private slots:
         QCOMPARE(CatalogSchemaVersion(m_db), CurrentSchemaVersion());
         QCOMPARE(rowsOf(m_db), rows);
         QCOMPARE(schemaOf(m_db), freshSchema);
-        // Generated keys go on from where they were.
+        // Generated keys go on from where they were, and the history keeps what changes from now on
+        // (the rows that were there are no change).
+        QCOMPARE(m_catalog->scalar(u"SELECT COUNT(*) FROM 修改记录"_qs).toInt(), 0);
         m_catalog->exec(u"INSERT INTO 工资表 (员工编号) VALUES (?)"_qs, {u"10003"_qs});
         QVERIFY(m_catalog->scalar(u"SELECT MAX(ID) FROM 工资表"_qs).toLongLong() > lastSalaryId);
+        QCOMPARE(m_catalog->scalar(u"SELECT 员工编号 FROM 修改记录"_qs).toString(), u"10003"_qs);
     }
 
     void currentCatalogIsLeftAlone()

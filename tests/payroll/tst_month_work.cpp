@@ -217,6 +217,11 @@ private slots:
         retype(window, kind.typableBox, u"9"_qs, kind.monthBox);
         Press(window, u"cmdUpdate"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
+        // The history names the user logged in to the window.
+        QCOMPARE(
+            m_catalog->scalar(u"select 用户 from 修改记录 where 表名 = ? order by ID desc"_qs, {kind.table})
+                .toString(),
+            u"admin"_qs);
     }
 
     void closingAndReopeningFromTheSalaryWindow()
