@@ -4,6 +4,7 @@
 
 class QLabel;
 class QMdiArea;
+class QMenu;
 
 // The frame window: its menus, the child windows open in it (one per menu entry) and the status bar.
 class frmMain : public QMainWindow {
@@ -20,6 +21,7 @@ protected:
 
 private:
     void createMenus();
+    void fillWindowMenu(QMenu *menu);
     void createStatusBar();
     void showDateAndTime();
     void reLogin();

@@ -6,6 +6,7 @@
 #include "PeakMemory.h"
 #include "Recordset.h"
 #include "SalaryRows.h"
+#include "ScriptedDialogs.h"
 #include "TestCatalog.h"
 
 #include <QApplication>
@@ -52,14 +53,19 @@ void fillCatalog(const TestCatalog &catalog)
 
 // Every workbook the export hands over, removed again outside the timing.
 QStringList handedOver;
+ScriptedDialogs *dialogs = nullptr;
 
 void ExportToWorkbook(benchmark::State &state)
 {
     const Recordset &rs = *records(int(state.range(0)));
     double peak = 0;
     for (auto _ : state) {
+        // The save dialog answers at once with a file in the benchmark's folder.
+        state.PauseTiming();
+        dialogs->savePaths << QDir::temp().filePath(QStringLiteral("工资查找.xlsx"));
+        state.ResumeTiming();
         const PeakMemory memory;
-        if (ExportToDesktop(&rs, QStringLiteral("gzxx_cx"), nullptr) != ExportOutcome::Opened)
+        if (ExportToDesktop(&rs, QStringLiteral("工资查找"), nullptr) != ExportOutcome::Written)
             state.SkipWithError("export failed");
         peak = memory.growth();
         state.PauseTiming();
@@ -123,9 +129,11 @@ int main(int argc, char **argv)
     fillCatalog(catalog);
     // Workbooks go to a folder of the benchmark's own, beside nothing else.
     qputenv("TMPDIR", QFile::encodeName(folder.path()));
-    SetDesktopOpener([](const QUrl &file) {
+    ScriptedDialogs scripted;
+    dialogs = &scripted;
+    SetDesktopOpener([](const QUrl &file, const std::function<void(bool)> &done) {
         handedOver << file.toLocalFile();
-        return true;
+        done(true);
     });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -15,10 +15,12 @@
 #include "Recordset.h"
 #include "RecordsetGrid.h"
 #include "RecordsetModel.h"
+#include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "gzxx.h"
 #include "gzxx_cx.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
@@ -89,7 +91,13 @@ int main(int argc, char **argv)
         return 2;
     const QString mode = QString::fromLocal8Bit(argv[1]);
     SetAppFolder(QString::fromLocal8Bit(argv[2]));
-    SetDesktopOpener([](const QUrl &file) { return QFile::remove(file.toLocalFile()); });
+    // The export's save dialog answers at once with a file in the catalog's folder, and the
+    // desktop takes the workbook by removing it.
+    ScriptedDialogs dialogs;
+    dialogs.savePaths << QDir(QString::fromLocal8Bit(argv[2])).filePath(u"工资查找.xlsx"_qs);
+    SetDesktopOpener([](const QUrl &file, const std::function<void(bool)> &done) {
+        done(QFile::remove(file.toLocalFile()));
+    });
 
     StallWatch stalls;
     QElapsedTimer clock;

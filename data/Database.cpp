@@ -284,6 +284,11 @@ QSqlDatabase OpenDatabase(const ConnectionParams &params, const QString &connect
     throw DbError(description);
 }
 
+void CloseIdleConnections()
+{
+    closeIdleConnections();
+}
+
 ConnectionPtr OpenConnectionTo(const QString &connectString)
 {
     const ConnectionParams &params = ParamsOf(connectString);

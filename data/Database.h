@@ -63,6 +63,8 @@ QSqlDatabase OpenDatabase(const ConnectionParams &params, const QString &connect
 
 // A pooled connection for the connection string. Throws DbError.
 ConnectionPtr OpenConnectionTo(const QString &connectString);
+// Closes the pooled connections that nothing holds, so that they keep no catalog open.
+void CloseIdleConnections();
 
 // The parameters of the program's connection string (from the settings file), for a connection
 // of its own. Throws DbError.

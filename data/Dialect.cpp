@@ -100,3 +100,20 @@ QString Dialect::valuesList(qsizetype rows, qsizetype columns)
     const QString row = u'(' + QStringList(columns + 1, u"?"_qs).join(u", "_qs) + u')';
     return u"(VALUES "_qs + QStringList(rows, row).join(u", "_qs) + u')';
 }
+
+// A catalog on a server is copied by the server's own tool (serverBackupTool()).
+bool Dialect::copyCatalog(QSqlDatabase &, const QString &, QSqlError &failure) const
+{
+    failure = QSqlError(QString(), QStringLiteral("这种数据库由服务器备份：%1").arg(serverBackupTool()));
+    return false;
+}
+
+QString Dialect::integrityFault(QSqlDatabase &) const
+{
+    return {};
+}
+
+bool Dialect::takeSoleUse(QSqlDatabase &) const
+{
+    return false;
+}

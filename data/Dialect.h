@@ -113,6 +113,21 @@ public:
     virtual QString catalogExistsQuery() const = 0;
     virtual QString createCatalogStatement(const QString &catalog) const = 0;
 
+    // --- copies of the catalog ---
+    // The server's own backup tool, for a catalog on a server; empty for an embedded catalog, which
+    // the program copies itself with the three below.
+    virtual QString serverBackupTool() const = 0;
+    // Writes a consistent copy of the catalog open on `db` into a new file while other connections
+    // go on writing; false, with `failure` set, when it could not.
+    virtual bool copyCatalog(QSqlDatabase &db, const QString &file, QSqlError &failure) const;
+    // The connection options that open a copy for reading only.
+    virtual QString readOnlyOptions() const { return {}; }
+    // The first fault the engine's own check of the whole catalog finds; empty when it is sound.
+    virtual QString integrityFault(QSqlDatabase &db) const;
+    // Takes the catalog for this connection alone and leaves it in its one file, so that the file can
+    // be replaced: false when any other connection, of this program or another, has it open.
+    virtual bool takeSoleUse(QSqlDatabase &db) const;
+
     // --- writing amount columns of many rows by their integer keys ---
     // The most rows one batch of that many columns takes, kept well below every engine's limits.
     virtual qsizetype keyedWriteRows(qsizetype) const { return 500; }

@@ -17,6 +17,10 @@ public:
         return Ok;
     }
     QString input(const QString &, const QString &, const QString &, bool) override { return {}; }
+    QString saveFileName(const QString &, const QString &proposedPath, const QString &) override
+    {
+        return proposedPath;
+    }
     void beep() override {}
 };
 

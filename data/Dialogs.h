@@ -20,10 +20,16 @@ public:
     // A modal one-line prompt with OK and Cancel; Cancel or closing the box yields empty text.
     virtual QString input(const QString &prompt, const QString &title, const QString &prefilled,
                           bool masked) = 0;
+    // A modal "save as" dialog that proposes `proposedPath` and lists the files of `filter` ("Excel
+    // 工作簿 (*.xlsx)"); a name typed without a suffix gets the proposed one's, and replacing a file
+    // is asked first. Returns the chosen path, or empty text when the user cancels.
+    virtual QString saveFileName(const QString &title, const QString &proposedPath,
+                                 const QString &filter) = 0;
     virtual void beep() = 0;
 
     // The implementation in force. Before any is installed, a silent one that prints messages to
-    // standard error, answers every box with its first button and every prompt with empty text.
+    // standard error, answers every box with its first button and every prompt with empty text, and
+    // saves where it is proposed.
     static Dialogs &current();
     // Not owned; pass nullptr to go back to the silent one.
     static void install(Dialogs *dialogs);

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "KeyFeed.h"
+#include "TypedText.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -898,14 +899,10 @@ void Recordset::requireWritable(const Pending &pending) const
             continue;
         const CatalogColumn *known = m_table->column(m_names[column]);
         const QVariant &value = pending.values[column];
-        if (!known || known->width <= 0 || value.metaType().id() != QMetaType::QString)
+        if (!known || value.metaType().id() != QMetaType::QString)
             continue;
-        const qsizetype length = value.toString().size();
-        if (length > known->width)
-            throw DbError(QStringLiteral("“%1”最多只能存 %2 个字符，现在有 %3 个字符，没有保存。")
-                              .arg(known->name)
-                              .arg(known->width)
-                              .arg(length));
+        if (const QString refusal = TextWidthRefusal(*known, value.toString()); !refusal.isEmpty())
+            throw DbError(refusal);
     }
 }
 

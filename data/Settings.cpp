@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -85,6 +86,17 @@ struct Location {
     bool perUser = false; // the per-user folder, created by the first write
 };
 
+// The folders the system keeps every user's programs in: the package's /usr/bin above all. Root can
+// write them, but settings and catalogs do not belong there, whoever runs the program.
+bool IsSystemProgramFolder(const QFileInfo &folder)
+{
+    static const QStringList system = {u"/usr/bin"_qs, u"/usr/local/bin"_qs, u"/bin"_qs,
+                                       u"/usr/sbin"_qs, u"/usr/local/sbin"_qs, u"/sbin"_qs};
+    const QString path = folder.canonicalFilePath();
+    return std::any_of(system.cbegin(), system.cend(),
+                       [&path](const QString &one) { return QFileInfo(one).canonicalFilePath() == path; });
+}
+
 QString PerUserFolder()
 {
     return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -100,7 +112,7 @@ Location CurrentLocation()
         return {PerUserFolder(), {}, true}; // no application object, so no program folder
     const QString program = WithTrailingSlash(programDir);
     const QFileInfo programInfo(program);
-    if (programInfo.isDir() && programInfo.isWritable())
+    if (programInfo.isDir() && programInfo.isWritable() && !IsSystemProgramFolder(programInfo))
         return {program, {}};
     // An installed program cannot write its own folder: each user keeps his settings in his own, as
     // Windows does for programs under Program Files, starting from any file shipped with the program.

@@ -52,6 +52,7 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     DataGrid1 = new RecordsetGrid(Frame1);
     DataGrid1->setObjectName(u"DataGrid1"_qs);
     DataGrid1->setMinimumSize(720, 320);
+    DataGrid1->setRowsShown(10);
     // Every change goes through the editor, where the entries are checked.
     DataGrid1->beforeEdit = [](int) { return false; };
     DataGrid1->setSortByReopening(true);
@@ -89,6 +90,8 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     layout->addWidget(Frame2);
 
     connect(CmdQuery, &QPushButton::clicked, this, &ygxx::QueryEmployees);
+    connect(txtQuery, &QLineEdit::returnPressed, this, &ygxx::QueryEmployees);
+    connect(CboQuery->lineEdit(), &QLineEdit::returnPressed, this, &ygxx::QueryEmployees);
     connect(DataGrid1, &RecordsetGrid::sortRequested, this, [this] {
         if (!m_lastColumn.isEmpty())
             runQuery();

@@ -149,6 +149,7 @@ void ygxx_tj::buildButtons()
     for (QPushButton *b : {CmdAdd, CmdSave, CmdCancel, CmdExit})
         row->addWidget(b);
 
+    UseDialogKeys(this, CmdSave, CmdCancel);
     connect(CmdAdd, &QPushButton::clicked, this, &ygxx_tj::clearForNewEmployee);
     connect(CmdSave, &QPushButton::clicked, this, &ygxx_tj::save);
     connect(CmdCancel, &QPushButton::clicked, this, &ygxx_tj::cancel);
@@ -341,10 +342,13 @@ void ygxx_tj::clearForNewEmployee()
     CboSex->setCurrentIndex(0);
     for (QLineEdit *box : {txtJG, txtID, txtZhZMM, txtXL, Text1, txtPhone})
         box->clear();
+    // Typing starts at the first entry; the focus would otherwise pass from 添加, now disabled, to
+    // 退出, which Enter would then press.
+    FramePerson->setEnabled(true);
+    CboBMID->setFocus(Qt::OtherFocusReason);
     CmdAdd->setEnabled(false);
     CmdSave->setEnabled(true);
     CmdCancel->setEnabled(true);
-    FramePerson->setEnabled(true);
 }
 
 void ygxx_tj::save()

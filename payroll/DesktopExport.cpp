@@ -1,17 +1,25 @@
 #include "DesktopExport.h"
 
-#include "Dialogs.h"
 #include "BackgroundWork.h"
+#include "DateText.h"
+#include "Dialogs.h"
 #include "Recordset.h"
 
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
 #include <atomic>
 #include <memory>
 
 namespace {
+
+const QString FolderKey = QStringLiteral("Settings/OutputFolder");
+const QString Suffix = QStringLiteral(".xlsx");
 
 DesktopOpener &opener()
 {
@@ -19,16 +27,32 @@ DesktopOpener &opener()
     return current;
 }
 
-// The export's time names the file; a second export within the same second gets a number, so that
-// it never replaces a workbook the spreadsheet program may still have open.
-QString newExportPath(const QString &name)
+// QDesktopServices starts xdg-open and only tells whether it started; xdg-open's exit status tells
+// whether a program took the file, and it may come only when that program ends.
+void openWithDesktop(const QUrl &file, std::function<void(bool)> done)
 {
-    const QString stem =
-        QDir(QDir::tempPath()).filePath(name + QDateTime::currentDateTime().toString(u"-yyyyMMdd-hhmmss"_qs));
-    QString path = stem + u".xlsx"_qs;
-    for (int n = 2; QFile::exists(path); ++n)
-        path = stem + u'-' + QString::number(n) + u".xlsx"_qs;
-    return path;
+    const QString xdgOpen = QStandardPaths::findExecutable(u"xdg-open"_qs);
+    if (xdgOpen.isEmpty()) {
+        done(QDesktopServices::openUrl(file));
+        return;
+    }
+    auto *process = new QProcess(QCoreApplication::instance());
+    // Whatever it prints goes where ours goes: a pipe nobody reads would stop it once full.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, done](int code, QProcess::ExitStatus status) {
+                         done(status == QProcess::NormalExit && code == 0);
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, done](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         done(false);
+                         process->deleteLater();
+                     });
+    process->start(xdgOpen, {file.toLocalFile()});
 }
 
 // The workbook is written on a thread of its own, rows streamed from the database as it goes, while
@@ -71,15 +95,46 @@ WorkbookResult writeInBackground(const Recordset &records, const QString &path)
 
 } // namespace
 
-bool OpenWithDesktop(const QString &path)
-{
-    const QUrl file = QUrl::fromLocalFile(path);
-    return opener() ? opener()(file) : QDesktopServices::openUrl(file);
-}
-
 void SetDesktopOpener(DesktopOpener replacement)
 {
     opener() = std::move(replacement);
+}
+
+void OpenWithDesktop(const QString &path, const QString &notTaken)
+{
+    const QString whole = QFileInfo(path).absoluteFilePath();
+    const auto told = [notTaken, shown = QDir::toNativeSeparators(whole)](bool opened) {
+        if (!opened)
+            ShowMessage(notTaken.arg(shown));
+    };
+    const QUrl file = QUrl::fromLocalFile(whole);
+    if (opener())
+        opener()(file, told);
+    else
+        openWithDesktop(file, told);
+}
+
+QString SaveFolder()
+{
+    const QString last = QSettings(AppTitle, AppTitle).value(FolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void RememberSaveFolder(const QString &path)
+{
+    QSettings(AppTitle, AppTitle).setValue(FolderKey, QFileInfo(path).absolutePath());
+}
+
+QString ProposedExportPath(const QString &name, const QDate &day)
+{
+    const QString stem = QDir(SaveFolder()).filePath(name + u'-' + DateText(day));
+    QString path = stem + Suffix;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + u'-' + QString::number(n) + Suffix;
+    return path;
 }
 
 ExportOutcome ExportToDesktop(const Recordset *records, const QString &name, QWidget *parent, int recordLimit)
@@ -92,7 +147,10 @@ ExportOutcome ExportToDesktop(const Recordset *records, const QString &name, QWi
         return ExportOutcome::TooManyRecords;
     }
 
-    const QString path = newExportPath(name);
+    const QString path = Dialogs::current().saveFileName(
+        u"保存工作簿"_qs, ProposedExportPath(name, QDate::currentDate()), u"Excel 工作簿 (*.xlsx)"_qs);
+    if (path.isEmpty())
+        return ExportOutcome::NoFileChosen;
     Q_UNUSED(parent); // the progress box stands over the active window
     const WorkbookResult result = writeInBackground(*records, path);
     if (result.status == WorkbookResult::Cancelled)
@@ -101,13 +159,11 @@ ExportOutcome ExportToDesktop(const Recordset *records, const QString &name, QWi
         ShowMessage(u"导出失败：%1"_qs.arg(result.error));
         return ExportOutcome::Failed;
     }
-    const ExportOutcome outcome = OpenWithDesktop(path) ? ExportOutcome::Opened : ExportOutcome::NotOpened;
-    if (outcome == ExportOutcome::NotOpened)
-        ShowMessage(
-            u"没有找到能打开表格文件的程序。文件已保存在：\n%1"_qs.arg(QDir::toNativeSeparators(path)));
+    RememberSaveFolder(path);
     if (result.cutCells > 0)
         ShowMessage(u"有 %1 个单元格的文字超过了单元格能容纳的 %2 个字符，已截断为前 %2 个字符。"_qs
                         .arg(result.cutCells)
                         .arg(CellTextLimit));
-    return outcome;
+    OpenWithDesktop(path, u"未能用表格程序打开导出的工作簿。文件已保存在：\n%1"_qs);
+    return ExportOutcome::Written;
 }

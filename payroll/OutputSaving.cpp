@@ -4,21 +4,11 @@
 #include "Dialogs.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QSettings>
-#include <QStandardPaths>
 
 namespace {
-
-SaveFileChooser &chooser()
-{
-    static SaveFileChooser current;
-    return current;
-}
 
 PrintPreview &preview()
 {
@@ -26,26 +16,14 @@ PrintPreview &preview()
     return current;
 }
 
-const QString FolderKey = QStringLiteral("Settings/OutputFolder");
-
 } // namespace
 
-void SetSaveFileChooser(SaveFileChooser replacement)
+QString ChooseOutputPath(const QString &fileName, const QString &filter)
 {
-    chooser() = std::move(replacement);
-}
-
-QString ChooseOutputPath(QWidget *parent, const QString &fileName, const QString &filter)
-{
-    QSettings store(u"Karvelin"_qs, u"Karvelin"_qs);
-    QString folder = store.value(FolderKey).toString();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QDir(folder).filePath(fileName);
-    const QString path = chooser() ? chooser()(parent, suggested, filter)
-                                   : QFileDialog::getSaveFileName(parent, u"保存"_qs, suggested, filter);
+    const QString path =
+        Dialogs::current().saveFileName(u"保存"_qs, QDir(SaveFolder()).filePath(fileName), filter);
     if (!path.isEmpty())
-        store.setValue(FolderKey, QFileInfo(path).absolutePath());
+        RememberSaveFolder(path);
     return path;
 }
 
@@ -95,7 +73,6 @@ bool HandOverOutput(const OutputResult &result, const QString &path)
         ShowMessage(u"保存失败：%1"_qs.arg(result.error), Dialogs::Ok, Dialogs::Icon::Exclamation);
         return false;
     }
-    if (!OpenWithDesktop(path))
-        ShowMessage(u"没有找到能打开该文件的程序。文件已保存在：\n%1"_qs.arg(QDir::toNativeSeparators(path)));
+    OpenWithDesktop(path, u"没有找到能打开该文件的程序。文件已保存在：\n%1"_qs);
     return true;
 }

@@ -13,14 +13,10 @@ class QWidget;
 // How the payday windows hand their outputs on: a file saved where the user chooses and given to
 // the desktop's program, a print preview, and progress with cancel while the work runs.
 
-// Asks where to save, starting from the suggested name in the folder of the last output (the
-// documents folder at first); empty when the user cancels. Tests put their own in place; an empty
-// function goes back to the file dialog.
-using SaveFileChooser =
-    std::function<QString(QWidget *parent, const QString &suggestedPath, const QString &filter)>;
-void SetSaveFileChooser(SaveFileChooser chooser);
-// The path the user chose for a file named `fileName`, remembering its folder; empty when cancelled.
-QString ChooseOutputPath(QWidget *parent, const QString &fileName, const QString &filter);
+// Asks, through the save dialog of Dialogs, where to save a file named `fileName`, starting in the
+// folder of the last output (the documents folder at first); the path chosen, its folder remembered,
+// or empty when the user cancels.
+QString ChooseOutputPath(const QString &fileName, const QString &filter);
 
 // Shows the pages `paint` draws on the printer in a print preview, from which the user prints.
 // Tests put their own in place; an empty function goes back to QPrintPreviewDialog.

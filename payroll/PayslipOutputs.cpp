@@ -33,8 +33,7 @@ void save(const PayslipJob &job, QWidget *parent, const QString &suffix, const Q
 {
     if (!slipsOf(job))
         return;
-    const QString path =
-        ChooseOutputPath(parent, OutputFileName(Kind, job.months, job.department, suffix), filter);
+    const QString path = ChooseOutputPath(OutputFileName(Kind, job.months, job.department, suffix), filter);
     if (path.isEmpty())
         return;
     // Read afresh: the records may have changed while the user chose the place.

@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "EmployeeNames.h"
 #include "Employees.h"
+#include "GridRows.h"
 #include "MonthClosings.h"
 #include "PayRules.h"
 #include "RecordsetGrid.h"
@@ -31,6 +32,7 @@ constexpr int BarHeight = 300;    // the button bar and the navigation bar
 constexpr int ButtonWidth = 1095; // the six command buttons
 constexpr int ButtonStep = 1155;  // from one command button to the next
 constexpr int NavigationWidth = 345;
+constexpr int GridRowsAtOpening = 10;
 
 const QString NoRecordset = QStringLiteral("对象变量或 With 块变量未设置");
 
@@ -70,7 +72,6 @@ RecordEditor::RecordEditor(RecordEditorDesign design, QWidget *parent)
     setObjectName(m_design.name);
     setWindowTitle(m_design.caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(pxRect(0, 0, m_design.sizeTwips.width(), m_design.sizeTwips.height()).size());
 
     createBoxes();
     grdDataGrid = new RecordsetGrid(this);
@@ -255,15 +256,21 @@ void RecordEditor::closeWindow()
 
 // --- sizes ----------------------------------------------------------------------------------------
 
-void RecordEditor::showEvent(QShowEvent *event)
+// At least the designed size, and room for every control with the grid below them showing ten
+// rows: at the designed size the grid shows hardly one.
+QSize RecordEditor::sizeHint() const
 {
-    QWidget::showEvent(event);
-    // Inside the main window the design size is the outer size of the child window's frame.
-    if (!m_sized) {
-        m_sized = true;
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->resize(pxRect(0, 0, m_design.sizeTwips.width(), m_design.sizeTwips.height()).size());
-    }
+    int right = 0;
+    for (const QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (control != grdDataGrid && control != picButtons && control != picStatBox)
+            right = std::max(right, control->geometry().right());
+    for (const QWidget *button : picButtons->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        right = std::max(right, button->geometry().right());
+    // The form keeps the margin at its right that its first column keeps at its left.
+    const QSize room(right + 1 + px(m_design.columns.first().labelLeft),
+                     px(m_design.gridTop + 30 + 2 * BarHeight, Qt::Vertical) +
+                         HeightForRows(grdDataGrid, GridRowsAtOpening));
+    return pxRect(0, 0, m_design.sizeTwips.width(), m_design.sizeTwips.height()).size().expandedTo(room);
 }
 
 void RecordEditor::resizeEvent(QResizeEvent *event)

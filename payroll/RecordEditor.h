@@ -42,7 +42,7 @@ struct RecordEditorBox {
 struct RecordEditorDesign {
     QString name; // the window's object name
     QString caption;
-    QSize sizeTwips; // outer size when it opens
+    QSize sizeTwips; // designed outer size: the window opens at least this large
     // Opens the window's recordset through its table's module (nullptr after a failure).
     std::function<std::unique_ptr<Recordset>(QString &message)> open;
     QList<FormColumn> columns;
@@ -81,6 +81,7 @@ class RecordEditor : public QWidget {
     Q_OBJECT
 public:
     ~RecordEditor() override;
+    QSize sizeHint() const override;
 
 protected:
     explicit RecordEditor(RecordEditorDesign design, QWidget *parent = nullptr);
@@ -119,7 +120,6 @@ protected:
     void runCommand(const std::function<void()> &command);
 
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -172,6 +172,5 @@ private:
 
     const RecordEditorDesign m_design;
     QSet<QString> m_closedMonths;
-    bool m_sized = false;
     bool m_unloaded = false;
 };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -189,11 +190,18 @@ WorkbookResult WriteWorkbook(RecordStream &records, const QString &path, const E
         QFile::remove(partial);
         return {WorkbookResult::Cancelled, {}};
     }
-    if (error == LXW_NO_ERROR && QFile::rename(partial, path))
+    // The user chose the name, and was asked before an existing file of it is replaced: the complete
+    // workbook takes its place in one step, so the old one stays whole until then.
+    std::error_code renamed;
+    if (error == LXW_NO_ERROR)
+        std::filesystem::rename(QFile::encodeName(partial).toStdString(),
+                                QFile::encodeName(path).toStdString(), renamed);
+    if (error == LXW_NO_ERROR && !renamed)
         return {WorkbookResult::Written, {}, cutCells};
     QFile::remove(partial);
-    return failed(error ? QString::fromUtf8(xlsx->lxw_strerror(error))
-                        : QStringLiteral("无法保存 %1。").arg(QDir::toNativeSeparators(path)));
+    if (error && error != LXW_ERROR_CREATING_XLSX_FILE)
+        return failed(QString::fromUtf8(xlsx->lxw_strerror(error)));
+    return failed(QStringLiteral("无法保存 %1。").arg(QDir::toNativeSeparators(path)));
 }
 
 WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, const ExportProgress &progress)

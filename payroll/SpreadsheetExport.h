@@ -40,7 +40,8 @@ struct WorkbookResult {
 
 // Writes every record of the stream into a new workbook at `path`, a row at a time as the stream
 // reads them: on any thread, since the stream brings its own connection. The file appears there
-// only when complete: a cancelled or failed export leaves nothing behind. Progress is told the
+// only when complete, replacing a file of that name: a cancelled or failed export leaves nothing
+// behind, and a file it was to replace as it was. Progress is told the
 // number of records once more after the workbook is put together, and can still cancel then. A
 // text longer than a cell takes is cut to CellTextLimit, so that one long value does not cost the
 // whole export.

@@ -3,6 +3,7 @@
 #include "ChildWindow.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "GridRows.h"
 #include "NamedControl.h"
 #include "OutputSaving.h"
 #include "PaydayChoices.h"
@@ -18,9 +19,10 @@
 
 namespace {
 
-QTableWidget *grid(const QString &name, const QStringList &captions, QWidget *parent)
+QTableWidget *grid(const QString &name, const QStringList &captions, int rowsAtOpening, QWidget *parent)
 {
-    auto *table = Named(new QTableWidget(0, int(captions.size()), parent), name);
+    auto *table =
+        Named(new GridShowingRows<QTableWidget>(rowsAtOpening, 0, int(captions.size()), parent), name);
     table->setHorizontalHeaderLabels(captions);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
@@ -58,11 +60,11 @@ dfgz::dfgz(QWidget *parent) : QWidget(parent)
     lblMonth->setBuddy(cboMonth);
     lblDepartment->setBuddy(cboDepartment);
     lblEncoding->setBuddy(cboEncoding);
-    DataGrid1 = grid(u"DataGrid1"_qs, BankListCaptions(), this);
+    DataGrid1 = grid(u"DataGrid1"_qs, BankListCaptions(), 10, this);
     DataGrid1->setMinimumSize(760, 240);
     lblTotal = Named(new QLabel(this), u"lblTotal"_qs);
     lblUnpaid = Named(new QLabel(UnpaidHeading, this), u"lblUnpaid"_qs);
-    DataGrid2 = grid(u"DataGrid2"_qs, UnpaidCaptions(), this);
+    DataGrid2 = grid(u"DataGrid2"_qs, UnpaidCaptions(), 3, this);
     DataGrid2->setMinimumHeight(120);
     cmdExport = Named(new QPushButton(u"导出工作簿"_qs, this), u"cmdExport"_qs);
     cmdCsv = Named(new QPushButton(u"导出CSV"_qs, this), u"cmdCsv"_qs);
@@ -134,7 +136,7 @@ void dfgz::save(const QString &suffix, const QString &filter)
         return;
     }
     const QString path = ChooseOutputPath(
-        this, OutputFileName(u"代发工资清单"_qs, m_table.months, m_table.department, suffix), filter);
+        OutputFileName(u"代发工资清单"_qs, m_table.months, m_table.department, suffix), filter);
     if (path.isEmpty())
         return;
     const CsvEncoding encoding =

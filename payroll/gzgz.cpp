@@ -4,6 +4,7 @@
 #include "DatabaseOperations.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "GridRows.h"
 #include "LoginState.h"
 #include "PayRuleSets.h"
 #include "Users.h"
@@ -154,7 +155,8 @@ void gzgz::buildControls()
     fields->addRow(u"实发取整："_qs, cboNetRounding);
 
     auto *table = new QGroupBox(u"税率表"_qs, this);
-    grdTaxTable = new QTableWidget(0, 3, table);
+    // Room for the seven brackets of the monthly tax table.
+    grdTaxTable = new GridShowingRows<QTableWidget>(7, 0, 3, table);
     grdTaxTable->setObjectName(u"grdTaxTable"_qs);
     grdTaxTable->setHorizontalHeaderLabels({u"上限"_qs, u"税率（%）"_qs, u"速算扣除数"_qs});
     grdTaxTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

@@ -3,6 +3,7 @@
 #include "ChildWindow.h"
 #include "DesktopExport.h"
 #include "Dialogs.h"
+#include "GridRows.h"
 #include "PayslipOutputs.h"
 #include "Recordset.h"
 #include "RecordsetGrid.h"
@@ -22,6 +23,10 @@
 namespace {
 
 const QRectF DesignSize(0, 0, 11400, 7100);
+// The grid's place at design; it keeps its left and top, and its margins to the right and bottom
+// edges as the window grows.
+const QRectF GridPlace(120, 2040, 11160, 4920);
+constexpr int GridRowsAtOpening = 10;
 
 } // namespace
 
@@ -30,7 +35,6 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
     setObjectName(u"gzxx_cx"_qs);
     setWindowTitle(u"工资查找"_qs);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(sizeHint());
 
     // Every control is a child of the window itself, at its place in twips; the frames are only drawn
     // around the controls in their area, so they are made first and stay beneath them.
@@ -60,7 +64,7 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
     Command1 = PlaceInTwips(new QPushButton(u"查找"_qs, this), u"Command1"_qs, {6960, 1310, 1200, 450});
     Command2 = PlaceInTwips(new QPushButton(u"清空"_qs, this), u"Command2"_qs, {8280, 1310, 1200, 450});
     Command4 = PlaceInTwips(new QPushButton(u"关闭"_qs, this), u"Command4"_qs, {9600, 1310, 1320, 450});
-    DataGrid1 = PlaceInTwips(new RecordsetGrid(this), u"DataGrid1"_qs, {120, 2040, 11160, 4920});
+    DataGrid1 = PlaceInTwips(new RecordsetGrid(this), u"DataGrid1"_qs, GridPlace);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setTabKeyNavigation(false); // Tab goes on to the next control, not the next cell
     DataGrid1->setSortByReopening(true);
@@ -78,6 +82,7 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
     Option3->setFocus();
 
     connect(Command1, &QPushButton::clicked, this, &gzxx_cx::search);
+    connect(Text1, &QLineEdit::returnPressed, this, &gzxx_cx::search);
     connect(Command2, &QPushButton::clicked, this, &gzxx_cx::showAll);
     connect(Command3, &QPushButton::clicked, this, [this] { PrintInExcel(m_result.get()); });
     connect(Command4, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
@@ -89,10 +94,24 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
 gzxx_cx::~gzxx_cx() = default;
 
 // The controls keep their design places, so the window has no layout to size it: a frame of the
-// main window's takes this size.
+// main window's takes this size, which leaves the grid room for ten rows.
 QSize gzxx_cx::sizeHint() const
 {
-    return TwipsToPixels(DesignSize).size();
+    const QSize design = TwipsToPixels(DesignSize).size();
+    const int gridBottomMargin = TwipsToPixels(DesignSize.bottom() - GridPlace.bottom(), Qt::Vertical);
+    return design.expandedTo(
+        {0, DataGrid1->y() + HeightForRows(DataGrid1, GridRowsAtOpening) + gridBottomMargin});
+}
+
+// Only the grid grows and shrinks with the window; every other control keeps its place.
+void gzxx_cx::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int right = TwipsToPixels(DesignSize.right() - GridPlace.right(), Qt::Horizontal);
+    const int bottom = TwipsToPixels(DesignSize.bottom() - GridPlace.bottom(), Qt::Vertical);
+    const QRect designed = TwipsToPixels(GridPlace);
+    DataGrid1->resize(std::max(designed.width(), width() - DataGrid1->x() - right),
+                      std::max(designed.height(), height() - DataGrid1->y() - bottom));
 }
 
 SortOrder gzxx_cx::order() const
@@ -166,9 +185,10 @@ void gzxx_cx::showResult(std::unique_ptr<Recordset> result)
 
 void gzxx_cx::PrintInExcel(Recordset *records)
 {
-    const ExportOutcome outcome = ExportToDesktop(records, objectName(), this);
+    // The workbook is named after the window: 工资查找-2026-12-24.xlsx.
+    const ExportOutcome outcome = ExportToDesktop(records, windowTitle(), this);
     // As after a walk through every record, the recordset stands past its last one.
-    if (outcome == ExportOutcome::Opened || outcome == ExportOutcome::NotOpened) {
+    if (outcome == ExportOutcome::Written) {
         records->MoveLast();
         records->MoveNext();
     }

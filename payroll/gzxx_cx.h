@@ -25,10 +25,12 @@ public:
     ~gzxx_cx() override;
     QSize sizeHint() const override;
 
-    // Writes the records into a new workbook and hands it to the desktop's spreadsheet program.
+    // Writes the records into a workbook where the user chooses and hands it to the desktop's
+    // spreadsheet program.
     void PrintInExcel(Recordset *records);
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

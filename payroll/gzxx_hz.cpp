@@ -3,6 +3,7 @@
 #include "ChildWindow.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "GridRows.h"
 #include "NamedControl.h"
 #include "OutputSaving.h"
 #include "PaydayChoices.h"
@@ -88,7 +89,7 @@ gzxx_hz::gzxx_hz(QWidget *parent) : QWidget(parent)
     cmdClose = Named(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs);
 
     tabResult = Named(new QTabWidget(this), u"tabResult"_qs);
-    DataGrid1 = Named(new QTableView(tabResult), u"DataGrid1"_qs);
+    DataGrid1 = Named(new GridShowingRows<QTableView>(10, tabResult), u"DataGrid1"_qs);
     m_model = new SummaryModel(this);
     DataGrid1->setModel(m_model);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -309,9 +310,9 @@ void gzxx_hz::exportWorkbook()
         ShowMessage(NoRecordsMessage(table.months, table.departmentLabel));
         return;
     }
-    const QString path = ChooseOutputPath(
-        this, OutputFileName(u"月度工资汇总"_qs, table.months, table.departmentLabel, u"xlsx"_qs),
-        u"Excel 工作簿 (*.xlsx)"_qs);
+    const QString path =
+        ChooseOutputPath(OutputFileName(u"月度工资汇总"_qs, table.months, table.departmentLabel, u"xlsx"_qs),
+                         u"Excel 工作簿 (*.xlsx)"_qs);
     if (!path.isEmpty())
         HandOverOutput(WriteSummaryWorkbook(table, path), path);
 }
@@ -324,7 +325,7 @@ void gzxx_hz::saveChart()
         return;
     }
     const QString path =
-        ChooseOutputPath(this, OutputFileName(u"工资图表"_qs, table.months, table.departmentLabel, u"png"_qs),
+        ChooseOutputPath(OutputFileName(u"工资图表"_qs, table.months, table.departmentLabel, u"png"_qs),
                          u"PNG 图片 (*.png)"_qs);
     if (path.isEmpty())
         return;

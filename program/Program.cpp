@@ -4,8 +4,34 @@
 #include "QtDialogs.h"
 #include "frmLogin.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+void SetUpDesktop()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // The resources of a static library register only when asked to.
+    Q_INIT_RESOURCE(program);
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    // Without the translations (qt6-translations-l10n) Qt's buttons keep their English texts.
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(chinese, u"qtbase"_qs, u"_"_qs, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    QApplication::setWindowIcon(QIcon(u":/karvelin/karvelin.svg"_qs));
+    // Ties the windows to the desktop entry, whose icon the desktop shows for them.
+    QGuiApplication::setDesktopFileName(u"karvelin"_qs);
+}
+
 frmLogin *StartProgram()
 {
+    SetUpDesktop();
     static QtDialogs dialogs;
     Dialogs::install(&dialogs);
     InstallQtProgressBoxes();

@@ -5,6 +5,13 @@ class frmLogin;
 // Registers, for each menu entry of the main window, the window it opens.
 void RegisterProgramWindows();
 
-// What the program does before its event loop: installs the real message boxes and prompts,
-// registers its windows and opens the login window, which it returns. Nothing touches the database.
+// The desktop the program's windows live on, set up once before the first one opens: Qt's own
+// texts in Chinese (the buttons of its boxes say 确定 and 取消) and Chinese dates and month names,
+// whatever the system's locale, since every caption is Chinese; and the program's icon on every
+// window.
+void SetUpDesktop();
+
+// What the program does before its event loop: sets up the desktop, installs the real message
+// boxes and prompts, registers its windows and opens the login window, which it returns. Nothing
+// touches the database.
 frmLogin *StartProgram();

@@ -10,6 +10,8 @@
 #include "gzxx_cx.h"
 #include "gzxx_hz.h"
 #include "gzxx_jl.h"
+#include "sjbf.h"
+#include "sjdr.h"
 #include "xgjl.h"
 #include "xgmm.h"
 #include "ygxx.h"
@@ -32,5 +34,7 @@ void RegisterProgramWindows()
     RegisterWindow(u"menuPayRules"_qs, [] { return new gzgz; });
     RegisterWindow(u"menu_jia"_qs, [] { return new frmUser; });
     RegisterWindow(u"menu_modify"_qs, [] { return new xgmm; });
+    RegisterWindow(u"menuImport"_qs, [] { return new sjdr; });
+    RegisterWindow(u"menuBackup"_qs, [] { return new sjbf; });
     RegisterWindow(u"menu_history"_qs, [] { return new xgjl; });
 }

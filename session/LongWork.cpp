@@ -7,6 +7,7 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <exception>
 
@@ -67,4 +68,26 @@ LongWorkOutcome RunLongWork(QWidget *parent, const QString &label,
     outcome.error = error;
     outcome.finished = !outcome.cancelled && error.isEmpty();
     return outcome;
+}
+
+LongWorkOutcome RunLongWorkHolding(const QList<QWidget *> &controls, QWidget *parent, const QString &label,
+                                   const std::function<void(const std::function<bool(int, int)> &)> &work)
+{
+    QList<QWidget *> held;
+    for (QWidget *control : controls)
+        if (control->isEnabled()) {
+            control->setEnabled(false);
+            held.append(control);
+        }
+    const LongWorkOutcome outcome = RunLongWork(parent, label, work);
+    for (QWidget *control : held)
+        control->setEnabled(true);
+    return outcome;
+}
+
+bool ReportLongWork(const LongWorkOutcome &outcome)
+{
+    if (!outcome.error.isEmpty())
+        ShowMessage(outcome.error, Dialogs::Ok, Dialogs::Icon::Exclamation);
+    return outcome.finished;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -19,3 +20,12 @@ struct LongWorkOutcome {
 LongWorkOutcome
 RunLongWork(QWidget *parent, const QString &label,
             const std::function<void(const std::function<bool(int done, int total)> &progress)> &work);
+
+// RunLongWork with the window's controls disabled until the work ends: before its progress box
+// shows, nothing may start other work on what this work reads, or close the window under it.
+LongWorkOutcome
+RunLongWorkHolding(const QList<QWidget *> &controls, QWidget *parent, const QString &label,
+                   const std::function<void(const std::function<bool(int done, int total)> &progress)> &work);
+
+// The work's error shown in an exclamation box; true when the work ran to its end.
+bool ReportLongWork(const LongWorkOutcome &outcome);

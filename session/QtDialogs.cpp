@@ -1,6 +1,8 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +125,16 @@ QString QtDialogs::input(const QString &prompt, const QString &title, const QStr
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     ComeToFront(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+QString QtDialogs::saveFileName(const QString &title, const QString &proposedPath, const QString &filter)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, proposedPath, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QFileInfo(proposedPath).suffix());
+    dialog.selectFile(proposedPath);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 void QtDialogs::beep()

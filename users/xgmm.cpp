@@ -88,6 +88,7 @@ xgmm::xgmm(QWidget *parent) : QWidget(parent)
 
     connect(Command1, &QPushButton::clicked, this, &xgmm::confirm);
     connect(Command2, &QPushButton::clicked, this, &xgmm::cancel);
+    UseDialogKeys(this, Command1, Command2);
 }
 
 // The new password and its confirmation are compared without their outer blanks; the one stored

@@ -1,22 +1,11 @@
 #pragma once
 
-#include "CatalogTables.h"
+#include "TypedText.h"
 
 #include <QString>
 #include <QVariant>
 
 class Recordset;
-
-// What a box types into a column: the value a text stands for in a column of that kind, or the
-// message refusing it. Text columns take the text as typed; number and date columns take empty
-// text as NULL.
-struct TypedValue {
-    QVariant value;
-    QString refusal; // names the column and the text; empty when the text was taken
-
-    bool accepted() const { return refusal.isEmpty(); }
-};
-TypedValue ValueOfText(const QString &text, ColumnKind kind, const QString &columnName);
 
 // The text a bound control shows for a column of the current row; empty without a current row.
 QString CurrentFieldText(const Recordset &rs, int column);

@@ -2,16 +2,27 @@
 
 #include "DbError.h"
 #include "Dialogs.h"
+#include "GridRows.h"
 #include "Recordset.h"
 #include "RecordsetModel.h"
 
 #include <QHeaderView>
+
+namespace {
+
+constexpr int RowsMeasured = 50;
+
+} // namespace
 
 RecordsetGrid::RecordsetGrid(QWidget *parent) : QTableView(parent), m_model(new RecordsetModel(this))
 {
     setModel(m_model);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
+    // A column fits the rows in sight and a few beyond; every other row would have to be fetched
+    // for it.
+    horizontalHeader()->setResizeContentsPrecision(RowsMeasured);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // A press on a row's header picks that row.
     connect(verticalHeader(), &QHeaderView::sectionPressed, this, &RecordsetGrid::followUser);
     connect(verticalHeader(), &QHeaderView::sectionEntered, this, &RecordsetGrid::followUser);
@@ -54,11 +65,48 @@ void RecordsetGrid::setDataSource(Recordset *rs)
                       << connect(rs, &Recordset::rowsInserted, this, &RecordsetGrid::showCurrentRow)
                       << connect(rs, &Recordset::rowsRemoved, this, &RecordsetGrid::showCurrentRow);
     showCurrentRow();
+    fitColumns();
 }
 
 Recordset *RecordsetGrid::dataSource() const
 {
     return m_model->recordset();
+}
+
+void RecordsetGrid::setRowsShown(int rows)
+{
+    m_rowsShown = rows;
+    updateGeometry();
+}
+
+QSize RecordsetGrid::sizeHint() const
+{
+    QSize hint = QTableView::sizeHint();
+    if (m_rowsShown > 0)
+        hint.setHeight(HeightForRows(this, m_rowsShown));
+    return hint;
+}
+
+void RecordsetGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    if (m_fitPending)
+        fitColumns();
+}
+
+// No column grows wider than the grid, whose width a hidden grid does not know yet: it waits until
+// it shows.
+void RecordsetGrid::fitColumns()
+{
+    m_fitPending = !isVisible();
+    if (m_fitPending)
+        return;
+    const int widest = std::max(viewport()->width(), horizontalHeader()->defaultSectionSize());
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        resizeColumnToContents(column);
+        if (columnWidth(column) > widest)
+            setColumnWidth(column, widest);
+    }
 }
 
 void RecordsetGrid::showCurrentRow()

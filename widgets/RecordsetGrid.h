@@ -8,7 +8,8 @@ class RecordsetModel;
 
 // A grid over a recordset whose current row is the recordset's current row: every move of the
 // recordset selects and shows its row, and a row the user picks moves the recordset, which saves the
-// row it leaves. A save that is refused is shown, and the grid goes back to the recordset's row.
+// row it leaves. A save that is refused is shown, and the grid goes back to the recordset's row. Its
+// columns take the width of what they show when the rows come, and the user can resize them.
 class RecordsetGrid : public QTableView {
     Q_OBJECT
 public:
@@ -22,6 +23,10 @@ public:
     // own edit(index) is asked too.
     std::function<bool(int column)> beforeEdit;
     using QTableView::edit;
+
+    // How many rows the grid asks room for in its size hint; 0 (the default) leaves the view's own.
+    void setRowsShown(int rows);
+    QSize sizeHint() const override;
 
     // A read-only grid whose rows its window reads again in another order: a click on a column's
     // header asks for that column's order (again: the other way round), shown by the header's mark.
@@ -38,14 +43,18 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showCurrentRow();
     void followUser();
+    void fitColumns();
 
     void headerClicked(int section);
 
     RecordsetModel *m_model;
+    int m_rowsShown = 0;
+    bool m_fitPending = false;
     bool m_sortByReopening = false;
     QString m_sortColumn;
     bool m_sortDescending = false;

@@ -23,6 +23,11 @@ public:
     QString createCatalogStatement(const QString &) const override { return {}; }
     QString keyedWriteUpdate(const QString &table, const QString &key, const QStringList &columns,
                              qsizetype rows) const override;
+    QString serverBackupTool() const override { return {}; }
+    bool copyCatalog(QSqlDatabase &db, const QString &file, QSqlError &failure) const override;
+    QString readOnlyOptions() const override { return QStringLiteral("QSQLITE_OPEN_READONLY"); }
+    QString integrityFault(QSqlDatabase &db) const override;
+    bool takeSoleUse(QSqlDatabase &db) const override;
 };
 
 class PostgreSqlDialect final : public Dialect {
@@ -32,6 +37,7 @@ public:
     QString statement(const QString &sql) const override;
     bool isTransactionConflict(const QSqlError &error) const override;
     QString serverDatabase() const override { return QStringLiteral("postgres"); }
+    QString serverBackupTool() const override { return QStringLiteral("pg_dump"); }
     QString catalogExistsQuery() const override;
     QString createCatalogStatement(const QString &catalog) const override;
     qsizetype keyedWriteRows(qsizetype) const override { return 50000; }
@@ -62,6 +68,7 @@ public:
     bool garblesResultColumnNames() const override { return true; }
     bool isTransactionConflict(const QSqlError &error) const override;
     QString serverDatabase() const override { return QStringLiteral("master"); }
+    QString serverBackupTool() const override { return QStringLiteral("BACKUP DATABASE"); }
     QString catalogExistsQuery() const override;
     QString createCatalogStatement(const QString &catalog) const override;
     KeyByHand keyByHand(const QString &table, const QString &key, bool inserting) const override;

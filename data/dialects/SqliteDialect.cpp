@@ -72,3 +72,41 @@ QString SqliteDialect::amountSumInUnits(const QString &column) const
 {
     return QStringLiteral("SUM(CAST(ROUND(%1 * 10000) AS INTEGER))").arg(column);
 }
+
+bool SqliteDialect::copyCatalog(QSqlDatabase &db, const QString &file, QSqlError &failure) const
+{
+    // One read transaction: the copy is the catalog as it stood at one moment, whatever other
+    // connections commit meanwhile, and they are not held up.
+    QSqlQuery vacuum(db);
+    if (vacuum.prepare(QStringLiteral("VACUUM INTO ?"))) {
+        vacuum.addBindValue(file);
+        if (vacuum.exec())
+            return true;
+    }
+    failure = vacuum.lastError();
+    return false;
+}
+
+QString SqliteDialect::integrityFault(QSqlDatabase &db) const
+{
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("PRAGMA integrity_check")))
+        return check.lastError().text();
+    // One row "ok" when sound, otherwise a row for each fault found.
+    if (!check.next())
+        return QStringLiteral("完整性检查没有结果");
+    const QString first = check.value(0).toString();
+    return first == u"ok" ? QString() : first;
+}
+
+bool SqliteDialect::takeSoleUse(QSqlDatabase &db) const
+{
+    // Leaving WAL mode needs the file to itself: it is refused (and WAL reported back) while any
+    // other connection has the catalog open. Exclusive locking keeps it so until this one closes.
+    QSqlQuery pragma(db);
+    if (!pragma.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")))
+        return false;
+    if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !pragma.next())
+        return false;
+    return pragma.value(0).toString().compare(u"delete", Qt::CaseInsensitive) == 0;
+}

@@ -112,34 +112,40 @@ private slots:
                 menus << u"  "_qs + entry->objectName() + u' ' + entry->text();
         }
         const QStringList expected = {
-            u"menuSystem 系统管理"_qs,
-            u"  menuLogin 重新登陆"_qs,
-            u"  menu_modify 修改密码"_qs,
-            u"  menu_jia 添加用户"_qs,
-            u"  menu_history 修改记录"_qs,
-            u"  menuExit 退出系统"_qs,
-            u"m(1) 职能管理"_qs,
-            u"  m1(0) 部门管理"_qs,
-            u"menuManrecord 员工信息管理"_qs,
-            u"  menu_info 员工基本信息"_qs,
-            u"menuPay 员工工资管理"_qs,
-            u"  menuAddpay 员工工资信息"_qs,
-            u"  menu_jl 员工奖励信息"_qs,
-            u"  menu_cf 员工考勤信息"_qs,
-            u"  menuInquirepay 员工工资信息查询"_qs,
-            u"  menuPayRules 工资规则"_qs,
-            u"  menuPayslip 工资条"_qs,
-            u"  menuSummary 月度工资汇总"_qs,
-            u"  menuBankList 代发工资清单"_qs,
+            u"menuSystem 系统管理(&S)"_qs,
+            u"  menuLogin 重新登陆(&L)"_qs,
+            u"  menu_modify 修改密码(&P)"_qs,
+            u"  menu_jia 添加用户(&U)"_qs,
+            u"  menuImport 数据导入(&I)"_qs,
+            u"  menuBackup 备份/恢复(&B)"_qs,
+            u"  menu_history 修改记录(&H)"_qs,
+            u"  menuExit 退出系统(&X)"_qs,
+            u"m(1) 职能管理(&F)"_qs,
+            u"  m1(0) 部门管理(&D)"_qs,
+            u"menuManrecord 员工信息管理(&M)"_qs,
+            u"  menu_info 员工基本信息(&I)"_qs,
+            u"menuPay 员工工资管理(&P)"_qs,
+            u"  menuAddpay 员工工资信息(&S)"_qs,
+            u"  menu_jl 员工奖励信息(&R)"_qs,
+            u"  menu_cf 员工考勤信息(&A)"_qs,
+            u"  menuInquirepay 员工工资信息查询(&Q)"_qs,
+            u"  menuPayRules 工资规则(&G)"_qs,
+            u"  menuPayslip 工资条(&T)"_qs,
+            u"  menuSummary 月度工资汇总(&H)"_qs,
+            u"  menuBankList 代发工资清单(&B)"_qs,
+            u"menuWindow 窗口(&W)"_qs,
+            u"  menuCascade 层叠(&C)"_qs,
+            u"  menuTile 平铺(&T)"_qs,
         };
         QCOMPARE(menus, expected);
 
+        // The date and the time as a Chinese office writes them, whatever the locale.
         const QStatusBar *bar = ControlOf<QStatusBar>(main, u"sbStatusBar"_qs);
         QCOMPARE(ControlOf<QLabel>(bar, u"Panels(1)"_qs)->text(), u"Status"_qs);
         QTRY_COMPARE(ControlOf<QLabel>(bar, u"Panels(2)"_qs)->text(),
-                     QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+                     QDate::currentDate().toString(u"yyyy-MM-dd"_qs));
         QTRY_COMPARE(ControlOf<QLabel>(bar, u"Panels(3)"_qs)->text(),
-                     QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+                     QTime::currentTime().toString(u"HH:mm:ss"_qs));
     }
 
     void childWindowExistsOnce()

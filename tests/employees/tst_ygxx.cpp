@@ -70,6 +70,26 @@ private slots:
         dropCatalog();
     }
 
+    // Enter searches from the search text and from the condition, which a typed condition does not
+    // join.
+    void enterSearches()
+    {
+        addFourEmployees();
+        ygxx *list = m_desk->openList();
+        list->CboQuery->setCurrentIndex(2);
+        Retype(list->txtQuery, u"张"_qs);
+        QTest::keyClick(list->txtQuery, Qt::Key_Return);
+        QCOMPARE(m_desk->listedIds(), (QStringList{u"10001"_qs, u"10003"_qs}));
+        list->CboQuery->setEditText(u"员工ID"_qs);
+        Retype(list->txtQuery, QString());
+        QTest::keyClick(list->CboQuery->lineEdit(), Qt::Key_Return);
+        QCOMPARE(m_desk->listedIds().size(), 4);
+        list->CboQuery->setEditText(u"电话"_qs);
+        QTest::keyClick(list->CboQuery->lineEdit(), Qt::Key_Return);
+        QCOMPARE(list->CboQuery->count(), 3);
+        QCOMPARE(m_desk->listedIds().size(), 4);
+    }
+
     void emptyTableStillAdds()
     {
         ygxx *list = m_desk->openList();

@@ -234,6 +234,45 @@ private slots:
                  (QStringList{u"CmdAdd"_qs, u"CmdSave"_qs, u"CmdCancel"_qs, u"CmdExit"_qs}));
     }
 
+    // Enter saves, from any entry; Esc cancels; a button with the focus is pressed by Enter itself.
+    // After 添加 the typing starts in the first entry.
+    void enterSavesAndEscCancels()
+    {
+        openList();
+        ygxx_tj *editor = m_desk->openEditor();
+        QCOMPARE(QApplication::focusWidget(), editor->CmdAdd);
+        QTest::keyClick(editor->CmdAdd, Qt::Key_Return);
+        QVERIFY(editor->FramePerson->isEnabled());
+        QVERIFY(editor->CboBMID->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == editor->CboBMID);
+
+        fillValidEntries(editor, u"20001"_qs);
+        for (QWidget *entry :
+             std::initializer_list<QWidget *>{editor->txtID, editor->CboSex, editor->DTPicker2}) {
+            entry->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCOMPARE(editor->txtName->text(), QString()); // 取消 cleared what was typed
+            fillValidEntries(editor, u"20001"_qs);
+        }
+        QCOMPARE(EmployeeCount(*m_catalog), 0);
+        QTest::keyClick(editor->txtName, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"成功添加数据!"_qs});
+        QCOMPARE(EmployeeCount(*m_catalog), 1);
+
+        // Neither key presses a button that is disabled: after the save, 保存 and 取消 are.
+        m_dialogs.clear();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape})
+            QTest::keyClick(editor->txtName, key);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
+        QCOMPARE(editor->txtName->text(), u"王小二"_qs);
+
+        // Enter on 退出 leaves.
+        editor->CmdExit->setFocus();
+        QTest::keyClick(editor->CmdExit, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_desk->editor(), nullptr);
+    }
+
     // A department that is no longer a department name is shown and written back as it is stored.
     void modifyKeepsTheStoredDepartment_data()
     {

@@ -3,7 +3,7 @@
 #   cmake -DSOURCE_DIR=<root> -P check_layers.cmake
 # Folders of one rank may not include each other either, except a folder itself.
 
-set(folders data widgets session reports app tools users departments employees payroll program)
+set(folders data widgets session reports app tools users departments employees payroll maintenance program)
 set(rank_data 0)
 set(rank_widgets 1)
 set(rank_session 1)
@@ -14,6 +14,7 @@ set(rank_users 3)
 set(rank_departments 3)
 set(rank_employees 3)
 set(rank_payroll 3)
+set(rank_maintenance 3)
 set(rank_program 4)
 
 # Which folder each header lives in.

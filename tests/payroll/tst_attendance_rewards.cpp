@@ -200,7 +200,8 @@ private slots:
         QCOMPARE(frame->widget(), window);
         QCOMPARE(window->objectName(), name);
         QCOMPARE(frame->windowTitle(), m_kind.caption);
-        QCOMPARE(frame->size(), TwipsToPixels(QRectF(QPointF(), m_kind.sizeTwips)).size());
+        const QSize designed = TwipsToPixels(QRectF(QPointF(), m_kind.sizeTwips)).size();
+        QVERIFY(frame->width() >= designed.width() && frame->height() >= designed.height());
 
         const QList<std::pair<int, QString>> boxes = {
             {5, u"员工编号"_qs},    {6, u"员工姓名"_qs}, {0, u"备注"_qs},         {1, m_kind.amountColumn},
@@ -239,11 +240,11 @@ private slots:
             QTest::qWait(200);
             QDir().mkpath(shots);
             QVERIFY(frame->grab().save(shots + u"/%1.png"_qs.arg(name)));
-            const QSize designed = frame->size();
-            frame->resize(designed + QSize(160, 120)); // the grid takes what the window gains
+            const QSize opened = frame->size();
+            frame->resize(opened + QSize(160, 120)); // the grid takes what the window gains
             QTest::qWait(200);
             QVERIFY(frame->grab().save(shots + u"/%1-larger.png"_qs.arg(name)));
-            frame->resize(designed);
+            frame->resize(opened);
         }
 
         retype(window, 5, QString());

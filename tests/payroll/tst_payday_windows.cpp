@@ -88,16 +88,10 @@ private slots:
         openMainWindow();
         m_folder = std::make_unique<QTemporaryDir>();
         QSettings(u"Karvelin"_qs, u"Karvelin"_qs).clear();
-        m_suggested.clear();
-        m_answer = m_folder->filePath(u"out"_qs);
-        SetSaveFileChooser([this](QWidget *, const QString &suggested, const QString &) {
-            m_suggested << suggested;
-            return m_answer.isEmpty() ? QString() : m_answer + u'.' + QFileInfo(suggested).suffix();
-        });
         m_opened.clear();
-        SetDesktopOpener([this](const QUrl &file) {
+        SetDesktopOpener([this](const QUrl &file, const std::function<void(bool)> &done) {
             m_opened << file.toLocalFile();
-            return true;
+            done(true);
         });
         // The preview prints at once, to a PDF the test reads.
         SetPrintPreview([this](QPrinter &printer, const PagePainter &paint, QWidget *) {
@@ -109,7 +103,6 @@ private slots:
     void cleanup()
     {
         closeWindows();
-        SetSaveFileChooser({});
         SetDesktopOpener({});
         SetPrintPreview({});
         m_folder.reset();
@@ -138,13 +131,14 @@ private slots:
         ControlOf<QLineEdit>(window, u"txtCompany"_qs)->clear();
         TypeText(ControlOf<QLineEdit>(window, u"txtCompany"_qs), u"星河科技"_qs);
         ControlOf<QComboBox>(window, u"cboDepartment"_qs)->setCurrentText(u"研发部"_qs);
-        Press(window, u"cmdPdf"_qs);
+        pressSaving(window, u"cmdPdf"_qs, answer(u"pdf"_qs));
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
-        QCOMPARE(m_suggested,
-                 QStringList{QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                 .filePath(u"工资条-2026-12-研发部.pdf"_qs)});
+        // The home folder stands in for a documents folder the user does not have.
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString start = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+        QCOMPARE(suggested(), QStringList{QDir(start).filePath(u"工资条-2026-12-研发部.pdf"_qs)});
         QCOMPARE(CompanyName(), u"星河科技"_qs);
-        const QString path = m_answer + u".pdf"_qs;
+        const QString path = answer(u"pdf"_qs);
         QCOMPARE(m_opened, QStringList{path});
         const QString text = PdfText(path);
         QCOMPARE(text.count(u"星河科技 工资条"_qs), 2);
@@ -152,9 +146,9 @@ private slots:
         QVERIFY(text.contains(u"员工姓名:王五"_qs));
         QVERIFY(!text.contains(u"李四"_qs));
 
-        Press(window, u"cmdWorkbook"_qs);
-        QCOMPARE(m_suggested.last(), m_folder->filePath(u"工资条-2026-12-研发部.xlsx"_qs));
-        QCOMPARE(ReadFirstSheet(m_answer + u".xlsx"_qs).size(), 5);
+        pressSaving(window, u"cmdWorkbook"_qs, answer(u"xlsx"_qs));
+        QCOMPARE(suggested().last(), m_folder->filePath(u"工资条-2026-12-研发部.xlsx"_qs));
+        QCOMPARE(ReadFirstSheet(answer(u"xlsx"_qs)).size(), 5);
     }
 
     void payslipsPrintedThroughThePreview()
@@ -164,7 +158,7 @@ private slots:
         const QString printed = m_folder->filePath(u"printed.pdf"_qs);
         QCOMPARE(PdfPages(printed), 1);
         QCOMPARE(PdfText(printed).count(u"所属工资月份:2026-12"_qs), 4);
-        QCOMPARE(m_suggested, QStringList());
+        QCOMPARE(suggested(), QStringList());
     }
 
     // No slips: a message and no file dialog; a cancelled dialog writes nothing.
@@ -175,13 +169,12 @@ private slots:
         for (const QString &button : {u"cmdPdf"_qs, u"cmdWorkbook"_qs, u"cmdPrint"_qs})
             Press(window, button);
         QCOMPARE(m_dialogs.messageTexts(), QStringList(3, u"2026-12 财务部 没有工资记录。"_qs));
-        QCOMPARE(m_suggested, QStringList());
+        QCOMPARE(suggested(), QStringList());
         QVERIFY(!QFileInfo::exists(m_folder->filePath(u"printed.pdf"_qs)));
 
         ControlOf<QComboBox>(window, u"cboDepartment"_qs)->setCurrentIndex(0);
-        m_answer.clear();
-        Press(window, u"cmdPdf"_qs);
-        QCOMPARE(m_suggested.size(), 1);
+        pressSaving(window, u"cmdPdf"_qs, QString());
+        QCOMPARE(suggested().size(), 1);
         QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(m_opened, QStringList());
     }
@@ -194,10 +187,11 @@ private slots:
         TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs), u"张"_qs);
         Press(window, u"Command1"_qs);
         QCOMPARE(ControlOf<QPushButton>(window, u"Command5"_qs)->text(), u"工资条"_qs);
+        m_dialogs.savePaths << answer(u"pdf"_qs);
         ControlOf<QAction>(window, u"mnuPayslipPdf"_qs)->trigger();
-        QCOMPARE(m_suggested.size(), 1);
-        QCOMPARE(QFileInfo(m_suggested.first()).fileName(), u"工资条-2026-11至2026-12-研发部.pdf"_qs);
-        const QString text = PdfText(m_answer + u".pdf"_qs);
+        QCOMPARE(suggested().size(), 1);
+        QCOMPARE(QFileInfo(suggested().first()).fileName(), u"工资条-2026-11至2026-12-研发部.pdf"_qs);
+        const QString text = PdfText(answer(u"pdf"_qs));
         QCOMPARE(text.count(u"员工姓名:张三"_qs), 2);
         QVERIFY(text.contains(u"所属工资月份:2026-11"_qs));
 
@@ -252,17 +246,17 @@ private slots:
             qobject_cast<QBarCategoryAxis *>(chart(window, u"chartMonths"_qs)->axes(Qt::Horizontal).first());
         QCOMPARE(axis->categories(), (QStringList{u"2026-11"_qs, u"2026-12"_qs}));
 
-        Press(window, u"cmdExport"_qs);
-        QCOMPARE(QFileInfo(m_suggested.last()).fileName(), u"月度工资汇总-2026-11至2026-12-全部部门.xlsx"_qs);
-        const QList<QVariantList> rows = ReadFirstSheet(m_answer + u".xlsx"_qs);
+        pressSaving(window, u"cmdExport"_qs, answer(u"xlsx"_qs));
+        QCOMPARE(QFileInfo(suggested().last()).fileName(), u"月度工资汇总-2026-11至2026-12-全部部门.xlsx"_qs);
+        const QList<QVariantList> rows = ReadFirstSheet(answer(u"xlsx"_qs));
         QCOMPARE(rows.last().mid(0, 3), (QVariantList{u"合计"_qs, 4.0, 25100.5}));
-        QCOMPARE(ReadFirstSheetFormulas(m_answer + u".xlsx"_qs).last().value(3), QVariant(u"SUM(D3:D5)"_qs));
+        QCOMPARE(ReadFirstSheetFormulas(answer(u"xlsx"_qs)).last().value(3), QVariant(u"SUM(D3:D5)"_qs));
 
-        Press(window, u"cmdSaveChart"_qs);
-        QCOMPARE(QFileInfo(m_suggested.last()).fileName(), u"工资图表-2026-11至2026-12-全部部门.png"_qs);
-        const QImage image(m_answer + u".png"_qs);
+        pressSaving(window, u"cmdSaveChart"_qs, answer(u"png"_qs));
+        QCOMPARE(QFileInfo(suggested().last()).fileName(), u"工资图表-2026-11至2026-12-全部部门.png"_qs);
+        const QImage image(answer(u"png"_qs));
         QVERIFY(image.width() > 800);
-        QVERIFY(HasInk(m_answer + u".png"_qs));
+        QVERIFY(HasInk(answer(u"png"_qs)));
 
         Press(window, u"cmdPrint"_qs);
         QVERIFY(PdfText(m_folder->filePath(u"printed.pdf"_qs))
@@ -291,9 +285,9 @@ private slots:
         QCOMPARE(unpaid->item(0, 6)->text(), u"没有银行账户"_qs);
 
         ControlOf<QComboBox>(window, u"cboEncoding"_qs)->setCurrentText(u"GBK"_qs);
-        Press(window, u"cmdCsv"_qs);
-        QCOMPARE(QFileInfo(m_suggested.last()).fileName(), u"代发工资清单-2026-12-全部部门.csv"_qs);
-        QFile csv(m_answer + u".csv"_qs);
+        pressSaving(window, u"cmdCsv"_qs, answer(u"csv"_qs));
+        QCOMPARE(QFileInfo(suggested().last()).fileName(), u"代发工资清单-2026-12-全部部门.csv"_qs);
+        QFile csv(answer(u"csv"_qs));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QStringDecoder gbk("GBK");
         QCOMPARE(QString(gbk.decode(csv.readAll())).split(u"\r\n"_qs).value(2),
@@ -303,8 +297,8 @@ private slots:
         ControlOf<QComboBox>(window, u"cboDepartment"_qs)->setCurrentText(u"销售部"_qs);
         QCOMPARE(paid->rowCount(), 1);
         QCOMPARE(unpaid->rowCount(), 0);
-        Press(window, u"cmdExport"_qs);
-        QCOMPARE(ReadFirstSheet(m_answer + u".xlsx"_qs).value(2).value(1), QVariant(u"李四"_qs));
+        pressSaving(window, u"cmdExport"_qs, answer(u"xlsx"_qs));
+        QCOMPARE(ReadFirstSheet(answer(u"xlsx"_qs)).value(2).value(1), QVariant(u"李四"_qs));
     }
 
     void bankAccountChecks_data()
@@ -387,9 +381,24 @@ private:
             .value(index);
     }
 
+    // Where the test saves a file of the suffix.
+    QString answer(const QString &suffix) const { return m_folder->filePath(u"out."_qs + suffix); }
+    // Presses the button, whose save dialog answers `path`; empty cancels it.
+    void pressSaving(QWidget *window, const QString &button, const QString &path)
+    {
+        m_dialogs.savePaths << path;
+        Press(window, button);
+    }
+    // The paths the save dialogs proposed, in order.
+    QStringList suggested() const
+    {
+        QStringList paths;
+        for (const ScriptedDialogs::SaveQuestion &question : m_dialogs.saveQuestions)
+            paths << question.proposedPath;
+        return paths;
+    }
+
     std::unique_ptr<QTemporaryDir> m_folder;
-    QStringList m_suggested;
-    QString m_answer; // the chosen path without its suffix; empty: cancelled
     QStringList m_opened;
 };
 

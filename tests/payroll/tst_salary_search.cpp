@@ -76,9 +76,9 @@ private slots:
     {
         newCatalog();
         m_opened.clear();
-        SetDesktopOpener([this](const QUrl &file) {
+        SetDesktopOpener([this](const QUrl &file, const std::function<void(bool)> &done) {
             m_opened << file;
-            return true;
+            done(true);
         });
         m_catalog->exec(
             u"insert into 员工基本信息表 (员工ID, 姓名, 所属部门ID) values ('10001', '张三', '财务部'), "
@@ -251,14 +251,30 @@ private slots:
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
     }
 
+    // Enter in the search text searches, as 查找 does.
+    void enterSearches()
+    {
+        QWidget *window = openWindow();
+        Press(window, u"Option4"_qs);
+        auto *text = ControlOf<QLineEdit>(window, u"Text1"_qs);
+        TypeText(text, u"张"_qs);
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(shownNumbers(window), (QStringList{u"10001"_qs, u"20003"_qs}));
+    }
+
     void exportWritesTheRowsShown()
     {
         QWidget *window = openWindow();
         Press(window, u"Option4"_qs);
         TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs), u"张"_qs);
         Press(window, u"Command1"_qs);
+        const QString chosen = m_folder.filePath(u"张.xlsx"_qs);
+        m_dialogs.savePaths << chosen;
         Press(window, u"Command3"_qs);
-        QCOMPARE(m_opened.size(), 1);
+        // The workbook is named after the window and the day.
+        QCOMPARE(QFileInfo(m_dialogs.saveQuestions.value(0).proposedPath).fileName(),
+                 u"工资查找-%1.xlsx"_qs.arg(QDate::currentDate().toString(u"yyyy-MM-dd"_qs)));
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(chosen)});
         const QList<QVariantList> sheet = ReadFirstSheet(m_opened[0].toLocalFile());
         QCOMPARE(sheet.size(), 3);
         QCOMPARE(sheet[0].size(), 18);
@@ -299,6 +315,7 @@ private:
 
     std::unique_ptr<gzxx_cx> m_window;
     QList<QUrl> m_opened;
+    QTemporaryDir m_folder;
 };
 
 QTEST_MAIN(TstSalarySearch)

@@ -1,15 +1,18 @@
 // The export to a spreadsheet on the engine under test: each value's cell, the workbook read back
-// from its file, cancelling, and the hand-over to the desktop with its messages.
+// from its file, cancelling, the save dialog and the folder it proposes, and the hand-over to the
+// desktop with its messages.
+#include "BackgroundWork.h"
 #include "CatalogTest.h"
 #include "DesktopExport.h"
-#include "BackgroundWork.h"
 #include "Recordset.h"
 #include "SheetReader.h"
 #include "SpreadsheetExport.h"
 
 #include <QDir>
-#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -22,6 +25,8 @@ QVariant asVariant(const SheetCell &cell)
         return *text;
     return {};
 }
+
+const QString Name = QStringLiteral("工资查找");
 
 // The box of a long export, cancelled as soon as it shows.
 struct CancellingBox final : ProgressBox {
@@ -45,9 +50,9 @@ private slots:
         newCatalog();
         m_opened.clear();
         m_openerAnswer = true;
-        SetDesktopOpener([this](const QUrl &file) {
+        SetDesktopOpener([this](const QUrl &file, const std::function<void(bool)> &done) {
             m_opened << file;
-            return m_openerAnswer;
+            done(m_openerAnswer);
         });
         // Workbooks go to a folder of the test's own, so that it sees every file an export leaves.
         m_savedTmpdir = qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
@@ -183,7 +188,8 @@ private slots:
         std::unique_ptr<Recordset> rs = open(u"select * from VIEW1 "_qs);
         SetProgressDelay(0);
         InstallProgressBoxes([](const QString &) { return std::make_unique<CancellingBox>(); });
-        const ExportOutcome outcome = ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr);
+        m_dialogs.savePaths << m_folder->filePath(u"工资.xlsx"_qs);
+        const ExportOutcome outcome = ExportToDesktop(rs.get(), Name, nullptr);
         InstallProgressBoxes({});
         SetProgressDelay(500);
         QCOMPARE(outcome, ExportOutcome::Cancelled);
@@ -203,46 +209,145 @@ private slots:
     {
         QFETCH(QString, statement);
         std::unique_ptr<Recordset> rs = statement.isEmpty() ? nullptr : open(statement);
-        QCOMPARE(ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr), ExportOutcome::NothingToExport);
+        QCOMPARE(ExportToDesktop(rs.get(), Name, nullptr), ExportOutcome::NothingToExport);
+        QCOMPARE(m_opened, QList<QUrl>());
+        QCOMPARE(m_dialogs.saveQuestions.size(), 0);
+        QCOMPARE(exportedFiles(), QStringList());
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
+    }
+
+    // The documents folder at first, then the folder of the last export; a name already there is
+    // not proposed again, and a file the user chooses to replace is replaced whole.
+    void workbookIsKeptWhereTheUserChooses()
+    {
+        std::unique_ptr<Recordset> rs = open(FiveColumns);
+        const QString day = QDate::currentDate().toString(u"yyyy-MM-dd"_qs);
+        const QString chosen = m_folder->filePath(u"一月.xlsx"_qs);
+        m_dialogs.savePaths << chosen;
+        QCOMPARE(ExportToDesktop(rs.get(), Name, nullptr), ExportOutcome::Written);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString start = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+        const ScriptedDialogs::SaveQuestion &first = m_dialogs.saveQuestions.value(0);
+        QCOMPARE(first.title, u"保存工作簿"_qs);
+        QCOMPARE(first.filter, u"Excel 工作簿 (*.xlsx)"_qs);
+        QCOMPARE(first.proposedPath, QDir(start).filePath(u"工资查找-"_qs + day + u".xlsx"_qs));
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(chosen)});
+        QCOMPARE(ReadFirstSheet(chosen).size(), 4);
+
+        // Saved where proposed, twice: the second proposal does not take the first one's name.
+        QCOMPARE(ExportToDesktop(rs.get(), Name, nullptr), ExportOutcome::Written);
+        QCOMPARE(ExportToDesktop(rs.get(), Name, nullptr), ExportOutcome::Written);
+        QCOMPARE(m_dialogs.saveQuestions.size(), 3);
+        QCOMPARE(m_dialogs.saveQuestions[1].proposedPath,
+                 m_folder->filePath(u"工资查找-"_qs + day + u".xlsx"_qs));
+        QCOMPARE(m_dialogs.saveQuestions[2].proposedPath,
+                 m_folder->filePath(u"工资查找-"_qs + day + u"-2.xlsx"_qs));
+
+        const std::unique_ptr<Recordset> one =
+            open(u"select 员工编号 from VIEW1 where 员工编号 = '10001'"_qs);
+        m_dialogs.savePaths << chosen;
+        QCOMPARE(ExportToDesktop(one.get(), Name, nullptr), ExportOutcome::Written);
+        QCOMPARE(ReadFirstSheet(chosen).size(), 2);
+        QCOMPARE(exportedFiles().size(), 3);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
+    }
+
+    void cancelledSaveDialogWritesNothing()
+    {
+        std::unique_ptr<Recordset> rs = open(FiveColumns);
+        m_dialogs.savePaths << QString();
+        QCOMPARE(ExportToDesktop(rs.get(), Name, nullptr), ExportOutcome::NoFileChosen);
         QCOMPARE(m_opened, QList<QUrl>());
         QCOMPARE(exportedFiles(), QStringList());
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
     }
 
-    void eachExportIsANewWorkbookForTheDesktop()
+    // A folder that cannot take the workbook is told, and is not proposed the next time.
+    void workbookThatCannotBeSavedIsTold()
     {
         std::unique_ptr<Recordset> rs = open(FiveColumns);
-        QCOMPARE(ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr), ExportOutcome::Opened);
-        QCOMPARE(ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr), ExportOutcome::Opened);
-
-        QCOMPARE(m_opened.size(), 2);
-        QVERIFY(m_opened[0] != m_opened[1]);
-        static const QRegularExpression name(u"^gzxx_cx-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.xlsx$"_qs);
-        for (const QUrl &url : std::as_const(m_opened)) {
-            const QFileInfo file(url.toLocalFile());
-            QCOMPARE(file.absolutePath(), QDir(m_folder->path()).absolutePath());
-            QVERIFY2(name.match(file.fileName()).hasMatch(), qPrintable(file.fileName()));
-            QCOMPARE(ReadFirstSheet(file.filePath()).size(), 4);
-        }
-        QCOMPARE(exportedFiles().size(), 2);
-        QCOMPARE(m_dialogs.messageTexts(), QStringList());
+        const QString nowhere = m_folder->filePath(u"gone/工资.xlsx"_qs);
+        m_dialogs.savePaths << nowhere;
+        QCOMPARE(ExportToDesktop(rs.get(), Name, nullptr), ExportOutcome::Failed);
+        QCOMPARE(m_dialogs.messageTexts(),
+                 QStringList{u"导出失败：无法保存 %1。"_qs.arg(QDir::toNativeSeparators(nowhere))});
+        QCOMPARE(m_opened, QList<QUrl>());
+        m_dialogs.savePaths << QString();
+        ExportToDesktop(rs.get(), Name, nullptr);
+        QVERIFY(!m_dialogs.saveQuestions.last().proposedPath.contains(u"gone"_qs));
     }
 
+    // Whether the desktop's program took the file may be known at once or only later; a failure is
+    // told with the file's place either way.
+    void workbookNoProgramTakesIsToldWithItsPath_data()
+    {
+        QTest::addColumn<bool>("later");
+        QTest::newRow("told at once") << false;
+        QTest::newRow("told later") << true;
+    }
     void workbookNoProgramTakesIsToldWithItsPath()
     {
-        m_openerAnswer = false;
+        QFETCH(bool, later);
+        SetDesktopOpener([this, later](const QUrl &file, const std::function<void(bool)> &done) {
+            m_opened << file;
+            if (later)
+                QTimer::singleShot(0, [done] { done(false); });
+            else
+                done(false);
+        });
         std::unique_ptr<Recordset> rs = open(FiveColumns);
-        QCOMPARE(ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr), ExportOutcome::NotOpened);
-        QCOMPARE(m_opened.size(), 1);
-        const QString path = m_opened[0].toLocalFile();
+        const QString path = m_folder->filePath(u"工资.xlsx"_qs);
+        m_dialogs.savePaths << path;
+        QCOMPARE(ExportToDesktop(rs.get(), Name, nullptr), ExportOutcome::Written);
+        QTRY_COMPARE(m_dialogs.messages.size(), 1);
         QVERIFY(QFileInfo::exists(path));
-        QCOMPARE(m_dialogs.messages.size(), 1);
         const ScriptedDialogs::Message &box = m_dialogs.messages[0];
         QCOMPARE(box.text,
-                 u"没有找到能打开表格文件的程序。文件已保存在：\n"_qs + QDir::toNativeSeparators(path));
+                 u"未能用表格程序打开导出的工作簿。文件已保存在：\n"_qs + QDir::toNativeSeparators(path));
         QCOMPARE(box.buttons, Dialogs::Buttons(Dialogs::Ok));
         QCOMPARE(box.icon, Dialogs::Icon::None);
         QCOMPARE(box.title, AppTitle);
+    }
+
+    // The desktop's own hand-over: xdg-open gets the file, and its exit status tells whether a
+    // program took it.
+    void xdgOpenTellsWhetherAProgramTookTheFile_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("opened") << 0 << 0;
+        QTest::newRow("no program for the file") << 3 << 1;
+    }
+    void xdgOpenTellsWhetherAProgramTookTheFile()
+    {
+        QFETCH(int, exitCode);
+        QFETCH(int, messages);
+        SetDesktopOpener({});
+        QTemporaryDir bin;
+        const QString handed = bin.filePath(u"handed"_qs);
+        QFile script(bin.filePath(u"xdg-open"_qs));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                         .arg(handed)
+                         .arg(exitCode)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+
+        std::unique_ptr<Recordset> rs = open(FiveColumns);
+        const QString chosen = m_folder->filePath(u"工资.xlsx"_qs);
+        m_dialogs.savePaths << chosen;
+        QCOMPARE(ExportToDesktop(rs.get(), Name, nullptr), ExportOutcome::Written);
+        QTRY_VERIFY(QFileInfo::exists(handed));
+        QFile told(handed);
+        QVERIFY(told.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(told.readAll()), chosen);
+        QTRY_COMPARE(m_dialogs.messages.size(), messages);
+        QTest::qWait(100);
+        QCOMPARE(m_dialogs.messages.size(), messages);
     }
 
     // A text longer than a cell takes is cut to it, never between the halves of a character; every
@@ -256,8 +361,9 @@ private slots:
              {std::pair{u"10001"_qs, atTheLimit}, {u"10002"_qs, beyond}, {u"10009"_qs, pairAcrossTheLimit}})
             m_catalog->exec(u"update 工资表 set 员工姓名 = ? where 员工编号 = ?"_qs, {name, number});
         std::unique_ptr<Recordset> rs = open(FiveColumns);
+        m_dialogs.savePaths << m_folder->filePath(u"长文字.xlsx"_qs);
 
-        QCOMPARE(ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr), ExportOutcome::Opened);
+        QCOMPARE(ExportToDesktop(rs.get(), Name, nullptr), ExportOutcome::Written);
 
         QCOMPARE(m_opened.size(), 1);
         const QList<QVariantList> sheet = ReadFirstSheet(m_opened[0].toLocalFile());
@@ -279,7 +385,7 @@ private slots:
         QTest::newRow("one record too many")
             << 2 << ExportOutcome::TooManyRecords
             << QStringList{u"一张工作表最多能容纳 2 条记录，这次的结果有 3 条记录，没有导出。"_qs};
-        QTest::newRow("exactly as many as the sheet takes") << 3 << ExportOutcome::Opened << QStringList();
+        QTest::newRow("exactly as many as the sheet takes") << 3 << ExportOutcome::Written << QStringList();
     }
     void recordsBeyondTheSheetAreRefused()
     {
@@ -287,10 +393,11 @@ private slots:
         QFETCH(ExportOutcome, outcome);
         QFETCH(QStringList, messages);
         std::unique_ptr<Recordset> rs = open(FiveColumns);
-        QCOMPARE(ExportToDesktop(rs.get(), u"gzxx_cx"_qs, nullptr, limit), outcome);
+        m_dialogs.savePaths << m_folder->filePath(u"工资.xlsx"_qs);
+        QCOMPARE(ExportToDesktop(rs.get(), Name, nullptr, limit), outcome);
         QCOMPARE(m_dialogs.messageTexts(), messages);
         QCOMPARE(exportedFiles().size(), m_opened.size());
-        QCOMPARE(m_opened.size(), outcome == ExportOutcome::Opened ? 1 : 0);
+        QCOMPARE(m_opened.size(), outcome == ExportOutcome::Written ? 1 : 0);
     }
 
 private:

@@ -19,6 +19,13 @@ QString ScriptedDialogs::input(const QString &prompt, const QString &title, cons
     return inputs.isEmpty() ? QString() : inputs.dequeue();
 }
 
+QString ScriptedDialogs::saveFileName(const QString &title, const QString &proposedPath,
+                                      const QString &filter)
+{
+    saveQuestions.append({title, proposedPath, filter});
+    return savePaths.isEmpty() ? proposedPath : savePaths.dequeue();
+}
+
 QStringList ScriptedDialogs::messageTexts() const
 {
     QStringList texts;
@@ -31,7 +38,9 @@ void ScriptedDialogs::clear()
 {
     messages.clear();
     prompts.clear();
+    saveQuestions.clear();
     beeps = 0;
     answers.clear();
     inputs.clear();
+    savePaths.clear();
 }

@@ -6,9 +6,9 @@
 #include <QQueue>
 #include <QString>
 
-// Records every box, prompt and beep, and answers from scripted queues, so that no test ever
-// blocks on a modal box. A box without a scripted answer gets its first button; a prompt without
-// one gets empty text (as Cancel would).
+// Records every box, prompt, save dialog and beep, and answers from scripted queues, so that no
+// test ever blocks on a modal box. A box without a scripted answer gets its first button; a prompt
+// without one gets empty text (as Cancel would); a save dialog without one saves where it proposes.
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Message {
@@ -23,19 +23,28 @@ public:
         QString prefilled;
         bool masked;
     };
+    struct SaveQuestion {
+        QString title;
+        QString proposedPath;
+        QString filter;
+    };
 
     ScriptedDialogs() { Dialogs::install(this); }
     ~ScriptedDialogs() override { Dialogs::install(nullptr); }
 
     Button message(const QString &text, Buttons buttons, Icon icon, const QString &title) override;
-    QString input(const QString &prompt, const QString &title, const QString &prefilled, bool masked) override;
+    QString input(const QString &prompt, const QString &title, const QString &prefilled,
+                  bool masked) override;
+    QString saveFileName(const QString &title, const QString &proposedPath, const QString &filter) override;
     void beep() override { ++beeps; }
 
     QList<Message> messages;
     QList<Prompt> prompts;
+    QList<SaveQuestion> saveQuestions;
     int beeps = 0;
     QQueue<Button> answers;
     QQueue<QString> inputs;
+    QQueue<QString> savePaths; // an empty one cancels
 
     QStringList messageTexts() const;
     void clear();

@@ -22,10 +22,13 @@ private:
 };
 
 // A folder of the test's own for the per-user settings store, where the main window keeps its
-// position: QSettings looks there from now on, for the rest of the test program.
+// position, the child windows their places and the export its folder: QSettings looks there while
+// it lives, and where it looked before afterwards. One inside another's life (a catalog's inside a
+// test program's) takes over for that while.
 class UserSettingsStore {
 public:
     UserSettingsStore();
+    ~UserSettingsStore();
     UserSettingsStore(const UserSettingsStore &) = delete;
     UserSettingsStore &operator=(const UserSettingsStore &) = delete;
 
@@ -33,4 +36,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_before;
 };

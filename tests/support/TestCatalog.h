@@ -42,6 +42,8 @@ public:
 private:
     Engine m_engine;
     SettingsFolder m_folder;
+    // Window places and the export folder start afresh with each catalog.
+    UserSettingsStore m_userSettings;
     QString m_connectionName;
 };
 

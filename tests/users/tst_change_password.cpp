@@ -190,6 +190,28 @@ private slots:
         QVERIFY(VerifyPassword(u"Secret-1"_qs, StoredPassword(*m_catalog, u"admin"_qs)));
     }
 
+    // The window opens with the old password's box ready for typing; Enter in any box confirms,
+    // Esc cancels.
+    void enterConfirmsAndEscCancels()
+    {
+        const PasswordWindow w = open();
+        QCOMPARE(QApplication::focusWidget(), w.old);
+        w.type(u"Secret-1"_qs, u"n"_qs, u"m"_qs);
+        QTest::keyClick(w.again, Qt::Key_Return);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{Mismatch});
+        TypeText(w.fresh, u"n"_qs);
+        TypeText(w.again, u"n"_qs);
+        QTest::keyClick(w.old, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(m_dialogs.messageTexts(), (QStringList{Mismatch, Changed}));
+        QVERIFY(VerifyPassword(u"n"_qs, StoredPassword(*m_catalog, u"admin"_qs)));
+
+        const PasswordWindow again = open();
+        QTest::keyClick(again.fresh, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(again.window.isNull());
+        QCOMPARE(m_dialogs.messages.size(), 2);
+    }
+
     // A lookup or a write that fails is shown; nothing changes and the window stays as it was.
     void failures_data()
     {

@@ -1,0 +1,63 @@
+#include "ImportPreviewModel.h"
+
+#include <QBrush>
+
+namespace {
+constexpr int FixedColumns = 2; // 行号, 检查结果
+}
+
+void ImportPreviewModel::setCheck(Imports::Check check)
+{
+    beginResetModel();
+    m_check = std::move(check);
+    m_columns = Imports::columns(m_check.table);
+    endResetModel();
+}
+
+void ImportPreviewModel::clear()
+{
+    beginResetModel();
+    m_check.rows.clear();
+    m_columns.clear();
+    endResetModel();
+}
+
+int ImportPreviewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_check.rows.size());
+}
+
+int ImportPreviewModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || m_columns.isEmpty() ? 0 : FixedColumns + int(m_columns.size());
+}
+
+QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const Imports::CheckedRow &row = m_check.rows.at(index.row());
+    if (role == Qt::ForegroundRole)
+        return row.problem.isEmpty() ? QVariant() : QBrush(Qt::red);
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    switch (index.column()) {
+    case 0:
+        return row.line;
+    case 1:
+        return row.problem.isEmpty() ? u"可以导入"_qs : row.problem;
+    default:
+        return row.texts.value(index.column() - FixedColumns);
+    }
+}
+
+QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+        return {};
+    if (section == 0)
+        return u"行号"_qs;
+    if (section == 1)
+        return u"检查结果"_qs;
+    return m_columns.at(section - FixedColumns);
+}
