@@ -1,6 +1,7 @@
 #include "frmLogin.h"
 
 #include "CatalogSchema.h"
+#include "Database.h"
 #include "DatabaseOperations.h"
 #include "DbError.h"
 #include "Dialogs.h"
@@ -198,6 +199,8 @@ void frmLogin::logIn()
     if (accepted && !IsPasswordHash(stored.toString()))
         upgradeClearTextPassword(*user);
     const QVariant key = accepted ? user->value(Users::KeyColumn) : QVariant();
+    // The history of changes names the user as the table spells him, whatever case was typed.
+    const QString storedName = accepted ? user->value(Users::NameColumn).toString() : QString();
     user->Close();
     user.reset();
     if (!accepted) {
@@ -207,6 +210,7 @@ void frmLogin::logIn()
     LoginState::LoggedIn = true;
     LoginState::CurrentUser = TxtUser->text();
     LoginState::CurrentUserKey = key;
+    SetProgramUser(storedName);
     closeWindow();
 }
 

@@ -9,6 +9,7 @@
 #include "LongWork.h"
 #include "SessionWindows.h"
 #include "Twips.h"
+#include "UserLevels.h"
 #include "WindowRegistry.h"
 
 #include <QCloseEvent>
@@ -54,6 +55,7 @@ const QList<Menu> &Menus()
           {u"menu_jia"_qs, u"添加用户"_qs, u'U'},
           {u"menuImport"_qs, u"数据导入"_qs, u'I'},
           {u"menuBackup"_qs, u"备份/恢复"_qs, u'B'},
+          {u"menu_history"_qs, u"修改记录"_qs, u'H'},
           {u"menuExit"_qs, u"退出系统"_qs, u'X'}}},
         {u"m(1)"_qs, u"职能管理"_qs, u'F', {{u"m1(0)"_qs, u"部门管理"_qs, u'D'}}},
         {u"menuManrecord"_qs, u"员工信息管理"_qs, u'M', {{u"menu_info"_qs, u"员工基本信息"_qs, u'I'}}},
@@ -162,6 +164,9 @@ void frmMain::createMenus()
         for (const MenuEntry &entry : menu.entries) {
             QAction *action = bar->addAction(WithAccessKey(entry.caption, entry.key));
             action->setObjectName(entry.name);
+            // Who changed what is shown to super administrators only, as of the login.
+            if (entry.name == u"menu_history")
+                action->setVisible(IsSuperAdministrator());
             if (entry.name == u"menuLogin")
                 connect(action, &QAction::triggered, this, &frmMain::reLogin);
             else if (entry.name == u"menuExit")

@@ -92,16 +92,27 @@ QStringList ScriptStatements(const QString &script)
 {
     QStringList statements;
     QString current;
+    qsizetype dollarQuotes = 0; // PostgreSQL's $$ around a function's body
+    bool inBody = false;        // after a line BEGIN: a trigger's or function's body
     for (const QString &line : script.split(u'\n')) {
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u"--"))
             continue;
         current += line + u'\n';
-        if (trimmed.endsWith(u';')) {
+        dollarQuotes += line.count(u"$$"_qs);
+        if (dollarQuotes % 2 != 0)
+            continue;
+        if (trimmed.compare(u"BEGIN"_qs, Qt::CaseInsensitive) == 0)
+            inBody = true;
+        const bool ends =
+            inBody ? trimmed.compare(u"END;"_qs, Qt::CaseInsensitive) == 0 : trimmed.endsWith(u';');
+        if (ends) {
             current = current.trimmed();
             current.chop(1);
             statements.append(current);
             current.clear();
+            dollarQuotes = 0;
+            inBody = false;
         }
     }
     if (!current.trimmed().isEmpty())

@@ -14,7 +14,8 @@
 // Every function throws DbError with a readable description, the database's own words included.
 
 // A script's statements: each ends with ";" at the end of a line, and lines starting with "--" are
-// comments.
+// comments. A body between $$ quotes is read through, and a statement with
+// a line BEGIN of its own (a trigger's or function's body) ends at a line END; instead.
 QStringList ScriptStatements(const QString &script);
 // Runs one statement as it stands (no values, so that every engine takes DDL); a refusal quotes its
 // first line.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -26,8 +27,39 @@ QHash<QString, QStringList> &idlePool()
     return pool;
 }
 
+// The program user, and what each connection last told its catalog of it, by connection name;
+// private connections come and go on other threads.
+QMutex programUserLock;
+QString programUser;
+QHash<QString, QString> toldUsers;
+
+// Tells the catalog who works on the connection, unless it was told already. A catalog that cannot
+// take it is one older than the history, which the login reports; it is asked again next time.
+void tellProgramUser(const QString &name, Engine engine)
+{
+    const QString user = ProgramUser();
+    {
+        const QMutexLocker lock(&programUserLock);
+        const auto told = toldUsers.constFind(name);
+        if (told != toldUsers.cend() && *told == user)
+            return;
+    }
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    QSqlError failure;
+    const bool accepted = Dialect::of(engine).setProgramUser(db, user, failure);
+    const QMutexLocker lock(&programUserLock);
+    if (accepted)
+        toldUsers.insert(name, user);
+    else
+        toldUsers.remove(name);
+}
+
 void closeConnection(const QString &name)
 {
+    {
+        const QMutexLocker lock(&programUserLock);
+        toldUsers.remove(name);
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         db.close();
@@ -156,6 +188,12 @@ void Connection::checkBeforeStatement()
     if (!db.open())
         throw DbError(ErrorDescription(db.lastError()));
     m_broken = false;
+    // A new session knows nothing of the old one's settings.
+    {
+        const QMutexLocker lock(&programUserLock);
+        toldUsers.remove(m_name);
+    }
+    tellProgramUser(m_name, m_engine);
 }
 
 namespace {
@@ -257,12 +295,15 @@ ConnectionPtr OpenConnectionTo(const QString &connectString)
     QStringList &idle = idlePool()[connectString];
     while (!idle.isEmpty()) {
         const QString candidate = idle.takeLast();
-        if (stillUsable(QSqlDatabase::database(candidate, false), params))
+        if (stillUsable(QSqlDatabase::database(candidate, false), params)) {
+            tellProgramUser(candidate, params.engine);
             return std::make_shared<Connection>(candidate, connectString, params.engine);
+        }
         closeConnection(candidate);
     }
     const QString name = nextConnectionName();
     OpenDatabase(params, name);
+    tellProgramUser(name, params.engine);
     return std::make_shared<Connection>(name, connectString, params.engine);
 }
 
@@ -277,7 +318,20 @@ ConnectionPtr OpenPrivateConnection(const ConnectionParams &params)
     static std::atomic<quint64> counter{0};
     const QString name = QStringLiteral("karvelin-own-%1").arg(++counter);
     OpenDatabase(params, name);
+    tellProgramUser(name, params.engine);
     return std::make_shared<Connection>(name, params);
+}
+
+void SetProgramUser(const QString &user)
+{
+    const QMutexLocker lock(&programUserLock);
+    programUser = user;
+}
+
+QString ProgramUser()
+{
+    const QMutexLocker lock(&programUserLock);
+    return programUser;
 }
 
 QString BuildConnectString()

@@ -73,6 +73,12 @@ ConnectionParams ProgramConnectionParams();
 // thread: opened here, never pooled, closed when its last reference goes. Throws DbError.
 ConnectionPtr OpenPrivateConnection(const ConnectionParams &params);
 
+// The program user whose changes the connections make, as the catalog's history of changes records
+// them: set at each login. Every connection of the program tells the catalog before its first
+// statement after a change; connections of one's own (OpenDatabase) do not. Any thread may ask.
+void SetProgramUser(const QString &user);
+QString ProgramUser();
+
 // The connection string from the settings file, asking for the server login the first time.
 QString BuildConnectString();
 // True with an open connection; otherwise shows "连接数据库失败！请重新连接！" and returns false.

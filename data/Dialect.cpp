@@ -5,6 +5,17 @@ bool Dialect::prepareConnection(QSqlDatabase &, QSqlError &) const
     return true;
 }
 
+bool Dialect::runWithValue(QSqlDatabase &db, const QString &sql, const QVariant &value, QSqlError &failure)
+{
+    QSqlQuery query(db);
+    query.prepare(sql);
+    query.addBindValue(value);
+    if (query.exec())
+        return true;
+    failure = query.lastError();
+    return false;
+}
+
 bool Dialect::beginTableWrite(QSqlDatabase &db, const QString &table, QSqlError &failure) const
 {
     if (!db.transaction()) {

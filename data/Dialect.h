@@ -29,6 +29,12 @@ public:
     // the catalog turned out to be unusable.
     virtual bool prepareConnection(QSqlDatabase &db, QSqlError &failure) const;
 
+    // Tells the catalog's triggers which program user makes this connection's changes, for the
+    // history of changes: a setting of the session, which outlives every statement on it. An empty
+    // name is nobody, as for a statement from outside the program. False, with `failure` set, when
+    // the catalog cannot take it (one older than the history).
+    virtual bool setProgramUser(QSqlDatabase &db, const QString &user, QSqlError &failure) const = 0;
+
     // Settings for a connection of its own that reads one long result once, front to back (the keys
     // of a large result, an export): it needs no cache of pages it will not read again.
     virtual void prepareSequentialRead(QSqlDatabase &) const {}
@@ -152,6 +158,8 @@ protected:
     // How an INSERT hands back its generated key: before VALUES (SQL Server) or after (the others).
     virtual QString keyBeforeValues(const QString &) const { return {}; }
     virtual QString keyAfterValues(const QString &) const { return {}; }
+    // Runs a statement with one bound value; false, with `failure` set, when it was refused.
+    static bool runWithValue(QSqlDatabase &db, const QString &sql, const QVariant &value, QSqlError &failure);
     // "(VALUES (?, ?, ...), ...)" for a batch of rows of a key and that many amounts.
     static QString valuesList(qsizetype rows, qsizetype columns);
 };

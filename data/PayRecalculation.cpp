@@ -1,6 +1,7 @@
 #include "PayRecalculation.h"
 
 #include "DbError.h"
+#include "MonthClosings.h"
 #include "PayRuleSets.h"
 
 #include <QSqlError>
@@ -59,29 +60,11 @@ QList<qint64> keysOf(const QList<StoredPay> &records)
 
 } // namespace
 
-void InSalaryWrite(const ConnectionPtr &connection, const std::function<void()> &work)
-{
-    QSqlDatabase db = connection->database();
-    QSqlError failure;
-    if (!connection->dialect().beginTableWrite(db, SalaryRecords::Table, failure))
-        throw DbError(ErrorDescription(failure));
-    try {
-        work();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit()) {
-        const DbError error(ErrorDescription(db.lastError()));
-        db.rollback();
-        throw error;
-    }
-}
-
 PayRecalculation::PayRecalculation(ConnectionPtr connection, const QString &onlyEmployee)
     : m_connection(std::move(connection)), m_rules(PayRuleSets::all(m_connection)),
       m_bases(ContributionBases::load(m_connection, onlyEmployee)),
-      m_deductions(AdditionalDeductions::load(m_connection, onlyEmployee))
+      m_deductions(AdditionalDeductions::load(m_connection, onlyEmployee)),
+      m_closed(MonthClosings::closedOn(m_connection))
 {
 }
 
@@ -110,7 +93,8 @@ PayRecalculation::Records PayRecalculation::recalculate(Records ordered,
     const auto calculate = [&](StoredPay &record, const PayRules &rules, const YearToDate &before) {
         // A value beyond what the program holds is left for the salary window to name; nothing of
         // the record is overwritten on a guess.
-        if (!record.readable)
+        // A closed month keeps what it was closed with; it still counts into the year as it stands.
+        if (!record.readable || m_closed.contains(record.month))
             return;
         SalaryContext context = contextOf(record.employee, record.month, rules);
         const Amount current = context.yearToDate.currentAdditionalDeductions;
@@ -199,6 +183,8 @@ QList<qint64> PayRecalculation::records(const QList<qint64> &ids)
 
 QList<qint64> PayRecalculation::month(const QString &month, const std::function<bool(int, int)> &progress)
 {
+    if (m_closed.contains(month))
+        throw DbError(MonthClosings::Refusal(month));
     // The whole year from its first month, so that the year so far is known; the month's own records
     // are the chosen ones.
     const bool inYear = IsSalaryMonth(month);

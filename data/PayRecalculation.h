@@ -7,6 +7,7 @@
 #include "SalaryRecords.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -15,7 +16,8 @@
 // whatever writes an input column (a roll-up, a recalculation of a month) has the computed
 // columns recalculated in the same transaction, on the same connection. Under cumulative
 // withholding a record's tax depends on the employee's earlier records of the year, so a record
-// recalculated there takes his later records of the year along, in month order.
+// recalculated there takes his later records of the year along, in month order. Records of closed
+// months are left as they are.
 class PayRecalculation {
 public:
     // Reads the rule sets and the employees' own bases and deductions (of one employee only, when
@@ -28,7 +30,7 @@ public:
 
     // Every record of a month (and the later ones they take along). `progress` hears how many of how
     // many employees are done and stops the work by returning false: then Cancelled is thrown and
-    // nothing has been written. Throws DbError.
+    // nothing has been written. A closed month is refused (DbError). Throws DbError.
     struct Cancelled : std::runtime_error {
         Cancelled() : std::runtime_error("cancelled") {}
     };
@@ -59,8 +61,5 @@ private:
     QHash<QString, QList<ContributionBases::Base>> m_bases;
     QHash<QString, QList<AdditionalDeductions::Deduction>> m_deductions;
     QHash<QString, MonthRules> m_months;
+    QSet<QString> m_closed; // months closed when the work began
 };
-
-// Runs `work` inside a transaction of the connection that holds the salary table's write lock (as
-// a roll-up takes it), and commits; a throw rolls everything back and goes on to the caller.
-void InSalaryWrite(const ConnectionPtr &connection, const std::function<void()> &work);

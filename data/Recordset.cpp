@@ -660,6 +660,15 @@ QVariant Recordset::valueAt(int row, int column) const
     return k ? k->values[column] : QVariant();
 }
 
+QVariant Recordset::storedValueAt(int row, int column) const
+{
+    if (row < 0 || row >= knownRows() || column < 0 || column >= fieldCount())
+        return {};
+    if (const Pending *pending = pendingOf(row))
+        return pending->adding ? QVariant() : pending->originals[column];
+    return valueAt(row, column);
+}
+
 bool Recordset::isRowGone(int row) const
 {
     if (row < 0 || row >= knownRows())

@@ -99,6 +99,9 @@ public:
     // Any known row's value for display, without moving; its page is fetched when it is not kept.
     // A fetch that fails shows the row empty.
     QVariant valueAt(int row, int column) const;
+    // The value as the table held it when the row was read or its change began, without the
+    // pending change; NULL for a row being added.
+    QVariant storedValueAt(int row, int column) const;
     // Makes a column write-only, for a secret that must not reach whoever shows the rows: the values
     // read are dropped, and every row shows `shown` in their place, also while a new value waits to
     // be saved. A new value is written without a check of the old one, which nobody here knows, and

@@ -9,6 +9,7 @@
 #include "EmployeeNames.h"
 #include "Employees.h"
 #include "GridRows.h"
+#include "MonthClosings.h"
 #include "PayRules.h"
 #include "RecordsetGrid.h"
 #include "Twips.h"
@@ -48,16 +49,6 @@ QRect pxRect(double left, double top, double width, double height)
 double twips(int pixels, Qt::Orientation axis)
 {
     return PixelsToTwips(pixels, axis);
-}
-
-// Runs a command: a database error ends it, and its description is shown.
-template <typename Command> void runCommand(Command command)
-{
-    try {
-        command();
-    } catch (const DbError &error) {
-        ShowMessage(error.description());
-    }
 }
 
 } // namespace
@@ -125,6 +116,10 @@ void RecordEditor::createBoxes()
                     return true;
                 if (!IsSalaryMonth(text)) {
                     ShowMessage(MonthFormRefusal(), Dialogs::Ok, Dialogs::Icon::Exclamation);
+                    return false;
+                }
+                if (m_closedMonths.contains(text)) {
+                    ShowMessage(MonthClosings::Refusal(text), Dialogs::Ok, Dialogs::Icon::Exclamation);
                     return false;
                 }
                 return acceptsMonth(text);
@@ -200,9 +195,30 @@ void RecordEditor::Load()
 {
     // The list selects its first name; that is no pick (the pick follows the user's choices only).
     FillEmployeeNames(Combo1);
+    openRows();
+    watchKeys(this);
+}
+
+void RecordEditor::reloadRows()
+{
+    for (BoundLineEdit *box : std::as_const(txtFields))
+        box->setDataSource(nullptr);
+    grdDataGrid->setDataSource(nullptr);
+    adoPrimaryRS.reset();
+    openRows();
+}
+
+void RecordEditor::openRows()
+{
     QString message; // not shown: a window without its rows shows nothing
     adoPrimaryRS = m_design.open(message);
+    readClosedMonths();
     if (adoPrimaryRS) {
+        // Asked before each write of a row, as the catalog would refuse it.
+        adoPrimaryRS->setRowCheck([this](const Recordset &, int row) {
+            const QString closed = closedMonthOf(row);
+            return closed.isEmpty() ? QString() : MonthClosings::Refusal(closed);
+        });
         connect(adoPrimaryRS.get(), &Recordset::MoveComplete, this, &RecordEditor::showPosition);
         // Runs inside the recordset's own operation, which goes ahead whatever the window met.
         connect(adoPrimaryRS.get(), &Recordset::WillChangeRecord, this,
@@ -212,7 +228,8 @@ void RecordEditor::Load()
         box->setDataSource(adoPrimaryRS.get());
     grdDataGrid->setDataSource(adoPrimaryRS.get());
     showPosition(); // the move to the first row that opening made
-    watchKeys(this);
+    if (adoPrimaryRS)
+        rowsOpened();
 }
 
 void RecordEditor::closeEvent(QCloseEvent *event)
@@ -365,6 +382,47 @@ bool RecordEditor::holdsRefusedText() const
     return false;
 }
 
+// --- closed months ----------------------------------------------------------------------------------
+
+void RecordEditor::readClosedMonths()
+{
+    try {
+        m_closedMonths = MonthClosings::closed();
+    } catch (const DbError &) {
+        // Without the list every month looks open; the catalog still refuses a closed one.
+        m_closedMonths.clear();
+    }
+}
+
+QString RecordEditor::closedMonthOf(int row) const
+{
+    if (!adoPrimaryRS)
+        return {};
+    const int column = adoPrimaryRS->fieldIndex(DetailColumn::Month);
+    for (const QVariant &month :
+         {adoPrimaryRS->storedValueAt(row, column), adoPrimaryRS->valueAt(row, column)})
+        if (m_closedMonths.contains(FieldText(month)))
+            return FieldText(month);
+    return {};
+}
+
+void RecordEditor::runCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const DbError &error) {
+        if (MonthClosings::RefusalOf(error.description(), {}).isEmpty()) {
+            ShowMessage(error.description());
+            return;
+        }
+        // Another copy closed the month since the window read the list: read it again, so that the
+        // window refuses the month itself from now on and can name it where the catalog did not.
+        readClosedMonths();
+        const QString month = adoPrimaryRS ? closedMonthOf(adoPrimaryRS->currentRow()) : QString();
+        ShowMessage(MonthClosings::RefusalOf(error.description(), month));
+    }
+}
+
 // --- commands ---------------------------------------------------------------------------------------
 
 Recordset &RecordEditor::recordset() const
@@ -472,6 +530,8 @@ void RecordEditor::cmdDelete_Click()
 {
     runCommand([this] {
         Recordset &rs = recordset();
+        if (const QString closed = closedMonthOf(rs.currentRow()); !closed.isEmpty())
+            throw DbError(MonthClosings::Refusal(closed));
         rs.Delete();
         rs.MoveNext();
         // After the last remaining row there is none to go to: the window simply has no current row.

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QRect>
+#include <QSet>
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
@@ -87,6 +88,10 @@ protected:
 
     // Fills the name list, opens the recordset and binds the boxes and then the grid to it.
     void Load();
+    // Reads the rows again, as when the window opened: after work that added rows elsewhere.
+    void reloadRows();
+    // Runs each time the recordset has been opened and bound.
+    virtual void rowsOpened() {}
 
     // What a window adds. afterUpdate runs at the end of the update command, and a DbError it throws
     // is shown as the command's. onWillChangeRecord runs inside the recordset operation that changes
@@ -104,6 +109,15 @@ protected:
 
     // Buttons for browsing (true) or for ending an add or edit (false).
     void ShowBrowseButtons(bool browse);
+
+    // The closed month a row belongs to, as the table holds it or as it is being changed to; empty
+    // when its months are open. The closed months are those read when the window opened or last
+    // called readClosedMonths(); the catalog itself refuses what another copy closed meanwhile.
+    QString closedMonthOf(int row) const;
+    void readClosedMonths();
+    // Runs a command: a database error ends it, and its description is shown (a closed month's
+    // refusal in the program's own words).
+    void runCommand(const std::function<void()> &command);
 
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -133,6 +147,7 @@ protected:
     QLabel *lblStatus;
 
 private:
+    void openRows();
     void createBoxes();
     void createButtons();
     void createNavigationBar();
@@ -156,5 +171,6 @@ private:
     Recordset &recordset() const;
 
     const RecordEditorDesign m_design;
+    QSet<QString> m_closedMonths;
     bool m_unloaded = false;
 };

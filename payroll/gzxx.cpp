@@ -5,9 +5,12 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "LongWork.h"
+#include "MonthCommands.h"
 #include "PayRecalculation.h"
 #include "SalaryCalculation.h"
+#include "SalaryView.h"
 #include "Twips.h"
+#include "UserLevels.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
@@ -62,13 +65,26 @@ gzxx::gzxx(QWidget *parent) : RecordEditor(SalaryDesign(), parent)
     Command2->setObjectName(u"Command2"_qs);
     Command2->setGeometry(TwipsToPixels(QRectF(4140, 3390, 1215, 360)));
     connect(Command2, &QPushButton::clicked, this, &gzxx::recalculateMonth);
+    // Whole months are a super administrator's work; the buttons are his alone.
+    const bool superAdministrator = IsSuperAdministrator();
+    cmdNewMonth = new QPushButton(u"新建月份"_qs, this);
+    cmdNewMonth->setObjectName(u"cmdNewMonth"_qs);
+    cmdNewMonth->setGeometry(TwipsToPixels(QRectF(2805, 3390, 1215, 360)));
+    cmdNewMonth->setVisible(superAdministrator);
+    connect(cmdNewMonth, &QPushButton::clicked, this, [this] { monthWork(NewMonth); });
+    cmdCloseMonth = new QPushButton(u"结账"_qs, this);
+    cmdCloseMonth->setObjectName(u"cmdCloseMonth"_qs);
+    cmdCloseMonth->setGeometry(TwipsToPixels(QRectF(1470, 3390, 1215, 360)));
+    cmdCloseMonth->setVisible(superAdministrator);
+    connect(cmdCloseMonth, &QPushButton::clicked, this, [this] { monthWork(CloseOrReopenMonth); });
     for (BoundLineEdit *box : std::as_const(txtFields))
         connect(box, &BoundLineEdit::Change, this, &gzxx::calculate);
 
     Load();
+}
 
-    if (!adoPrimaryRS)
-        return;
+void gzxx::rowsOpened()
+{
     // A value typed into an input box reaches the record when the box is left, and its text stays
     // the same, so no Change follows: the record is brought into line then as well, before it can be
     // saved with the results of its old inputs.
@@ -161,6 +177,9 @@ void gzxx::calculate()
     // raise need no pass of their own.
     if (m_calculating || !adoPrimaryRS || !adoPrimaryRS->hasCurrentRow())
         return;
+    // A closed month's record keeps the pay it was closed with.
+    if (!closedMonthOf(adoPrimaryRS->currentRow()).isEmpty())
+        return;
     m_calculating = true;
     const auto done = qScopeGuard([this] { m_calculating = false; });
     if (!inputsCalculable())
@@ -217,23 +236,56 @@ void gzxx::recalculateLaterRecords(int row)
     }
 }
 
-void gzxx::recalculateMonth()
+bool gzxx::savedBeforeMonthWork(const QString &work)
 {
     if (!adoPrimaryRS)
-        return;
+        return false;
     if (IsEditing || IsAdding) {
-        ShowMessage(u"请先保存或取消正在编辑的记录，再核算本月。"_qs);
-        return;
+        ShowMessage(u"请先保存或取消正在编辑的记录，再%1。"_qs.arg(work));
+        return false;
     }
     // What the window itself brought into line on the record shown is saved first, as a move would.
-    try {
+    bool saved = false;
+    runCommand([&] {
         if (!BoundLineEdit::commitAll(this))
             return;
         adoPrimaryRS->UpdateBatch();
-    } catch (const DbError &error) {
-        ShowMessage(error.description());
+        saved = true;
+    });
+    return saved;
+}
+
+void gzxx::monthWork(bool (*work)(const QString &))
+{
+    if (!IsSuperAdministrator()) {
+        ShowMessage(u"只有超级管理员才能新建月份或结账。"_qs);
         return;
     }
+    if (!savedBeforeMonthWork(work == NewMonth ? u"新建月份"_qs : u"结账"_qs))
+        return;
+    QString month;
+    if (work == NewMonth) {
+        QStringList months;
+        try {
+            months = SalaryView::months();
+        } catch (const DbError &) {
+            // Nothing to suggest: the user types the month.
+        }
+        months.removeIf([](const QString &m) { return !IsSalaryMonth(m); });
+        month = months.isEmpty() ? QString() : months.last();
+    } else if (adoPrimaryRS->hasCurrentRow()) {
+        month = FieldText(adoPrimaryRS->value(column(SalaryColumn::Month)));
+    }
+    if (!work(month))
+        return;
+    m_contexts.clear();
+    reloadRows();
+}
+
+void gzxx::recalculateMonth()
+{
+    if (!savedBeforeMonthWork(u"核算本月"_qs))
+        return;
     const QString current = adoPrimaryRS->hasCurrentRow()
                                 ? FieldText(adoPrimaryRS->value(column(SalaryColumn::Month)))
                                 : QString();

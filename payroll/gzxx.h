@@ -16,8 +16,11 @@ public:
 
     QPushButton *Command1;
     QPushButton *Command2; // 核算本月
+    QPushButton *cmdNewMonth;
+    QPushButton *cmdCloseMonth; // closes a month, or reopens a closed one
 
 protected:
+    void rowsOpened() override;
     bool acceptsMonth(const QString &month) override;
     bool acceptsEmployee(const QString &employee) override;
 
@@ -36,6 +39,11 @@ private:
     void recalculateLaterRecords(int row);
     // Every record of a month, in one transaction, with progress.
     void recalculateMonth();
+    // Nothing of the window pending, as work on whole months needs: false, told why, when an add or
+    // an edit is under way or the record shown could not be saved.
+    bool savedBeforeMonthWork(const QString &work);
+    // A command of MonthCommands, for super administrators; the rows are read again after it.
+    void monthWork(bool (*work)(const QString &));
     int column(const QString &name);
 
     bool m_calculating = false;

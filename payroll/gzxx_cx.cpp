@@ -28,15 +28,6 @@ const QRectF DesignSize(0, 0, 11400, 7100);
 const QRectF GridPlace(120, 2040, 11160, 4920);
 constexpr int GridRowsAtOpening = 10;
 
-// Every control is a child of the window itself, at its place in twips; the frames are only drawn
-// around the controls in their area, so they are made first and stay beneath them.
-template <typename Control> Control *place(Control *control, const QString &name, const QRectF &twips)
-{
-    control->setObjectName(name);
-    control->setGeometry(TwipsToPixels(twips));
-    return control;
-}
-
 } // namespace
 
 gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
@@ -45,14 +36,16 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
     setWindowTitle(u"工资查找"_qs);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    Frame1 = place(new QGroupBox(u"工资查找方式"_qs, this), u"Frame1"_qs, {120, 60, 5400, 840});
-    Frame2 = place(new QGroupBox(u"查找内容"_qs, this), u"Frame2"_qs, {120, 1020, 11160, 840});
-    Option3 = place(new QRadioButton(u"员工编号"_qs, this), u"Option3"_qs, {360, 380, 1500, 360});
-    Option4 = place(new QRadioButton(u"员工姓名"_qs, this), u"Option4"_qs, {2040, 380, 1500, 360});
+    // Every control is a child of the window itself, at its place in twips; the frames are only drawn
+    // around the controls in their area, so they are made first and stay beneath them.
+    Frame1 = PlaceInTwips(new QGroupBox(u"工资查找方式"_qs, this), u"Frame1"_qs, {120, 60, 5400, 840});
+    Frame2 = PlaceInTwips(new QGroupBox(u"查找内容"_qs, this), u"Frame2"_qs, {120, 1020, 11160, 840});
+    Option3 = PlaceInTwips(new QRadioButton(u"员工编号"_qs, this), u"Option3"_qs, {360, 380, 1500, 360});
+    Option4 = PlaceInTwips(new QRadioButton(u"员工姓名"_qs, this), u"Option4"_qs, {2040, 380, 1500, 360});
     // The old caption ended in a line break, which only lifted the text off the line of the others.
-    Option1 = place(new QRadioButton(u"所属部门"_qs, this), u"Option1"_qs, {3720, 380, 1500, 360});
-    Command3 = place(new QPushButton(u"打印工资"_qs, this), u"Command3"_qs, {9600, 330, 1320, 450});
-    Command5 = place(new QPushButton(u"工资条"_qs, this), u"Command5"_qs, {8160, 330, 1320, 450});
+    Option1 = PlaceInTwips(new QRadioButton(u"所属部门"_qs, this), u"Option1"_qs, {3720, 380, 1500, 360});
+    Command3 = PlaceInTwips(new QPushButton(u"打印工资"_qs, this), u"Command3"_qs, {9600, 330, 1320, 450});
+    Command5 = PlaceInTwips(new QPushButton(u"工资条"_qs, this), u"Command5"_qs, {8160, 330, 1320, 450});
     auto *payslips = new QMenu(Command5);
     const QList<std::pair<QString, void (*)(const PayslipJob &, QWidget *)>> outputs = {
         {u"打印工资条"_qs, PrintPayslips},
@@ -66,12 +59,12 @@ gzxx_cx::gzxx_cx(QWidget *parent) : QWidget(parent)
                 [this, output = outputs[i].second] { output(shownPayslips(), this); });
     }
     Command5->setMenu(payslips);
-    Label1 = place(new QLabel(u"输入查找内容："_qs, this), u"Label1"_qs, {360, 1370, 1800, 360});
-    Text1 = place(new QLineEdit(this), u"Text1"_qs, {2160, 1340, 4560, 390});
-    Command1 = place(new QPushButton(u"查找"_qs, this), u"Command1"_qs, {6960, 1310, 1200, 450});
-    Command2 = place(new QPushButton(u"清空"_qs, this), u"Command2"_qs, {8280, 1310, 1200, 450});
-    Command4 = place(new QPushButton(u"关闭"_qs, this), u"Command4"_qs, {9600, 1310, 1320, 450});
-    DataGrid1 = place(new RecordsetGrid(this), u"DataGrid1"_qs, GridPlace);
+    Label1 = PlaceInTwips(new QLabel(u"输入查找内容："_qs, this), u"Label1"_qs, {360, 1370, 1800, 360});
+    Text1 = PlaceInTwips(new QLineEdit(this), u"Text1"_qs, {2160, 1340, 4560, 390});
+    Command1 = PlaceInTwips(new QPushButton(u"查找"_qs, this), u"Command1"_qs, {6960, 1310, 1200, 450});
+    Command2 = PlaceInTwips(new QPushButton(u"清空"_qs, this), u"Command2"_qs, {8280, 1310, 1200, 450});
+    Command4 = PlaceInTwips(new QPushButton(u"关闭"_qs, this), u"Command4"_qs, {9600, 1310, 1320, 450});
+    DataGrid1 = PlaceInTwips(new RecordsetGrid(this), u"DataGrid1"_qs, GridPlace);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setTabKeyNavigation(false); // Tab goes on to the next control, not the next cell
     DataGrid1->setSortByReopening(true);

@@ -12,6 +12,7 @@
 #include "gzxx_jl.h"
 #include "sjbf.h"
 #include "sjdr.h"
+#include "xgjl.h"
 #include "xgmm.h"
 #include "ygxx.h"
 #include "zngl_bm.h"
@@ -35,4 +36,5 @@ void RegisterProgramWindows()
     RegisterWindow(u"menu_modify"_qs, [] { return new xgmm; });
     RegisterWindow(u"menuImport"_qs, [] { return new sjdr; });
     RegisterWindow(u"menuBackup"_qs, [] { return new sjbf; });
+    RegisterWindow(u"menu_history"_qs, [] { return new xgjl; });
 }

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QRectF>
+#include <QString>
 #include <Qt>
 
 class QScreen;
@@ -18,3 +19,12 @@ int TwipsToPixels(double twips, Qt::Orientation axis, const QScreen *screen = nu
 
 QRectF PixelsToTwips(const QRect &pixels, const QScreen *screen = nullptr);
 QRect TwipsToPixels(const QRectF &twips, const QScreen *screen = nullptr);
+
+// Names a control and puts it at its place in twips, for a window whose controls keep their design
+// places.
+template <typename Control> Control *PlaceInTwips(Control *control, const QString &name, const QRectF &twips)
+{
+    control->setObjectName(name);
+    control->setGeometry(TwipsToPixels(twips));
+    return control;
+}

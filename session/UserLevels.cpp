@@ -26,6 +26,12 @@ std::optional<int> LevelOfCurrentUser(QString &message)
     return user->value(Users::LevelColumn).toInt();
 }
 
+bool IsSuperAdministrator()
+{
+    return LoginState::LoggedIn &&
+           Users::quietLevelOf(LoginState::CurrentUser) == UserLevel::SuperAdministrator;
+}
+
 bool IsCurrentUserRow(const QVariant &key)
 {
     if (!LoginState::LoggedIn || key.isNull() || LoginState::CurrentUserKey.isNull())

@@ -21,6 +21,10 @@ int LevelOfName(const QString &name);
 // `message` then tells why, or stays empty after a failed connection, whose box has been shown.
 std::optional<int> LevelOfCurrentUser(QString &message);
 
+// Whether the logged-in user is a super administrator now; false when the lookup failed too, which
+// shows no box: for what a window shows of itself, and a check that a refusal follows.
+bool IsSuperAdministrator();
+
 // Whether a row of tblUser, by its key, is the one the login matched. Names are not compared: two
 // names the database tells apart may look alike to any other comparison. A NULL key is nobody's.
 bool IsCurrentUserRow(const QVariant &key);

@@ -12,6 +12,7 @@ public:
     bool embedded() const override { return true; }
     bool prepareConnection(QSqlDatabase &db, QSqlError &failure) const override;
     void prepareSequentialRead(QSqlDatabase &db) const override;
+    bool setProgramUser(QSqlDatabase &db, const QString &user, QSqlError &failure) const override;
     bool beginTableWrite(QSqlDatabase &db, const QString &table, QSqlError &failure) const override;
     QSql::NumericalPrecisionPolicy precision() const override { return QSql::LowPrecisionDouble; }
     bool insertReturnsKey() const override { return false; }
@@ -32,6 +33,7 @@ public:
 class PostgreSqlDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::PostgreSql; }
+    bool setProgramUser(QSqlDatabase &db, const QString &user, QSqlError &failure) const override;
     QString statement(const QString &sql) const override;
     bool isTransactionConflict(const QSqlError &error) const override;
     QString serverDatabase() const override { return QStringLiteral("postgres"); }
@@ -60,6 +62,7 @@ class SqlServerDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::SqlServer; }
     bool usesOdbcDriver() const override { return true; }
+    bool setProgramUser(QSqlDatabase &db, const QString &user, QSqlError &failure) const override;
     QString quoteIdentifier(const QString &name) const override;
     // Some ODBC drivers garble the non-ASCII column names of a result.
     bool garblesResultColumnNames() const override { return true; }

@@ -14,6 +14,12 @@ QString arrayLiteral(const QVariantList &values)
 
 } // namespace
 
+bool PostgreSqlDialect::setProgramUser(QSqlDatabase &db, const QString &user, QSqlError &failure) const
+{
+    // A setting of the session's own, which the catalog's function karvelin_program_user() reads.
+    return runWithValue(db, u"SELECT set_config('karvelin.program_user', ?, false)"_qs, user, failure);
+}
+
 QString PostgreSqlDialect::statement(const QString &sql) const
 {
     QString out;

@@ -7,6 +7,13 @@ QString SqlServerDialect::quoteIdentifier(const QString &name) const
     return u'[' + escaped + u']';
 }
 
+bool SqlServerDialect::setProgramUser(QSqlDatabase &db, const QString &user, QSqlError &failure) const
+{
+    // The session's context, which the catalog's function dbo.karvelin_program_user() reads.
+    return runWithValue(db, u"EXEC sp_set_session_context @key = N'karvelin_user', @value = ?"_qs,
+                        user.isEmpty() ? QVariant() : QVariant(user), failure);
+}
+
 bool SqlServerDialect::isTransactionConflict(const QSqlError &error) const
 {
     // 1205: chosen as the deadlock victim; 3960: a snapshot's update conflict. ODBC may report

@@ -23,6 +23,27 @@ void SqliteDialect::prepareSequentialRead(QSqlDatabase &db) const
     pragma.exec(QStringLiteral("PRAGMA cache_size = -256"));
 }
 
+bool SqliteDialect::setProgramUser(QSqlDatabase &db, const QString &user, QSqlError &failure) const
+{
+    // A trigger of the catalog's cannot see what belongs to one connection, but a temporary trigger
+    // of the connection's own can: it fills in the user of each history row the catalog's triggers
+    // write without one. A connection from outside the program has none, and its rows keep no user.
+    QSqlQuery query(db);
+    for (const QString &sql :
+         {u"CREATE TEMP TABLE IF NOT EXISTS karvelin_session (program_user TEXT)"_qs,
+          u"DELETE FROM temp.karvelin_session"_qs,
+          u"CREATE TEMP TRIGGER IF NOT EXISTS karvelin_history_user AFTER INSERT ON main.修改记录 "
+          u"FOR EACH ROW WHEN NEW.用户 IS NULL BEGIN UPDATE 修改记录 SET 用户 = "
+          u"(SELECT program_user FROM karvelin_session) WHERE ID = NEW.ID; END"_qs}) {
+        if (!query.exec(sql)) {
+            failure = query.lastError();
+            return false;
+        }
+    }
+    return user.isEmpty() ||
+           runWithValue(db, u"INSERT INTO temp.karvelin_session (program_user) VALUES (?)"_qs, user, failure);
+}
+
 bool SqliteDialect::beginTableWrite(QSqlDatabase &db, const QString &, QSqlError &failure) const
 {
     // IMMEDIATE takes the file's write lock at the start instead of at the first write.

@@ -6,6 +6,7 @@
 #include "DetailRecords.h"
 #include "EmployeeChecks.h"
 #include "Employees.h"
+#include "MonthClosings.h"
 #include "PayRules.h"
 #include "TypedText.h"
 
@@ -61,9 +62,9 @@ QHash<QString, QString> storedEmployees(const ConnectionPtr &connection)
 
 class RowChecker {
 public:
-    RowChecker(Table table, QHash<QString, QString> employees)
+    RowChecker(Table table, QHash<QString, QString> employees, QSet<QString> closedMonths)
         : m_table(table), m_catalog(catalogTable(table)), m_columns(columns(table)),
-          m_employees(std::move(employees))
+          m_employees(std::move(employees)), m_closedMonths(std::move(closedMonths))
     {
     }
 
@@ -128,6 +129,8 @@ private:
         month = TrimmedBlanks(month);
         if (!IsSalaryMonth(month))
             return MonthFormRefusal();
+        if (m_closedMonths.contains(month))
+            return MonthClosings::Refusal(month);
         return {};
     }
 
@@ -160,6 +163,7 @@ private:
     const CatalogTable &m_catalog;
     QStringList m_columns;
     QHash<QString, QString> m_employees;
+    QSet<QString> m_closedMonths;     // whose records the catalog refuses
     QHash<QString, int> m_linesOfIds; // the ids of the file's rows so far, with their lines
     QHash<QString, bool> m_mapped;    // for the row being checked: the columns it writes
 };
@@ -214,7 +218,8 @@ Check checkRows(const ConnectionPtr &connection, Table table, const QList<SheetR
                 const ColumnMap &map, const Progress &progress)
 {
     report(progress, 0, int(rows.size()));
-    RowChecker checker(table, storedEmployees(connection));
+    RowChecker checker(table, storedEmployees(connection),
+                       table == Table::Employees ? QSet<QString>() : MonthClosings::closedOn(connection));
     Check check{table, {}};
     check.rows.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {

@@ -16,13 +16,15 @@ namespace {
 
 // Every salary record whose pair the view delivers, with its stored total and the exact sum of
 // its pair's amounts, in one query: the sums come from the index on (所属工资月份, 员工编号) of the
-// detail table, and pairs without a salary record never show up.
+// detail table, and pairs without a salary record never show up. A closed month's totals stay as
+// they were closed.
 QString totalsStatement(const RollUpTables &t)
 {
     return QStringLiteral(
                "SELECT g.ID, g.%4, (SELECT SUM(d.%3) FROM [%2] d WHERE d.所属工资月份 = g.所属工资月份 "
                "AND d.员工编号 = g.员工编号) FROM [工资表] g JOIN [%1] v "
-               "ON v.所属工资月份 = g.所属工资月份 AND v.员工编号 = g.员工编号")
+               "ON v.所属工资月份 = g.所属工资月份 AND v.员工编号 = g.员工编号 WHERE NOT EXISTS "
+               "(SELECT 1 FROM [月份结账] c WHERE c.所属工资月份 = g.所属工资月份 AND c.重开时间 IS NULL)")
         .arg(t.view, t.detailTable, t.amountColumn, t.totalColumn);
 }
 

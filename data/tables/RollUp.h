@@ -6,7 +6,7 @@
 // that the window's view delivers, the exact sum of the pair's detail amounts, written into the
 // matching total of every salary record of the pair, whose pay is recalculated in the same
 // transaction. Pairs without a salary record are skipped; salary records of pairs the view no
-// longer delivers are not touched.
+// longer delivers, and those of closed months, are not touched.
 struct RollUpTables {
     QString view;         // vCf / vJl
     QString detailTable;  // 员工考勤表 / 员工奖励表

@@ -5,12 +5,33 @@
 #include "KeyedAmountUpdate.h"
 
 #include <QHash>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <tuple>
 #include <vector>
+
+void InSalaryWrite(const ConnectionPtr &connection, const std::function<void()> &work)
+{
+    QSqlDatabase db = connection->database();
+    QSqlError failure;
+    if (!connection->dialect().beginTableWrite(db, SalaryRecords::Table, failure))
+        throw DbError(ErrorDescription(failure));
+    try {
+        work();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const DbError error(ErrorDescription(db.lastError()));
+        db.rollback();
+        throw error;
+    }
+}
 
 std::unique_ptr<Recordset> SalaryRecords::openAll(QString &message)
 {
@@ -199,6 +220,93 @@ void writeComputed(const ConnectionPtr &connection, QList<StoredPay> records)
         }
     }
     update.finish();
+}
+
+namespace {
+
+QSet<qint64> keysOfMonth(const ConnectionPtr &connection, const QString &month)
+{
+    QSqlQuery rows = RunQuery(connection, u"SELECT ID FROM [工资表] WHERE 所属工资月份 = ?"_qs, {month});
+    QSet<qint64> keys;
+    while (rows.next())
+        keys.insert(rows.value(0).toLongLong());
+    return keys;
+}
+
+QSet<QString> textsOf(const ConnectionPtr &connection, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery rows = RunQuery(connection, statement, values);
+    QSet<QString> texts;
+    while (rows.next())
+        texts.insert(rows.value(0).toString());
+    return texts;
+}
+
+// Each employee's exact total of a detail table's amounts in the month.
+QHash<QString, Amount> totalsOf(const ConnectionPtr &connection, const QString &table, const QString &amount,
+                                const QString &month)
+{
+    QSqlQuery rows =
+        RunQuery(connection,
+                 u"SELECT 员工编号, %1 FROM [%2] WHERE 所属工资月份 = ? GROUP BY 员工编号"_qs.arg(
+                     connection->dialect().amountSumInUnits(amount), table),
+                 {month});
+    QHash<QString, Amount> totals;
+    while (rows.next())
+        if (!rows.value(1).isNull())
+            totals.insert(rows.value(0).toString(), Amount::fromUnits(rows.value(1).toLongLong()));
+    return totals;
+}
+
+} // namespace
+
+NewMonth createMonth(const ConnectionPtr &connection, const QString &source, const QString &target,
+                     const std::function<bool(int, int)> &progress)
+{
+    const QSet<qint64> before = keysOfMonth(connection, target);
+    const QSet<QString> there =
+        textsOf(connection,
+                u"SELECT DISTINCT 员工编号 FROM [工资表] WHERE 所属工资月份 = ? AND 员工编号 IS NOT NULL"_qs,
+                {target});
+    const QSet<QString> employed = textsOf(connection, u"SELECT 员工ID FROM [员工基本信息表]"_qs, {});
+    const QHash<QString, Amount> rewards = totalsOf(connection, u"员工奖励表"_qs, u"奖励金额"_qs, target);
+    const QHash<QString, Amount> penalties = totalsOf(connection, u"员工考勤表"_qs, u"惩罚金额"_qs, target);
+    QSqlQuery rows = RunQuery(connection,
+                              u"SELECT 员工编号, 员工姓名, 基本工资, 职务津贴, 工龄工资 FROM [工资表] "
+                              u"WHERE 所属工资月份 = ? AND 员工编号 IS NOT NULL ORDER BY 员工编号, ID"_qs,
+                              {source});
+    QList<QVariantList> sourceRows;
+    QSet<QString> seen;
+    NewMonth made;
+    while (rows.next()) {
+        const QString employee = rows.value(0).toString();
+        if (seen.contains(employee))
+            continue; // a second record of his month: the first one is copied
+        seen.insert(employee);
+        if (there.contains(employee))
+            made.alreadyThere << employee;
+        else if (!employed.contains(employee))
+            made.notEmployed << employee;
+        else
+            sourceRows.append({employee, rows.value(1), target, rows.value(2), rows.value(3), rows.value(4),
+                               rewards.value(employee).toVariant(), penalties.value(employee).toVariant()});
+    }
+    const int total = int(sourceRows.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && i % 50 == 0 && !progress(i, total))
+            throw Stopped();
+        RunQuery(connection,
+                 u"INSERT INTO [工资表] (员工编号, 员工姓名, 所属工资月份, 基本工资, 职务津贴, 工龄工资, "
+                 u"奖励总额, 惩罚总额) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_qs,
+                 sourceRows[i]);
+    }
+    if (progress && !progress(total, total))
+        throw Stopped();
+    for (qint64 key : keysOfMonth(connection, target))
+        if (!before.contains(key))
+            made.created << key;
+    std::sort(made.created.begin(), made.created.end());
+    return made;
 }
 
 } // namespace SalaryRecords

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 // 工资表: the salary records, each of one employee and one salary month. A record meets its
 // attendance and reward records through the pair (salary month, employee number), compared as
@@ -47,7 +49,29 @@ QList<StoredPay> payOfIds(const ConnectionPtr &connection, const QList<qint64> &
 // Writes the computed columns of these records, inside the caller's transaction. Throws DbError.
 void writeComputed(const ConnectionPtr &connection, QList<StoredPay> records);
 
+// A new month's records made from another month's, inside the caller's transaction: for every
+// employee with a record in `source` (his first one), a record of `target` with the same name and
+// inputs (basic pay, post allowance, seniority pay) and the reward and penalty totals of his
+// `target` details (0 without any); the computed columns are left to the recalculation. Employees
+// who have a record in `target` already, and numbers no longer in the employee table, are skipped.
+// `progress` hears how many of how many are done and stops the work by returning false (it then
+// throws Stopped). Throws DbError.
+struct NewMonth {
+    QList<qint64> created; // the keys of the new records
+    QStringList alreadyThere;
+    QStringList notEmployed;
+};
+struct Stopped : std::runtime_error {
+    Stopped() : std::runtime_error("stopped") {}
+};
+NewMonth createMonth(const ConnectionPtr &connection, const QString &source, const QString &target,
+                     const std::function<bool(int done, int total)> &progress = {});
+
 } // namespace SalaryRecords
+
+// Runs `work` inside a transaction of the connection that holds the salary table's write lock (as
+// a roll-up takes it), and commits; a throw rolls everything back and goes on to the caller.
+void InSalaryWrite(const ConnectionPtr &connection, const std::function<void()> &work);
 
 // The columns of a salary record.
 namespace SalaryColumn {

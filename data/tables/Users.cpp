@@ -2,6 +2,8 @@
 
 #include "DatabaseOperations.h"
 
+#include <QSqlQuery>
+
 namespace Users {
 
 std::unique_ptr<Recordset> all(QString &message)
@@ -15,6 +17,20 @@ std::unique_ptr<Recordset> all(QString &message)
 std::unique_ptr<Recordset> findForLogin(const QString &name, QString &message)
 {
     return SelectRecordset(u"select * from tblUser where UserName = ?"_qs, {name}, message);
+}
+
+std::optional<int> quietLevelOf(const QString &name)
+{
+    try {
+        QSqlQuery rows =
+            RunQuery(OpenConnection(), u"select UserLevel from tblUser where UserName = ?"_qs, {name});
+        QList<int> levels;
+        while (rows.next())
+            levels << rows.value(0).toInt();
+        return levels.size() == 1 ? std::optional(levels.first()) : std::nullopt;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 std::optional<bool> nameTaken(const QString &name, QString &message)

@@ -45,6 +45,11 @@ std::unique_ptr<Recordset> superAdministrators(QString &message);
 // through ExecuteSQL.
 std::unique_ptr<Recordset> findForPasswordChange(const QString &name, QString &message);
 
+// The stored level of the only user of that name, asked without a box of its own: std::nullopt
+// when there is not exactly one, or on any failure, the connection's included. For what a window
+// shows or hides of itself as it opens, where a failure is told by what it does next.
+std::optional<int> quietLevelOf(const QString &name);
+
 // Whether a stored level is one a user can hold (1 to 3). Every such user works with the salary
 // records in the program's windows, so each may also read them from the command line.
 bool levelReadsSalaries(const QVariant &level);

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DbErrorText.h"
 #include "Imports.h"
+#include "MonthClosings.h"
 #include "XlsxBook.h"
 
 #include <QTemporaryDir>
@@ -138,11 +139,14 @@ private slots:
             << u"10001,2026-12,迟到,1e30"_qs
             << u"第 2 行：“惩罚金额”不能取值“1e30”：金额超出范围（-922337203685477.5808 至 922337203685477.5807）。"_qs;
         QTest::newRow("empty amount is none") << u"10001,2026-12,迟到,"_qs << QString();
+        QTest::newRow("closed month")
+            << u"10001,2026-11,迟到,50"_qs << u"第 2 行：2026-11 已结账，不能修改。"_qs;
     }
     void recordChecks()
     {
         QFETCH(QString, row);
         QFETCH(QString, problem);
+        MonthClosings::close(u"2026-11"_qs);
         QList<SheetRow> rows =
             ReadCsv((u"员工编号,所属工资月份,考勤项目,惩罚金额\n"_qs + row).toUtf8(), TextEncoding::Utf8);
         const Imports::ColumnMap map =

@@ -3,6 +3,7 @@
 #include "CatalogSchema.h"
 #include "CatalogSetup.h"
 #include "CatalogTables.h"
+#include "ChangeHistory.h"
 #include "DbError.h"
 #include "TestCatalog.h"
 #include "VersionOneCatalog.h"
@@ -191,6 +192,29 @@ private slots:
         }
     }
 
+    // Every engine keeps the history of the same tables and guards the same months' records, each
+    // trigger a statement of its own whose body the script reader keeps whole; SQL Server's, which
+    // cannot run here, is held to that as text.
+    void everyEngineHasTheTriggers()
+    {
+        static const QRegularExpression trigger(u"^CREATE TRIGGER (\\S+).*? ON (\\S+)"_qs,
+                                                QRegularExpression::DotMatchesEverythingOption);
+        for (Engine engine : {Engine::Sqlite, Engine::PostgreSql, Engine::SqlServer}) {
+            QSet<QString> recorded, guarded;
+            for (const QString &statement : ScriptStatements(SchemaMigrations(engine).last().script)) {
+                const QRegularExpressionMatch m = trigger.match(statement);
+                if (!m.hasMatch())
+                    continue;
+                (m.captured(1).startsWith(u"history_"_qs) ? recorded : guarded).insert(m.captured(2));
+                if (engine != Engine::PostgreSql)
+                    QVERIFY2(statement.endsWith(u"\nEND"_qs), qPrintable(statement));
+            }
+            const QStringList tables = ChangeHistory::RecordedTables();
+            QCOMPARE(recorded, QSet<QString>(tables.begin(), tables.end()));
+            QCOMPARE(guarded, (QSet<QString>{u"工资表"_qs, u"员工考勤表"_qs, u"员工奖励表"_qs}));
+        }
+    }
+
     // The program refuses a text beyond a column's width by the widths it knows; every engine's
     // schema has exactly those. SQL Server's script is held to them as text, and each of its
     // migration's changed columns to what the script creates.
@@ -261,9 +285,12 @@ private slots:
         QCOMPARE(CatalogSchemaVersion(m_db), CurrentSchemaVersion());
         QCOMPARE(rowsOf(m_db), rows);
         QCOMPARE(schemaOf(m_db), freshSchema);
-        // Generated keys go on from where they were.
+        // Generated keys go on from where they were, and the history keeps what changes from now on
+        // (the rows that were there are no change).
+        QCOMPARE(m_catalog->scalar(u"SELECT COUNT(*) FROM 修改记录"_qs).toInt(), 0);
         m_catalog->exec(u"INSERT INTO 工资表 (员工编号) VALUES (?)"_qs, {u"10003"_qs});
         QVERIFY(m_catalog->scalar(u"SELECT MAX(ID) FROM 工资表"_qs).toLongLong() > lastSalaryId);
+        QCOMPARE(m_catalog->scalar(u"SELECT 员工编号 FROM 修改记录"_qs).toString(), u"10003"_qs);
     }
 
     void currentCatalogIsLeftAlone()

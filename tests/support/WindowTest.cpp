@@ -15,6 +15,7 @@ void LogInAs(const QString &name)
     // The row the login would match, the only one of that name, found on a connection of its own: one
     // left in the program's pool would outlive a fault a test puts on the catalog afterwards.
     LoginState::CurrentUserKey = QVariant();
+    SetProgramUser(name);
     if (name.isEmpty())
         return;
     const QString connectionName = u"karvelin-test-login-key"_qs;

@@ -1,0 +1,226 @@
+// Closed months and the history of changes, held by the catalog's own triggers on the engine under
+// test: bare statements on a connection of the test's own are refused or recorded as the program's
+// are, roll-ups and recalculations leave a closed month alone, and no password reaches the history.
+#include "CatalogTest.h"
+#include "ChangeHistory.h"
+#include "Database.h"
+#include "DatabaseOperations.h"
+#include "DbError.h"
+#include "MonthClosings.h"
+#include "PayRecalculation.h"
+#include "RollUp.h"
+#include "Settings.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+// The history's rows as "表名 操作 行键 | 旧值 | 新值 | 用户", newest first.
+QStringList historyOf(const TestCatalog &catalog, const QString &table)
+{
+    QSqlQuery q(catalog.db());
+    q.prepare(u"select 操作, 行键, 旧值, 新值, 用户 from 修改记录 where 表名 = ? order by ID desc"_qs);
+    q.addBindValue(table);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    QStringList rows;
+    while (q.next())
+        rows << u"%1 %2 | %3 | %4 | %5"_qs.arg(q.value(0).toString(), q.value(1).toString(),
+                                               q.value(2).toString(), q.value(3).toString(),
+                                               q.value(4).toString());
+    return rows;
+}
+
+} // namespace
+
+class TstMonthClosing : public CatalogTest {
+    Q_OBJECT
+
+    QString m_outsideUser; // what the history names a connection from outside the program by
+
+private slots:
+    void initTestCase()
+    {
+        KARVELIN_REQUIRE_ENGINE();
+        m_outsideUser = TestEngine() == Engine::PostgreSql ? u"(postgres)"_qs : QString();
+    }
+    void init()
+    {
+        newCatalog();
+        SetProgramUser(u"admin"_qs);
+        for (const QString &month : {u"2026-10"_qs, u"2026-11"_qs}) {
+            m_catalog->exec(
+                u"insert into 工资表 (员工编号, 所属工资月份, 基本工资, 奖励总额) values ('10001', ?, 3000, 0)"_qs,
+                {month});
+            for (const QString &table : {u"员工考勤表"_qs, u"员工奖励表"_qs})
+                m_catalog->exec(u"insert into %1 (员工编号, 所属工资月份) values ('10001', ?)"_qs.arg(table),
+                                {month});
+        }
+        m_catalog->exec(
+            u"insert into 员工奖励表 (员工编号, 所属工资月份, 奖励金额) values ('10001', '2026-11', 250)"_qs);
+        MonthClosings::close(u"2026-11"_qs);
+    }
+    void cleanup()
+    {
+        SetProgramUser({});
+        dropCatalog();
+    }
+
+    // Whoever sends it, no write reaches a closed month's records: not an insert into it, not a
+    // change or a delete of one of its records, not a change that moves a record into it.
+    void closedMonthRefusesEveryWrite_data()
+    {
+        QTest::addColumn<QString>("statement");
+        for (const QString &table : {u"工资表"_qs, u"员工考勤表"_qs, u"员工奖励表"_qs}) {
+            const QByteArray t = table.toUtf8();
+            QTest::newRow(t + " insert")
+                << u"insert into %1 (员工编号, 所属工资月份) values ('10002', '2026-11')"_qs.arg(table);
+            QTest::newRow(t + " update")
+                << u"update %1 set 员工姓名 = '张三' where 所属工资月份 = '2026-11'"_qs.arg(table);
+            QTest::newRow(t + " delete") << u"delete from %1 where 所属工资月份 = '2026-11'"_qs.arg(table);
+            QTest::newRow(t + " move in")
+                << u"update %1 set 所属工资月份 = '2026-11' where 所属工资月份 = '2026-10'"_qs.arg(table);
+        }
+    }
+    void closedMonthRefusesEveryWrite()
+    {
+        QFETCH(QString, statement);
+        const qlonglong historyRows = m_catalog->scalar(u"select count(*) from 修改记录"_qs).toLongLong();
+        try {
+            m_catalog->exec(statement);
+            QFAIL("the statement went through");
+        } catch (const DbError &error) {
+            QCOMPARE(MonthClosings::RefusalOf(error.description(), u"2026-11"_qs),
+                     u"2026-11 已结账，不能修改。"_qs);
+        }
+        QCOMPARE(
+            m_catalog
+                ->scalar(
+                    u"select count(*) from 工资表 where 所属工资月份 = '2026-11' and 员工姓名 is null"_qs)
+                .toInt(),
+            1);
+        QCOMPARE(
+            m_catalog->scalar(u"select count(*) from 员工奖励表 where 所属工资月份 = '2026-11'"_qs).toInt(),
+            2);
+        QCOMPARE(m_catalog->scalar(u"select count(*) from 修改记录"_qs).toLongLong(), historyRows);
+        // An open month takes the same statements.
+        m_catalog->exec(u"update 工资表 set 员工姓名 = '张三' where 所属工资月份 = '2026-10'"_qs);
+    }
+
+    void rollUpsAndRecalculationsLeaveAClosedMonthAlone()
+    {
+        m_catalog->exec(
+            u"insert into 员工奖励表 (员工编号, 所属工资月份, 奖励金额) values ('10001', '2026-10', 100)"_qs);
+        QCOMPARE(RunRollUp(RewardRollUp()), 1);
+        QCOMPARE(m_catalog->scalar(u"select 奖励总额 from 工资表 where 所属工资月份 = '2026-10'"_qs).toInt(),
+                 100);
+        QCOMPARE(m_catalog->scalar(u"select 奖励总额 from 工资表 where 所属工资月份 = '2026-11'"_qs).toInt(),
+                 0);
+        QVERIFY(m_catalog->scalar(u"select 应发工资 from 工资表 where 所属工资月份 = '2026-11'"_qs).isNull());
+
+        const ConnectionPtr connection = OpenConnection();
+        try {
+            InSalaryWrite(connection, [&] { PayRecalculation(connection).month(u"2026-11"_qs); });
+            QFAIL("a closed month was recalculated");
+        } catch (const DbError &error) {
+            QCOMPARE(error.description(), u"2026-11 已结账，不能修改。"_qs);
+        }
+        // An open month is recalculated as ever.
+        m_catalog->exec(u"update 工资表 set 应发工资 = 1 where 所属工资月份 = '2026-10'"_qs);
+        QList<qint64> changed;
+        InSalaryWrite(connection, [&] { changed = PayRecalculation(connection).month(u"2026-10"_qs); });
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(m_catalog->scalar(u"select 应发工资 from 工资表 where 所属工资月份 = '2026-11'"_qs).isNull());
+    }
+
+    void reopeningNeedsAReasonAndKeepsIt()
+    {
+        QVERIFY_THROWS_EXCEPTION(DbError, MonthClosings::reopen(u"2026-11"_qs, u"  "_qs));
+        QVERIFY_THROWS_EXCEPTION(DbError, MonthClosings::close(u"2026-11"_qs));
+        QVERIFY_THROWS_EXCEPTION(DbError, MonthClosings::reopen(u"2026-10"_qs, u"原因"_qs));
+        QVERIFY_THROWS_EXCEPTION(DbError, MonthClosings::close(u"2026-1"_qs));
+
+        MonthClosings::reopen(u"2026-11"_qs, u"补发奖金"_qs);
+
+        QVERIFY(MonthClosings::closed().isEmpty());
+        m_catalog->exec(u"update 工资表 set 员工姓名 = '张三' where 所属工资月份 = '2026-11'"_qs);
+        const QStringList history = historyOf(*m_catalog, MonthClosings::Table);
+        QCOMPARE(history.size(), 2);
+        QVERIFY2(history[0].startsWith(u"修改 "_qs) && history[0].contains(u"重开原因=补发奖金"_qs) &&
+                     history[0].endsWith(u"| admin"_qs),
+                 qPrintable(history[0]));
+        QVERIFY2(history[1].startsWith(u"添加 "_qs) && history[1].contains(u"结账人=admin"_qs),
+                 qPrintable(history[1]));
+        // Closed again, and refused again.
+        MonthClosings::close(u"2026-11"_qs);
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 m_catalog->exec(u"delete from 工资表 where 所属工资月份 = '2026-11'"_qs));
+    }
+
+    // Two copies of the program, each on a connection of its own under its own user, change one
+    // salary record in turn; a statement from outside the program changes it once more.
+    void historyOfOneRecordEditedByTwoCopies()
+    {
+        const QVariant id = m_catalog->scalar(u"select ID from 工资表 where 所属工资月份 = '2026-10'"_qs);
+        const ConnectionParams params = ProgramConnectionParams();
+        SetProgramUser(u"张三"_qs);
+        const ConnectionPtr first = OpenPrivateConnection(params);
+        SetProgramUser(u"李四"_qs);
+        const ConnectionPtr second = OpenPrivateConnection(params);
+        RunQuery(first, u"update [工资表] set 基本工资 = ?, 职务津贴 = ? where ID = ?"_qs,
+                 {u"3500"_qs, u"200"_qs, id});
+        RunQuery(second, u"update [工资表] set 基本工资 = ? where ID = ?"_qs, {u"3600.5"_qs, id});
+        RunQuery(first, u"update [工资表] set 基本工资 = 基本工资 where ID = ?"_qs,
+                 {id}); // no change: no row
+        m_catalog->exec(u"update 工资表 set 员工姓名 = 'O''Brien' where ID = ?"_qs, {id});
+
+        QString message;
+        const std::unique_ptr<Recordset> rows =
+            ChangeHistory::changes({u"工资表"_qs, u"2026-10"_qs, u"10001"_qs, {}}, message);
+        QVERIFY2(rows, qPrintable(message));
+        QStringList seen;
+        for (int row = 0; row < rows->RecordCount(); ++row)
+            seen << u"%1 | %2 | %3 | %4"_qs.arg(rows->valueAt(row, rows->fieldIndex(u"操作"_qs)).toString(),
+                                                rows->valueAt(row, rows->fieldIndex(u"旧值"_qs)).toString(),
+                                                rows->valueAt(row, rows->fieldIndex(u"新值"_qs)).toString(),
+                                                rows->valueAt(row, rows->fieldIndex(u"用户"_qs)).toString());
+        const QStringList expected = {
+            u"修改 | 员工姓名=NULL | 员工姓名=O'Brien | "_qs + m_outsideUser,
+            u"修改 | 基本工资=3500 | 基本工资=3600.5 | 李四"_qs,
+            u"修改 | 基本工资=3000; 职务津贴=NULL | 基本工资=3500; 职务津贴=200 | 张三"_qs,
+            u"添加 |  | ID=%1; 员工编号=10001; 所属工资月份=2026-10; 基本工资=3000; 奖励总额=0 | %2"_qs.arg(
+                id.toString(), m_outsideUser),
+        };
+        QCOMPARE(seen, expected);
+        QString none;
+        QCOMPARE(ChangeHistory::changes({{}, {}, {}, u"李四"_qs}, none)->RecordCount(), 1);
+    }
+
+    // Users added, their passwords changed and the users deleted: the history tells that a password
+    // changed, and never the password or its hash.
+    void noSecretInTheHistory()
+    {
+        const QString hash = u"$argon2id$v=19$m=8,t=1,p=1$c2FsdA$aGFzaA"_qs;
+        RunStatement(u"insert into tblUser (UserName, Password, UserLevel) values (?, ?, 3)"_qs,
+                     {u"王五"_qs, u"明文密码"_qs});
+        RunStatement(u"update tblUser set Password = ? where UserName = ?"_qs, {hash, u"王五"_qs});
+        RunStatement(u"update tblUser set UserLevel = 2 where UserName = ?"_qs, {u"王五"_qs});
+        RunStatement(u"delete from tblUser where UserName = ?"_qs, {u"王五"_qs});
+
+        const QStringList history = historyOf(*m_catalog, u"tblUser"_qs);
+        QCOMPARE(history.size(), 4);
+        for (const QString &row : history) {
+            QVERIFY2(!row.contains(u"明文密码"_qs) && !row.contains(u"argon2"_qs), qPrintable(row));
+            QVERIFY2(!row.contains(u"assword="_qs, Qt::CaseInsensitive), qPrintable(row));
+        }
+        QVERIFY2(history[3].contains(u"password changed"_qs), qPrintable(history[3]));
+        QVERIFY2(history[2].contains(u"| password changed |"_qs), qPrintable(history[2]));
+        QVERIFY2(!history[1].contains(u"password"_qs), qPrintable(history[1]));
+        QVERIFY2(history[0].startsWith(u"删除 "_qs), qPrintable(history[0]));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMonthClosing)
+#include "tst_month_closing.moc"
