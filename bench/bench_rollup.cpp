@@ -1,13 +1,16 @@
 // A roll-up over 10,000 and 100,000 (month, employee) pairs with three reward records a pair,
-// against the best set-based statement for the same work: one grouped UPDATE that writes only the
-// totals that differ; when every total changes and when none does.
+// against the best set-based statement for the totals: one grouped UPDATE that writes only the
+// totals that differ, and the same UPDATE writing the pay of those records as well; when every
+// total changes and when none does.
 #include "Database.h"
 #include "RollUp.h"
 #include "TestCatalog.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
+#include <array>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
 
@@ -19,6 +22,31 @@ const QString SetBasedUpdate = QStringLiteral(
     "UPDATE 工资表 SET 奖励总额 = s.total FROM (SELECT 所属工资月份 AS m, 员工编号 AS e, "
     "ROUND(SUM(奖励金额), 0) AS total FROM 员工奖励表 GROUP BY 所属工资月份, 员工编号) s "
     "WHERE s.m = 工资表.所属工资月份 AND s.e = 工资表.员工编号 AND 工资表.奖励总额 IS DISTINCT FROM s.total");
+
+// The second limit: the same grouped UPDATE that also writes the pay of the records it changes,
+// computed in SQL after the monthly table and the default rates (what the program's own
+// calculation gives a catalog without rule sets), as a roll-up must keep pay in line with totals.
+QString SetBasedUpdateWithPay()
+{
+    const QString gross = u"(基本工资 + 职务津贴 + s.total + 工龄工资)"_qs;
+    const QString taxable = u"(基本工资 - 2000)"_qs;
+    QStringList steps;
+    const QList<std::array<int, 3>> table = {{500, 5, 0},       {2000, 10, 25},     {5000, 15, 125},
+                                             {20000, 20, 375},  {40000, 25, 1375},  {60000, 30, 3375},
+                                             {80000, 35, 6375}, {100000, 40, 10375}};
+    for (const auto &[upTo, rate, quick] : table)
+        steps << u"WHEN %1 <= %2 THEN ROUND(%1 * %3 / 100.0 - %4, 2)"_qs.arg(taxable).arg(upTo).arg(rate).arg(
+            quick);
+    const QString tax =
+        u"CASE WHEN 基本工资 IS NULL THEN 代缴税款 WHEN %1 <= 0 THEN 0 %2 ELSE ROUND(%1 * 0.45 - "
+        "15375, 2) END"_qs.arg(taxable, steps.join(u' '));
+    return u"UPDATE 工资表 SET 奖励总额 = s.total, 应发工资 = %1, 代缴税款 = %2, 医疗保险 = 基本工资 * 0.02, "
+           "养老保险 = 基本工资 * 0.08, 住房公积金 = 基本工资 * 0.08, 失业保险 = 基本工资 * 0.01, "
+           "实发工资 = %1 - (%2) - 惩罚总额 - 基本工资 * 0.19 FROM (SELECT 所属工资月份 AS m, 员工编号 AS e, "
+           "ROUND(SUM(奖励金额), 0) AS total FROM 员工奖励表 GROUP BY 所属工资月份, 员工编号) s "
+           "WHERE s.m = 工资表.所属工资月份 AND s.e = 工资表.员工编号 AND 工资表.奖励总额 IS DISTINCT FROM s.total"_qs
+               .arg(gross, tax);
+}
 
 const TestCatalog *catalog = nullptr;
 
@@ -65,55 +93,51 @@ void clearTotals()
     vacuumTotals();
 }
 
-void RollUpEveryTotalChanges(benchmark::State &state)
+enum class Totals { EveryOneChanges, NoneChanges };
+
+// Each run against totals that are all cleared, or that a first run brought in line.
+void measure(benchmark::State &state, Totals totals, const std::function<void()> &rollUp)
 {
     fill(int(state.range(0)));
+    if (totals == Totals::NoneChanges)
+        rollUp();
     for (auto _ : state) {
         state.PauseTiming();
-        clearTotals();
+        totals == Totals::EveryOneChanges ? clearTotals() : vacuumTotals();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(RunRollUp(RewardRollUp()));
+        rollUp();
     }
 }
-BENCHMARK(RollUpEveryTotalChanges)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void SetBasedEveryTotalChanges(benchmark::State &state)
+void rollUp()
 {
-    fill(int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearTotals();
-        state.ResumeTiming();
-        RunQuery(OpenConnection(), SetBasedUpdate, {});
-    }
+    benchmark::DoNotOptimize(RunRollUp(RewardRollUp()));
 }
-BENCHMARK(SetBasedEveryTotalChanges)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void RollUpNothingChanges(benchmark::State &state)
+void setBased()
 {
-    fill(int(state.range(0)));
-    RunRollUp(RewardRollUp());
-    for (auto _ : state) {
-        state.PauseTiming();
-        vacuumTotals();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(RunRollUp(RewardRollUp()));
-    }
-}
-BENCHMARK(RollUpNothingChanges)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-void SetBasedNothingChanges(benchmark::State &state)
-{
-    fill(int(state.range(0)));
     RunQuery(OpenConnection(), SetBasedUpdate, {});
-    for (auto _ : state) {
-        state.PauseTiming();
-        vacuumTotals();
-        state.ResumeTiming();
-        RunQuery(OpenConnection(), SetBasedUpdate, {});
-    }
 }
-BENCHMARK(SetBasedNothingChanges)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void setBasedWithPay()
+{
+    static const QString statement = SetBasedUpdateWithPay();
+    RunQuery(OpenConnection(), statement, {});
+}
+
+struct Run {
+    const char *name;
+    Totals totals;
+    void (*rollUp)();
+};
+const Run Runs[] = {
+    {"RollUpEveryTotalChanges", Totals::EveryOneChanges, rollUp},
+    {"SetBasedEveryTotalChanges", Totals::EveryOneChanges, setBased},
+    {"SetBasedWithPayEveryTotalChanges", Totals::EveryOneChanges, setBasedWithPay},
+    {"RollUpNothingChanges", Totals::NoneChanges, rollUp},
+    {"SetBasedNothingChanges", Totals::NoneChanges, setBased},
+    {"SetBasedWithPayNothingChanges", Totals::NoneChanges, setBasedWithPay},
+};
 
 } // namespace
 
@@ -123,6 +147,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     TestCatalog rollUpCatalog;
     catalog = &rollUpCatalog;
+    for (const Run &run : Runs)
+        benchmark::RegisterBenchmark(
+            run.name, [run](benchmark::State &state) { measure(state, run.totals, run.rollUp); })
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -55,6 +55,12 @@ QString Dialect::amountSumInUnits(const QString &column) const
     return QStringLiteral("CAST(SUM(CAST(%1 AS decimal(19,4))) * 10000 AS bigint)").arg(column);
 }
 
+QString Dialect::amountInUnits(const QString &column) const
+{
+    // The engines with exact decimals store the four places and nothing more.
+    return QStringLiteral("CAST(CAST(%1 AS decimal(19,4)) * 10000 AS bigint)").arg(column);
+}
+
 QString Dialect::insertStatement(const QString &table, const QStringList &columns,
                                  const QString &generatedKey) const
 {

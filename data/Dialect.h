@@ -70,6 +70,10 @@ public:
     // ten-thousandths (Amount::fromUnits), NULL when every value is NULL. The column is one of the
     // program's own names.
     virtual QString amountSumInUnits(const QString &column) const;
+    // A stored amount as a whole number of ten-thousandths, NULL when it is NULL or not exactly an
+    // amount of four places (a value that reads back only after rounding), so that it compares
+    // equal to such a sum only where the program would find the two equal.
+    virtual QString amountInUnits(const QString &column) const;
 
     // --- identity columns ---
     // An INSERT of the named columns (none: the database's defaults), to be passed through
@@ -100,6 +104,13 @@ public:
     // writer waits at this point until the first has committed. False, with `failure` set, when the
     // lock or the transaction could not be had.
     virtual bool beginTableWrite(QSqlDatabase &db, const QString &table, QSqlError &failure) const;
+    // Whether that lock stops every other writer of the catalog, not only those that take it too:
+    // then a write that may turn out needless reads first without it.
+    virtual bool tableWriteLockStopsAllWriters() const { return false; }
+    // A query whose one value changes whenever another connection commits a change to the catalog
+    // (empty where the engine has none): a read made before the write lock was taken is still
+    // current under it when the value did not change meanwhile.
+    virtual QString commitCounterQuery() const { return {}; }
 
     // --- errors ---
     // Whether the server gave the transaction up to end a deadlock or a conflict of serialization,

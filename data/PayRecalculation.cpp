@@ -71,8 +71,16 @@ PayRecalculation::PayRecalculation(ConnectionPtr connection, const QString &only
 const PayRecalculation::MonthRules &PayRecalculation::rulesOf(const QString &month)
 {
     auto it = m_months.find(month);
-    if (it == m_months.end())
-        it = m_months.insert(month, {IsSalaryMonth(month), PayRuleSets::inForce(m_rules, month)});
+    if (it == m_months.end()) {
+        MonthRules facts{IsSalaryMonth(month), PayRuleSets::inForce(m_rules, month)};
+        for (int later = facts.salaryMonth ? month.right(2).toInt() : 13; later <= 12 && !facts.yearCounts;
+             ++later) {
+            const QString laterMonth = yearOf(month) + u'-' + QString::number(later).rightJustified(2, u'0');
+            facts.yearCounts =
+                PayRuleSets::inForce(m_rules, laterMonth).method == TaxMethod::CumulativeWithholding;
+        }
+        it = m_months.insert(month, std::move(facts));
+    }
     return *it;
 }
 
@@ -86,23 +94,29 @@ SalaryContext PayRecalculation::contextOf(const QString &employee, const QString
     return context;
 }
 
+bool PayRecalculation::calculateRecord(StoredPay &record, const PayRules &rules,
+                                       const YearToDate &before) const
+{
+    // A value beyond what the program holds is left for the salary window to name; nothing of the
+    // record is overwritten on a guess. A closed month keeps what it was closed with; it still
+    // counts into the year as it stands.
+    if (!record.readable || m_closed.contains(record.month))
+        return false;
+    SalaryContext context = contextOf(record.employee, record.month, rules);
+    const Amount current = context.yearToDate.currentAdditionalDeductions;
+    context.yearToDate = before;
+    context.yearToDate.currentAdditionalDeductions = current;
+    const auto amounts = record.amounts;
+    CalculateSalary(fieldsOf(record), context);
+    return record.amounts != amounts;
+}
+
 PayRecalculation::Records PayRecalculation::recalculate(Records ordered,
                                                         const std::function<bool(const StoredPay &)> &chosen)
 {
     Records changed;
     const auto calculate = [&](StoredPay &record, const PayRules &rules, const YearToDate &before) {
-        // A value beyond what the program holds is left for the salary window to name; nothing of
-        // the record is overwritten on a guess.
-        // A closed month keeps what it was closed with; it still counts into the year as it stands.
-        if (!record.readable || m_closed.contains(record.month))
-            return;
-        SalaryContext context = contextOf(record.employee, record.month, rules);
-        const Amount current = context.yearToDate.currentAdditionalDeductions;
-        context.yearToDate = before;
-        context.yearToDate.currentAdditionalDeductions = current;
-        const auto amounts = record.amounts;
-        CalculateSalary(fieldsOf(record), context);
-        if (record.amounts != amounts)
+        if (calculateRecord(record, rules, before))
             changed.append(record);
     };
 
@@ -153,32 +167,71 @@ PayRecalculation::Records PayRecalculation::recalculate(Records ordered,
 
 QList<qint64> PayRecalculation::records(const QList<qint64> &ids)
 {
-    if (ids.isEmpty())
-        return {};
-    const QList<StoredPay> chosenRecords = SalaryRecords::payOfIds(m_connection, ids);
-    const QSet<qint64> chosen(ids.begin(), ids.end());
-    // Per employee: the chosen records, and his later records of a year where a chosen one stands.
-    QHash<QString, QSet<QString>> years;
+    return ids.isEmpty() ? QList<qint64>() : store(SalaryRecords::payOfIds(m_connection, ids), {});
+}
+
+QList<qint64> PayRecalculation::store(const Records &records, const QStringList &inputs)
+{
+    // Each record written once, with what changed of it.
+    Records inputsAndPay, payOnly, inputsOnly, withYear;
+    // Under the monthly table a record depends on nothing but itself: the common case goes
+    // straight through.
+    for (const StoredPay &r : records) {
+        const MonthRules &month = rulesOf(r.month);
+        if (month.yearCounts) {
+            withYear.append(r);
+            continue;
+        }
+        StoredPay record = r;
+        (calculateRecord(record, month.rules, {}) ? inputsAndPay : inputsOnly).append(std::move(record));
+    }
+    QList<qint64> changed = keysOf(inputsAndPay);
+    if (!withYear.isEmpty()) {
+        QSet<qint64> given, recalculated;
+        for (const StoredPay &r : withYear)
+            given.insert(r.id);
+        for (const StoredPay &r : recalculateWithYears(withYear)) {
+            recalculated.insert(r.id);
+            changed << r.id;
+            (given.contains(r.id) ? inputsAndPay : payOnly).append(r);
+        }
+        for (const StoredPay &r : withYear)
+            if (!recalculated.contains(r.id))
+                inputsOnly.append(r);
+    }
+    SalaryRecords::writePay(m_connection, inputsAndPay, inputs + SalaryRecords::ComputedColumns);
+    SalaryRecords::writePay(m_connection, payOnly, SalaryRecords::ComputedColumns);
+    SalaryRecords::writePay(m_connection, inputsOnly, inputs);
+    return changed;
+}
+
+PayRecalculation::Records PayRecalculation::recalculateWithYears(const Records &records)
+{
+    QSet<qint64> given;
     QHash<QString, Records> byEmployee;
-    for (const StoredPay &r : chosenRecords) {
-        byEmployee[r.employee];
-        if (IsSalaryMonth(r.month))
-            years[r.employee].insert(yearOf(r.month));
-        else
-            byEmployee[r.employee].append(r);
+    QHash<QString, QSet<QString>> employeesOfYear;
+    for (const StoredPay &r : records) {
+        given.insert(r.id);
+        byEmployee[r.employee].append(r);
+        if (rulesOf(r.month).yearCounts)
+            employeesOfYear[yearOf(r.month)].insert(r.employee);
+    }
+    // The rest of those years in one read each, the given records as given.
+    for (auto year = employeesOfYear.cbegin(); year != employeesOfYear.cend(); ++year) {
+        QStringList employees(year->begin(), year->end());
+        employees.sort();
+        for (StoredPay &r : SalaryRecords::payOfYear(m_connection, year.key(), employees))
+            if (!given.contains(r.id))
+                byEmployee[r.employee].append(std::move(r));
     }
     Records changed;
-    for (auto it = byEmployee.begin(); it != byEmployee.end(); ++it) {
-        Records records = it.value();
-        for (const QString &year : years.value(it.key()))
-            records << SalaryRecords::payOfMonths(m_connection, year + u"-01"_qs, year + u"-12"_qs, it.key());
-        std::stable_sort(records.begin(), records.end(), [](const StoredPay &a, const StoredPay &b) {
+    for (Records &own : byEmployee) {
+        std::stable_sort(own.begin(), own.end(), [](const StoredPay &a, const StoredPay &b) {
             return std::tie(a.month, a.id) < std::tie(b.month, b.id);
         });
-        changed << recalculate(std::move(records), [&](const StoredPay &r) { return chosen.contains(r.id); });
+        changed << recalculate(std::move(own), [&](const StoredPay &r) { return given.contains(r.id); });
     }
-    SalaryRecords::writeComputed(m_connection, changed);
-    return keysOf(changed);
+    return changed;
 }
 
 QList<qint64> PayRecalculation::month(const QString &month, const std::function<bool(int, int)> &progress)
@@ -208,7 +261,7 @@ QList<qint64> PayRecalculation::month(const QString &month, const std::function<
     }
     if (progress && !progress(int(employees), int(employees)))
         throw Cancelled();
-    SalaryRecords::writeComputed(m_connection, changed);
+    SalaryRecords::writePay(m_connection, changed, SalaryRecords::ComputedColumns);
     return keysOf(changed);
 }
 

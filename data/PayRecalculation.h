@@ -28,6 +28,12 @@ public:
     // records whose computed columns changed. Throws DbError.
     QList<qint64> records(const QList<qint64> &ids);
 
+    // Stores these records, whose `inputs` columns were changed here and are not written yet: those
+    // columns, with the computed columns recalculated from them in the same writes, and the later
+    // records they take along. Returns the keys of the records whose computed columns changed.
+    // Throws SalaryRecords::WriteRefused when a write fails, DbError otherwise.
+    QList<qint64> store(const QList<SalaryRecords::StoredPay> &records, const QStringList &inputs);
+
     // Every record of a month (and the later ones they take along). `progress` hears how many of how
     // many employees are done and stops the work by returning false: then Cancelled is thrown and
     // nothing has been written. A closed month is refused (DbError). Throws DbError.
@@ -47,12 +53,21 @@ private:
     // has a chosen one): those for which `chosen` holds, and under cumulative withholding every later
     // one of the same year. Returns the ones whose computed columns changed.
     Records recalculate(Records records, const std::function<bool(const SalaryRecords::StoredPay &)> &chosen);
+    // `records` recalculated with the stored records of their years that the rules make them depend
+    // on or take along; returns those whose computed columns changed, `records` among them as given.
+    Records recalculateWithYears(const Records &records);
     SalaryContext contextOf(const QString &employee, const QString &month, const PayRules &rules) const;
+    // Recalculates one record with the year so far before it; whether its computed columns changed.
+    bool calculateRecord(SalaryRecords::StoredPay &record, const PayRules &rules,
+                         const YearToDate &before) const;
     // Whether a month is written yyyy-MM, and its rules: looked up once a month and kept, since a
     // year of records asks at every record. The reference lasts until the next look-up.
     struct MonthRules {
         bool salaryMonth = false;
         PayRules rules;
+        // Cumulative withholding holds in this month or a later one of its year: a record of the
+        // month then depends on the year's earlier records, or the later ones on it.
+        bool yearCounts = false;
     };
     const MonthRules &rulesOf(const QString &month);
 

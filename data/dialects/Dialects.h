@@ -14,9 +14,13 @@ public:
     void prepareSequentialRead(QSqlDatabase &db) const override;
     bool setProgramUser(QSqlDatabase &db, const QString &user, QSqlError &failure) const override;
     bool beginTableWrite(QSqlDatabase &db, const QString &table, QSqlError &failure) const override;
+    // Its write lock is the whole file's.
+    bool tableWriteLockStopsAllWriters() const override { return true; }
+    QString commitCounterQuery() const override { return QStringLiteral("PRAGMA data_version"); }
     QSql::NumericalPrecisionPolicy precision() const override { return QSql::LowPrecisionDouble; }
     bool insertReturnsKey() const override { return false; }
     QString amountSumInUnits(const QString &column) const override;
+    QString amountInUnits(const QString &column) const override;
     bool isTransactionConflict(const QSqlError &) const override { return false; }
     QString serverDatabase() const override { return {}; }
     QString catalogExistsQuery() const override { return {}; }

@@ -110,3 +110,12 @@ bool SqliteDialect::takeSoleUse(QSqlDatabase &db) const
         return false;
     return pragma.value(0).toString().compare(u"delete", Qt::CaseInsensitive) == 0;
 }
+
+// A REAL that is the nearest double to a number of ten-thousandths reads back as exactly that
+// number, as the program reads it; any other value (more places, text, beyond 10^11) is NULL.
+QString SqliteDialect::amountInUnits(const QString &column) const
+{
+    return QStringLiteral("CASE WHEN abs(%1) < 100000000000 AND ROUND(%1 * 10000) / 10000.0 = %1 "
+                          "THEN CAST(ROUND(%1 * 10000) AS INTEGER) END")
+        .arg(column);
+}

@@ -4,7 +4,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "DetailRecords.h"
-#include "KeyedAmountUpdate.h"
+#include "Dialect.h"
 #include "PayRecalculation.h"
 #include "SalaryRecords.h"
 
@@ -14,24 +14,26 @@
 
 namespace {
 
-// Every salary record whose pair the view delivers, with its stored total and the exact sum of
-// its pair's amounts, in one query: the sums come from the index on (所属工资月份, 员工编号) of the
-// detail table, and pairs without a salary record never show up. A closed month's totals stay as
-// they were closed.
-QString totalsStatement(const RollUpTables &t)
-{
-    return QStringLiteral(
-               "SELECT g.ID, g.%4, (SELECT SUM(d.%3) FROM [%2] d WHERE d.所属工资月份 = g.所属工资月份 "
-               "AND d.员工编号 = g.员工编号) FROM [工资表] g JOIN [%1] v "
-               "ON v.所属工资月份 = g.所属工资月份 AND v.员工编号 = g.员工编号 WHERE NOT EXISTS "
-               "(SELECT 1 FROM [月份结账] c WHERE c.所属工资月份 = g.所属工资月份 AND c.重开时间 IS NULL)")
-        .arg(t.view, t.detailTable, t.amountColumn, t.totalColumn);
-}
+using SalaryRecords::StoredPay;
 
-struct NewTotal {
-    QVariant id;
-    Amount total;
-};
+// The salary records whose total is not the exact sum of their pair's amounts, with what their pay
+// is calculated from, in one grouped statement: pairs without a salary record never show up, and
+// nothing is read of the records already in line. A record whose total or sum cannot be compared
+// exactly comes along for the program to compare (a pair whose amounts are all NULL among them).
+// A closed month's totals stay as they were closed.
+QString changedTotalsStatement(const RollUpTables &t, const Dialect &dialect)
+{
+    const QString stored = dialect.amountInUnits(u"g."_qs + t.totalColumn);
+    return QStringLiteral(
+               "SELECT %1, s.units FROM [工资表] g JOIN [%2] v "
+               "ON v.所属工资月份 = g.所属工资月份 AND v.员工编号 = g.员工编号 "
+               "JOIN (SELECT d.所属工资月份 AS m, d.员工编号 AS e, %4 AS units FROM [%3] d "
+               "GROUP BY d.所属工资月份, d.员工编号) s ON s.m = g.所属工资月份 AND s.e = g.员工编号 "
+               "WHERE (s.units IS NULL OR %5 IS NULL OR %5 <> s.units) AND NOT EXISTS (SELECT 1 FROM "
+               "[月份结账] c WHERE c.所属工资月份 = g.所属工资月份 AND c.重开时间 IS NULL)")
+        .arg(SalaryRecords::payColumns(u"g"_qs), t.view, t.detailTable,
+             dialect.amountSumInUnits(u"d."_qs + t.amountColumn), stored);
+}
 
 // The writes take their locks in one order for every copy of the program; should a transaction
 // still be given up to end a deadlock (another program writing the same rows), the roll-up runs
@@ -39,33 +41,6 @@ struct NewTotal {
 struct Deadlock : DbError {
     using DbError::DbError;
 };
-
-// Writes the first `count` totals inside the open transaction. Returns how many were written before
-// a statement failed (all of them when none did); a failure is kept in `error`. A deadlock throws
-// Deadlock.
-qsizetype writeTotals(const ConnectionPtr &connection, const RollUpTables &tables,
-                      const QList<NewTotal> &changes, qsizetype count, std::optional<DbError> &error)
-{
-    KeyedAmountUpdate update(connection->database(), connection->dialect(), SalaryRecords::Table,
-                             SalaryColumn::Id, {tables.totalColumn});
-    for (qsizetype first = 0; first < count; first += update.rowsPerWrite()) {
-        QVariantList keys, totals;
-        for (qsizetype i = first; i < std::min(count, first + update.rowsPerWrite()); ++i) {
-            keys.append(changes[i].id);
-            totals.append(changes[i].total.toVariant());
-        }
-        QSqlError failure;
-        if (!update.write(keys, {totals}, failure)) {
-            update.finish();
-            if (connection->dialect().isTransactionConflict(failure))
-                throw Deadlock(ErrorDescription(failure));
-            error = DbError(ErrorDescription(failure));
-            return first;
-        }
-    }
-    update.finish();
-    return count;
-}
 
 // The salary table's write lock, in a transaction of its own: a roll-up reads its sums only once
 // it holds it, so that a copy of the program that had to wait writes totals that include what the
@@ -91,18 +66,34 @@ void commit(const ConnectionPtr &connection)
     }
 }
 
-// The totals written and the pay of their records recalculated with them, before the commit.
-void writeAndRecalculate(const ConnectionPtr &connection, const RollUpTables &tables,
-                         const QList<NewTotal> &changes, qsizetype count, std::optional<DbError> &error,
-                         qsizetype &written)
+// The salary records whose total differs from the sum of their details, their new total in place,
+// in key order (as the writes want them: a server whose rows they lock one by one gets them in that
+// order). A pair whose amounts are all NULL has no sum to write: its records are left out and
+// `emptySum` says so; the other pairs still get theirs.
+QList<StoredPay> changedTotals(const ConnectionPtr &connection, const RollUpTables &tables,
+                               std::optional<DbError> &emptySum)
 {
-    written = writeTotals(connection, tables, changes, count, error);
-    if (error)
-        return;
-    QList<qint64> ids;
-    for (qsizetype i = 0; i < written; ++i)
-        ids.append(changes[i].id.toLongLong());
-    PayRecalculation(connection).records(ids);
+    const int total = SalaryRecords::payIndex(tables.totalColumn);
+    const int sumColumn = int(SalaryRecords::PayColumns.size()) + 3;
+    QList<StoredPay> changes;
+    QSqlQuery rows = RunQuery(connection, changedTotalsStatement(tables, connection->dialect()), {});
+    while (rows.next()) {
+        const QVariant units = rows.value(sumColumn);
+        if (units.isNull()) {
+            emptySum = DbError(QStringLiteral("所属工资月份与员工编号相同的%1全部为空，无法汇总%2。")
+                                   .arg(tables.amountColumn, tables.totalColumn));
+            continue;
+        }
+        StoredPay record = SalaryRecords::payOfRow(rows);
+        const Amount sum = Amount::fromUnits(units.toLongLong());
+        if (record.amounts[total] == sum)
+            continue;
+        record.amounts[total] = sum;
+        changes.append(std::move(record));
+    }
+    std::sort(changes.begin(), changes.end(),
+              [](const StoredPay &a, const StoredPay &b) { return a.id < b.id; });
+    return changes;
 }
 
 } // namespace
@@ -123,28 +114,14 @@ const RollUpTables &RewardRollUp()
 
 namespace {
 
-// The salary records whose total differs from the sum of their details, in key order (as the
-// writes want them: a server whose rows they lock one by one gets them in that order); `stop` is
-// set at a pair whose amounts are all NULL, and the records before it are kept.
-QList<NewTotal> changedTotals(const ConnectionPtr &connection, const RollUpTables &tables,
-                              std::optional<DbError> &stop)
+// The commit counter of the engine, empty where it has none.
+QVariant commitCounter(const ConnectionPtr &connection)
 {
-    QList<NewTotal> changes;
-    QSqlQuery rows = RunQuery(connection, totalsStatement(tables), {});
-    while (rows.next()) {
-        const std::optional<Amount> sum = Amount::fromVariant(rows.value(2));
-        if (!sum) {
-            stop = DbError(QStringLiteral("所属工资月份与员工编号相同的%1全部为空，无法汇总%2。")
-                               .arg(tables.amountColumn, tables.totalColumn));
-            break;
-        }
-        const std::optional<Amount> stored = Amount::fromVariant(rows.value(1));
-        if (stored != *sum)
-            changes.append({rows.value(0), *sum});
-    }
-    std::sort(changes.begin(), changes.end(),
-              [](const NewTotal &a, const NewTotal &b) { return a.id.toLongLong() < b.id.toLongLong(); });
-    return changes;
+    const QString query = connection->dialect().commitCounterQuery();
+    if (query.isEmpty())
+        return {};
+    QSqlQuery counter = RunQuery(connection, query, {});
+    return counter.next() ? counter.value(0) : QVariant();
 }
 
 int rollUpOnce(const RollUpTables &tables)
@@ -152,39 +129,67 @@ int rollUpOnce(const RollUpTables &tables)
     ConnectionPtr connection;
     if (!ConnectDatabase(connection))
         return 0;
-    // The common case (the reward window's second and third roll-up of one edit) changes nothing:
-    // it is seen without a lock and writes nothing at all.
-    std::optional<DbError> stop;
-    if (changedTotals(connection, tables, stop).isEmpty()) {
-        if (stop)
-            throw *stop;
-        return 0;
-    }
     QSqlDatabase db = connection->database();
+    // The statement finds the records to change by itself, so that a roll-up that changes nothing
+    // (the reward window's second and third of one edit) reads no record and writes nothing. Where
+    // the write lock would stop every other writer, that is seen without it; the records read then
+    // serve under the lock as well unless another connection committed in between.
+    std::optional<DbError> emptySum;
+    QList<StoredPay> changes;
+    const bool readFirst = connection->dialect().tableWriteLockStopsAllWriters();
+    QVariant counter;
+    if (readFirst) {
+        counter = commitCounter(connection);
+        changes = changedTotals(connection, tables, emptySum);
+        if (changes.isEmpty()) {
+            if (emptySum)
+                throw *emptySum;
+            return 0;
+        }
+    }
     beginWrite(connection);
     try {
-        // Read again under the lock: another copy may have committed meanwhile.
-        stop.reset();
-        const QList<NewTotal> changes = changedTotals(connection, tables, stop);
+        if (!readFirst || counter.isNull() || commitCounter(connection) != counter) {
+            emptySum.reset();
+            changes = changedTotals(connection, tables, emptySum);
+        }
         std::optional<DbError> refused;
-        qsizetype written = 0;
-        writeAndRecalculate(connection, tables, changes, changes.size(), refused, written);
-        if (refused) {
-            // A refused update spoils the whole transaction on some engines: the totals before it
-            // are written again on their own, so that they stay written as they would statement by
-            // statement.
-            db.rollback();
-            beginWrite(connection);
-            std::optional<DbError> again;
-            qsizetype rewritten = 0;
-            writeAndRecalculate(connection, tables, changes, written, again, rewritten);
+        if (changes.isEmpty()) {
+            commit(connection);
+            if (emptySum)
+                throw *emptySum;
+            return 0;
+        }
+        PayRecalculation recalculation(connection);
+        for (;;) {
+            try {
+                recalculation.store(changes, {tables.totalColumn});
+                break;
+            } catch (const SalaryRecords::WriteRefused &failure) {
+                if (failure.conflict)
+                    throw Deadlock(failure.description());
+                // A refused update spoils the whole transaction on some engines: the totals before
+                // it are written again on their own, so that they stay written as they would
+                // statement by statement, each record's pay with its total.
+                const qsizetype before =
+                    std::find_if(changes.cbegin(), changes.cend(),
+                                 [&](const StoredPay &r) { return r.id >= failure.fromId; }) -
+                    changes.cbegin();
+                if (before == changes.size())
+                    throw;
+                if (!refused)
+                    refused = DbError(failure.description());
+                changes.resize(before);
+                db.rollback();
+                beginWrite(connection);
+            }
         }
         commit(connection);
         if (refused)
             throw *refused;
-        if (stop)
-            throw *stop;
-        return int(written);
+        if (emptySum)
+            throw *emptySum;
+        return int(changes.size());
     } catch (const DbError &) {
         // A failure before the commit leaves nothing written by this attempt.
         db.rollback();

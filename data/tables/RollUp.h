@@ -19,6 +19,7 @@ const RollUpTables &RewardRollUp();
 
 // Runs the roll-up. A failed connection has shown its message and writes nothing. Any other error
 // (an unreadable view, a pair whose amounts are all NULL, a refused update) throws DbError; the
-// totals written before it stay written, and no salary record is left half-way. Returns the number
-// of salary records whose total changed.
+// totals written before it stay written (those of every other pair, when the amounts of a pair are
+// all NULL), and no salary record is left half-way. Returns the number of salary records whose
+// total changed.
 int RunRollUp(const RollUpTables &tables);

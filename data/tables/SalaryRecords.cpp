@@ -67,11 +67,20 @@ int countOf(const QString &employee, const QString &month, const QVariant &excep
     return count.next() ? count.value(0).toInt() : 0;
 }
 
+QString payColumns(const QString &alias)
+{
+    QStringList columns{C::Id, C::EmployeeNumber, C::Month};
+    columns << PayColumns;
+    for (QString &column : columns)
+        column.prepend(alias + u'.');
+    return columns.join(u", "_qs);
+}
+
 namespace {
 
 QString selectPay()
 {
-    return u"SELECT ID, 员工编号, 所属工资月份, "_qs + PayColumns.join(u", "_qs) + u" FROM [工资表] "_qs;
+    return u"SELECT "_qs + payColumns(u"g"_qs) + u" FROM [工资表] g "_qs;
 }
 
 // An amount as Amount::fromVariant reads it. SQLite hands amounts with places over as doubles,
@@ -97,19 +106,19 @@ QList<StoredPay> readPay(QSqlQuery &rows)
     QList<StoredPay> records;
     if (rows.size() > 0)
         records.reserve(rows.size());
-    while (rows.next()) {
-        StoredPay r;
-        r.id = rows.value(0).toLongLong();
-        r.employee = rows.value(1).toString();
-        r.month = rows.value(2).toString();
-        for (int i = 0; i < int(r.amounts.size()); ++i) {
-            const QVariant value = rows.value(3 + i);
-            r.amounts[i] = amountOf(value);
-            r.readable = r.readable && (value.isNull() || r.amounts[i]);
-        }
-        records.append(std::move(r));
-    }
+    while (rows.next())
+        records.append(payOfRow(rows));
     return records;
+}
+
+QVariantList valuesOf(const QStringList &texts)
+{
+    return QVariantList(texts.begin(), texts.end());
+}
+
+QString placeholders(qsizetype count)
+{
+    return QStringList(count, u"?"_qs).join(u", "_qs);
 }
 
 // By employee, month and key: each employee's records get a run of places, the runs in the order
@@ -177,46 +186,76 @@ QList<StoredPay> payOfMonths(const ConnectionPtr &connection, const QString &fir
     return inEmployeeOrder(readPay(rows));
 }
 
+StoredPay payOfRow(const QSqlQuery &row)
+{
+    StoredPay r;
+    r.id = row.value(0).toLongLong();
+    r.employee = row.value(1).toString();
+    r.month = row.value(2).toString();
+    for (int i = 0; i < int(r.amounts.size()); ++i) {
+        const QVariant value = row.value(3 + i);
+        r.amounts[i] = amountOf(value);
+        r.readable = r.readable && (value.isNull() || r.amounts[i]);
+    }
+    return r;
+}
+
+// Lists of keys and of employees go in chunks well below every engine's limit of parameters.
+constexpr qsizetype Chunk = 500;
+
 QList<StoredPay> payOfIds(const ConnectionPtr &connection, const QList<qint64> &ids)
 {
-    // In lists well below every engine's limit of parameters.
-    constexpr qsizetype Chunk = 500;
     QList<StoredPay> records;
     for (qsizetype first = 0; first < ids.size(); first += Chunk) {
         const QList<qint64> chunk = ids.mid(first, Chunk);
-        QVariantList values;
-        for (qint64 id : chunk)
-            values << id;
-        QSqlQuery rows = RunQuery(connection,
-                                  selectPay() + u"WHERE ID IN ("_qs +
-                                      QStringList(chunk.size(), u"?"_qs).join(u", "_qs) + u')',
-                                  values);
+        QSqlQuery rows =
+            RunQuery(connection, selectPay() + u"WHERE g.ID IN ("_qs + placeholders(chunk.size()) + u')',
+                     QVariantList(chunk.begin(), chunk.end()));
         records << readPay(rows);
     }
     return records;
 }
 
-void writeComputed(const ConnectionPtr &connection, QList<StoredPay> records)
+QList<StoredPay> payOfYear(const ConnectionPtr &connection, const QString &year, const QStringList &employees)
 {
-    if (records.isEmpty())
+    // Through the index on (员工编号, 所属工资月份): a year of a few employees is a few short ranges.
+    QList<StoredPay> records;
+    for (qsizetype first = 0; first < employees.size(); first += Chunk) {
+        const QStringList chunk = employees.mid(first, Chunk);
+        QSqlQuery rows = RunQuery(connection,
+                                  selectPay() + u"WHERE g.员工编号 IN ("_qs + placeholders(chunk.size()) +
+                                      u") AND g.所属工资月份 >= ? AND g.所属工资月份 <= ?"_qs,
+                                  valuesOf(chunk) << year + u"-01"_qs << year + u"-12"_qs);
+        records << readPay(rows);
+    }
+    return inEmployeeOrder(std::move(records));
+}
+
+void writePay(const ConnectionPtr &connection, QList<StoredPay> records, const QStringList &columns)
+{
+    if (records.isEmpty() || columns.isEmpty())
         return;
     std::sort(records.begin(), records.end(),
               [](const StoredPay &a, const StoredPay &b) { return a.id < b.id; });
-    KeyedAmountUpdate update(connection->database(), connection->dialect(), Table, C::Id, ComputedColumns);
-    const int firstComputed = int(PayColumns.size() - ComputedColumns.size());
+    std::vector<int> places;
+    for (const QString &column : columns)
+        places.push_back(payIndex(column));
+    KeyedAmountUpdate update(connection->database(), connection->dialect(), Table, C::Id, columns);
     for (qsizetype first = 0; first < records.size(); first += update.rowsPerWrite()) {
         const qsizetype end = std::min(records.size(), first + update.rowsPerWrite());
         QVariantList keys;
-        QList<QVariantList> columns(ComputedColumns.size());
+        keys.reserve(end - first);
+        QList<QVariantList> values(columns.size());
         for (qsizetype i = first; i < end; ++i) {
             keys << records[i].id;
-            for (int c = 0; c < int(ComputedColumns.size()); ++c)
-                columns[c] << Amount::toVariant(records[i].amounts[firstComputed + c]);
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                values[c] << Amount::toVariant(records[i].amounts[places[c]]);
         }
         QSqlError failure;
-        if (!update.write(keys, columns, failure)) {
+        if (!update.write(keys, values, failure)) {
             update.finish();
-            throw DbError(ErrorDescription(failure));
+            throw WriteRefused(ErrorDescription(failure), records[first].id,
+                               connection->dialect().isTransactionConflict(failure));
         }
     }
     update.finish();

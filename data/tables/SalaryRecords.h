@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Amount.h"
+#include "DbError.h"
 #include "Recordset.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -42,12 +44,30 @@ extern const QStringList ComputedColumns;
 int payIndex(const QString &column); // -1 for a column not in PayColumns
 
 // The records of the months from `first` to `last` (compared as text), of one employee or of all
-// for an empty one, by employee, month and key; and the records of these keys. Throw DbError.
+// for an empty one, by employee, month and key; the records of these keys; and the records of a
+// year of these employees, by employee, month and key. Throw DbError.
 QList<StoredPay> payOfMonths(const ConnectionPtr &connection, const QString &first, const QString &last,
                              const QString &employee = {});
 QList<StoredPay> payOfIds(const ConnectionPtr &connection, const QList<qint64> &ids);
-// Writes the computed columns of these records, inside the caller's transaction. Throws DbError.
-void writeComputed(const ConnectionPtr &connection, QList<StoredPay> records);
+QList<StoredPay> payOfYear(const ConnectionPtr &connection, const QString &year,
+                           const QStringList &employees);
+// The columns of a StoredPay for a statement over the salary table under `alias`, and the record
+// of a row that starts with them.
+QString payColumns(const QString &alias);
+StoredPay payOfRow(const QSqlQuery &row);
+
+// Writes these columns (of PayColumns) of the records, in key order, inside the caller's
+// transaction. Throws WriteRefused when a statement fails: the records from `fromId` on may be
+// unwritten, and the transaction may be spoilt.
+struct WriteRefused : DbError {
+    WriteRefused(const QString &description, qint64 fromId, bool conflict)
+        : DbError(description), fromId(fromId), conflict(conflict)
+    {
+    }
+    qint64 fromId;
+    bool conflict; // the server gave the transaction up (Dialect::isTransactionConflict)
+};
+void writePay(const ConnectionPtr &connection, QList<StoredPay> records, const QStringList &columns);
 
 // A new month's records made from another month's, inside the caller's transaction: for every
 // employee with a record in `source` (his first one), a record of `target` with the same name and

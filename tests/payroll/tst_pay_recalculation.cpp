@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "PayRecalculation.h"
 #include "PayRuleSets.h"
+#include "RollUp.h"
 
 #include <QtTest>
 
@@ -116,6 +117,28 @@ private slots:
         QCOMPARE(stored(u"代缴税款"_qs, u"10001"_qs, u"2026-02"_qs), u"93"_qs);
         // Through March: 3 × 10,000 + 10,000 more − 3 × 1,900 − 1,900 more − 15,000 = 17,400 × 3%.
         QCOMPARE(stored(u"代缴税款"_qs, u"10001"_qs, u"2026-03"_qs), u"336"_qs);
+    }
+
+    // A roll-up that changes a month's total takes along the later months whose cumulative tax
+    // counts it, also across a change of rules within the year: what it leaves is what recalculating
+    // every month gives.
+    void aRollUpTakesTheYearAlong()
+    {
+        PayRuleSets::replaceAll({cumulativeFrom(u"2026-07"_qs)});
+        for (int m = 1; m <= 12; ++m) {
+            const QString month = u"2026-%1"_qs.arg(m, 2, 10, QChar(u'0'));
+            salary(u"10001"_qs, month, u"10000"_qs);
+            salary(u"10002"_qs, month, u"10000"_qs);
+            recalculateMonth(month);
+        }
+        const QString july = stored(u"代缴税款"_qs, u"10001"_qs, u"2026-07"_qs);
+        m_catalog->exec(u"insert into 员工奖励表 (所属工资月份, 员工编号, 奖励金额) values "
+                        "('2026-03', '10001', 200000), ('2026-09', '10002', 500)"_qs);
+        QCOMPARE(RunRollUp(RewardRollUp()), 2);
+        QVERIFY(stored(u"代缴税款"_qs, u"10001"_qs, u"2026-07"_qs) != july);
+        QCOMPARE(stored(u"应发工资"_qs, u"10001"_qs, u"2026-03"_qs), u"210000"_qs);
+        for (int m = 1; m <= 12; ++m)
+            QCOMPARE(recalculateMonth(u"2026-%1"_qs.arg(m, 2, 10, QChar(u'0'))), QList<qint64>());
     }
 
     // The special additional deductions of the months recorded, and the employee's own base.

@@ -147,17 +147,20 @@ private slots:
                  2);
     }
 
-    // A pair whose amounts are all NULL stops the roll-up with an error; nothing is left half-way
-    // and the totals written before it stay.
+    // A pair whose amounts are all NULL ends the roll-up with an error; its records keep their
+    // totals, and the other pairs, before it or after, get theirs.
     void anEmptySumIsAnError()
     {
         salary(u"2026-01"_qs, u"10001"_qs);
         salary(u"2026-01"_qs, u"10002"_qs);
+        salary(u"2026-01"_qs, u"10003"_qs);
         reward(u"2026-01"_qs, u"10001"_qs, u"10"_qs);
         reward(u"2026-01"_qs, u"10002"_qs, QVariant(QMetaType::fromType<QString>()));
+        reward(u"2026-01"_qs, u"10003"_qs, u"30"_qs);
         QVERIFY_THROWS_EXCEPTION(DbError, RunRollUp(RewardRollUp()));
         QCOMPARE(total(u"2026-01"_qs, u"10001"_qs), u"10"_qs);
         QCOMPARE(total(u"2026-01"_qs, u"10002"_qs), u"NULL"_qs);
+        QCOMPARE(total(u"2026-01"_qs, u"10003"_qs), u"30"_qs);
     }
 
     // A write the database refuses stops the roll-up with its error. Every salary record then holds
