@@ -60,9 +60,12 @@ void CheckQuotedValue(Engine engine, const QString &text)
         FUZZ_REQUIRE(params.userName == text && params.password == text);
         break;
     case Engine::SqlServer: {
-        // Nothing in a login or password adds a key to what the ODBC driver reads.
+        // Nothing in a login or password adds a key to what the ODBC driver reads. A named
+        // instance goes without a port: FreeTDS asks the server's browser service for it.
         const QMap<QString, QString> odbc = OdbcPairs(params.databaseName);
-        FUZZ_REQUIRE(odbc.size() == 8);
+        const bool namedInstance = !odbc.contains(u"PORT"_qs);
+        FUZZ_REQUIRE(odbc.size() == (namedInstance ? 7 : 8));
+        FUZZ_REQUIRE(!namedInstance || odbc.value(u"SERVER"_qs).contains(u'\\'));
         FUZZ_REQUIRE(odbc.value(u"UID"_qs) == text && odbc.value(u"PWD"_qs) == text);
         FUZZ_REQUIRE(odbc.value(u"DATABASE"_qs) == u"db_rlgl");
         break;
