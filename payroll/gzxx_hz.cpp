@@ -126,6 +126,17 @@ const SummaryTable &gzxx_hz::shown() const
     return m_model->table();
 }
 
+// The summary shown, for an output of it; nullptr, with the message saying so, when it has no rows.
+const SummaryTable *gzxx_hz::shownWithRows() const
+{
+    const SummaryTable &table = shown();
+    if (table.rows.isEmpty()) {
+        ShowMessage(NoRecordsMessage(table.months, table.departmentLabel));
+        return nullptr;
+    }
+    return &table;
+}
+
 void gzxx_hz::refresh()
 {
     m_months = SalaryMonthRange(m_allMonths, cboFrom->currentText(), cboTo->currentText());
@@ -225,11 +236,10 @@ void gzxx_hz::drawDepartmentChart()
 
 void gzxx_hz::print()
 {
-    const SummaryTable &table = shown();
-    if (table.rows.isEmpty()) {
-        ShowMessage(NoRecordsMessage(table.months, table.departmentLabel));
+    const SummaryTable *found = shownWithRows();
+    if (!found)
         return;
-    }
+    const SummaryTable &table = *found;
     const PrintPages pages{table.title(), UseSummaryPage, [&](QPagedPaintDevice &device) {
                                QPainter painter(&device);
                                PaintSummary(painter, device, table);
@@ -239,11 +249,10 @@ void gzxx_hz::print()
 
 void gzxx_hz::exportWorkbook()
 {
-    const SummaryTable &table = shown();
-    if (table.rows.isEmpty()) {
-        ShowMessage(NoRecordsMessage(table.months, table.departmentLabel));
+    const SummaryTable *found = shownWithRows();
+    if (!found)
         return;
-    }
+    const SummaryTable &table = *found;
     const QString path =
         ChooseOutputPath(OutputFileName(u"月度工资汇总"_qs, table.months, table.departmentLabel, u"xlsx"_qs),
                          u"Excel 工作簿 (*.xlsx)"_qs);
@@ -253,11 +262,10 @@ void gzxx_hz::exportWorkbook()
 
 void gzxx_hz::saveChart()
 {
-    const SummaryTable &table = shown();
-    if (table.rows.isEmpty()) {
-        ShowMessage(NoRecordsMessage(table.months, table.departmentLabel));
+    const SummaryTable *found = shownWithRows();
+    if (!found)
         return;
-    }
+    const SummaryTable &table = *found;
     const QString path =
         ChooseOutputPath(OutputFileName(u"工资图表"_qs, table.months, table.departmentLabel, u"png"_qs),
                          u"PNG 图片 (*.png)"_qs);

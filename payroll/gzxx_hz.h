@@ -45,6 +45,7 @@ public:
     QWidget *chartDepartments; // the last month by department
 
 private:
+    const SummaryTable *shownWithRows() const;
     // Shows the totals of the checked departments, in the grid and in the charts.
     void showChosen();
     void fillDepartments();

@@ -24,11 +24,6 @@ QVariant fieldOf(const Recordset &rows, int row, const QString &column)
     return rows.valueAt(row, rows.fieldIndex(column));
 }
 
-QString textOf(const QVariant &value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
 } // namespace
 
 namespace ContributionBases {
@@ -62,7 +57,7 @@ std::optional<Amount> inForce(const QList<Base> &bases, const QString &month)
 
 QString rowRefusal(const QVariant &month, const QVariant &base)
 {
-    if (!IsSalaryMonth(textOf(month)))
+    if (!IsSalaryMonth(FieldText(month)))
         return MonthFormRefusal(MonthColumn);
     const std::optional<Amount> amount = Amount::fromVariant(base);
     if (!amount || *amount <= Amount())
@@ -111,15 +106,15 @@ Amount forMonth(const QList<Deduction> &deductions, const QString &month)
 QString rowRefusal(const QVariant &item, const QVariant &monthly, const QVariant &firstMonth,
                    const QVariant &lastMonth)
 {
-    if (!Items.contains(textOf(item)))
+    if (!Items.contains(FieldText(item)))
         return u"“%1”必须是以下之一：%2。"_qs.arg(ItemColumn, Items.join(u'、'));
     const std::optional<Amount> amount = Amount::fromVariant(monthly);
     if (!amount || *amount < Amount())
         return u"“%1”必须是不小于 0 的金额。"_qs.arg(AmountColumn);
-    const QString first = textOf(firstMonth);
+    const QString first = FieldText(firstMonth);
     if (!IsSalaryMonth(first))
         return MonthFormRefusal(FirstMonthColumn);
-    const QString last = textOf(lastMonth);
+    const QString last = FieldText(lastMonth);
     if (last.isEmpty())
         return {};
     if (!IsSalaryMonth(last))
