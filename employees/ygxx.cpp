@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "Employees.h"
+#include "NamedControl.h"
 #include "RecordsetGrid.h"
 #include "TypableComboBox.h"
 #include "ygxx_kc.h"
@@ -21,14 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The columns the list can be searched by; the first is the one it opens with.
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 // Shows a window that works on the listed employees beside the list, which waits disabled until the
 // window closes.
@@ -62,7 +55,7 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
     CboQuery->setMinimumWidth(140);
     txtQuery = new QLineEdit(Frame1);
     txtQuery->setObjectName(u"txtQuery"_qs);
-    CmdQuery = button(u"CmdQuery"_qs, u"查询"_qs, Frame1);
+    CmdQuery = Named(new QPushButton(u"查询"_qs, Frame1), u"CmdQuery"_qs);
 
     auto *search = new QHBoxLayout;
     search->addWidget(Label8);
@@ -75,12 +68,12 @@ ygxx::ygxx(QWidget *parent) : QWidget(parent)
 
     Frame2 = new QGroupBox(u"基本信息管理"_qs, this);
     Frame2->setObjectName(u"Frame2"_qs);
-    CmdAdd = button(u"CmdAdd"_qs, u"新近员工"_qs, Frame2);
-    CmdModify = button(u"CmdModify"_qs, u"修改信息"_qs, Frame2);
-    CmdDeductions = button(u"CmdDeductions"_qs, u"专项扣除"_qs, Frame2);
-    CmdDelete = button(u"CmdDelete"_qs, u"删除信息"_qs, Frame2);
-    CmdBank = button(u"CmdBank"_qs, u"银行账户"_qs, Frame2);
-    CmdExit = button(u"CmdExit"_qs, u"退出"_qs, Frame2);
+    CmdAdd = Named(new QPushButton(u"新近员工"_qs, Frame2), u"CmdAdd"_qs);
+    CmdModify = Named(new QPushButton(u"修改信息"_qs, Frame2), u"CmdModify"_qs);
+    CmdDeductions = Named(new QPushButton(u"专项扣除"_qs, Frame2), u"CmdDeductions"_qs);
+    CmdDelete = Named(new QPushButton(u"删除信息"_qs, Frame2), u"CmdDelete"_qs);
+    CmdBank = Named(new QPushButton(u"银行账户"_qs, Frame2), u"CmdBank"_qs);
+    CmdExit = Named(new QPushButton(u"退出"_qs, Frame2), u"CmdExit"_qs);
     auto *buttons = new QHBoxLayout(Frame2);
     for (QPushButton *b : {CmdAdd, CmdModify, CmdDeductions, CmdDelete, CmdBank, CmdExit})
         buttons->addWidget(b);

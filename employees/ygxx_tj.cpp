@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "EmployeeChecks.h"
 #include "Employees.h"
+#include "NamedControl.h"
 #include "TypableComboBox.h"
 
 #include <QCloseEvent>
@@ -29,13 +30,6 @@ const QDate FirstShownDate(2008, 3, 26);
 // it would come back as that day.
 const QDate FirstPickableDate(100, 1, 1);
 const QDate LastPickableDate(9999, 12, 31);
-
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 // A box's limit counts UTF-16 units, so text cut at the limit can end in half of a character beyond
 // the Basic Multilingual Plane (an emoji, a rare Chinese character), which would be stored as a
@@ -141,10 +135,10 @@ void ygxx_tj::buildButtons()
 {
     Frame1 = new QGroupBox(u"员工基本信息维护"_qs, this);
     Frame1->setObjectName(u"Frame1"_qs);
-    CmdAdd = button(u"CmdAdd"_qs, u"添加"_qs, Frame1);
-    CmdSave = button(u"CmdSave"_qs, u"保存"_qs, Frame1);
-    CmdCancel = button(u"CmdCancel"_qs, u"取消"_qs, Frame1);
-    CmdExit = button(u"CmdExit"_qs, u"退出"_qs, Frame1);
+    CmdAdd = Named(new QPushButton(u"添加"_qs, Frame1), u"CmdAdd"_qs);
+    CmdSave = Named(new QPushButton(u"保存"_qs, Frame1), u"CmdSave"_qs);
+    CmdCancel = Named(new QPushButton(u"取消"_qs, Frame1), u"CmdCancel"_qs);
+    CmdExit = Named(new QPushButton(u"退出"_qs, Frame1), u"CmdExit"_qs);
     auto *row = new QHBoxLayout(Frame1);
     for (QPushButton *b : {CmdAdd, CmdSave, CmdCancel, CmdExit})
         row->addWidget(b);

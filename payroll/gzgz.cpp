@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "GridRows.h"
 #include "LoginState.h"
+#include "NamedControl.h"
 #include "PayRuleSets.h"
 #include "Users.h"
 
@@ -76,13 +77,6 @@ bool isSuperAdministrator()
     return user && user->RecordCount() == 1 && user->value(Users::LevelColumn).toInt() == SuperAdministrator;
 }
 
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 QLineEdit *lineEdit(const QString &name, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
@@ -119,10 +113,10 @@ void gzgz::buildControls()
 {
     lstRuleSets = new QListWidget(this);
     lstRuleSets->setObjectName(u"lstRuleSets"_qs);
-    cmdAdd = button(u"cmdAdd"_qs, u"新增"_qs, this);
-    cmdDelete = button(u"cmdDelete"_qs, u"删除"_qs, this);
-    cmdSave = button(u"cmdSave"_qs, u"保存"_qs, this);
-    cmdClose = button(u"cmdClose"_qs, u"关闭"_qs, this);
+    cmdAdd = Named(new QPushButton(u"新增"_qs, this), u"cmdAdd"_qs);
+    cmdDelete = Named(new QPushButton(u"删除"_qs, this), u"cmdDelete"_qs);
+    cmdSave = Named(new QPushButton(u"保存"_qs, this), u"cmdSave"_qs);
+    cmdClose = Named(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs);
 
     auto *form = new QGroupBox(u"规则"_qs, this);
     txtMonth = lineEdit(u"txtMonth"_qs, form);
@@ -160,8 +154,8 @@ void gzgz::buildControls()
     grdTaxTable->setObjectName(u"grdTaxTable"_qs);
     grdTaxTable->setHorizontalHeaderLabels({u"上限"_qs, u"税率（%）"_qs, u"速算扣除数"_qs});
     grdTaxTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    cmdAddRow = button(u"cmdAddRow"_qs, u"添加行"_qs, table);
-    cmdDeleteRow = button(u"cmdDeleteRow"_qs, u"删除行"_qs, table);
+    cmdAddRow = Named(new QPushButton(u"添加行"_qs, table), u"cmdAddRow"_qs);
+    cmdDeleteRow = Named(new QPushButton(u"删除行"_qs, table), u"cmdDeleteRow"_qs);
     auto *rows = new QHBoxLayout;
     rows->addWidget(cmdAddRow);
     rows->addWidget(cmdDeleteRow);

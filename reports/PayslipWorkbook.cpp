@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int ProgressStep = 200;
+constexpr int SlipsPerProgressStep = 200;
 constexpr int RowsPerSlip = 3;
 
 } // namespace
@@ -44,7 +44,7 @@ OutputResult WritePayslipWorkbook(PayslipSource &source, const QString &path, co
         for (int a = 0; a < slip.amounts.size(); ++a)
             book.money(row + 1, int(names.size()) + a, slip.amounts[a]);
         ++done;
-        if (progress && done % ProgressStep == 0 && !progress(done, total))
+        if (progress && done % SlipsPerProgressStep == 0 && !progress(done, total))
             return OutputResult::cancelled();
     }
     if (progress && !progress(done, total))

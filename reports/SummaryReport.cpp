@@ -76,11 +76,11 @@ OutputResult WriteSummaryWorkbook(const SummaryTable &table, const QString &path
 
 namespace {
 
-constexpr double TitleHeight = 10;
-constexpr double RowHeight = 6;
+constexpr double SummaryTitleHeight = 10;
+constexpr double SummaryRowHeight = 6;
 constexpr double DepartmentWidth = 26;
 constexpr double CountWidth = 11;
-constexpr double Padding = 1;
+constexpr double SummaryPadding = 1;
 
 class SummaryPainter {
 public:
@@ -94,7 +94,7 @@ public:
             const double width = c == 0   ? m_mm(DepartmentWidth)
                                  : c == 1 ? m_mm(CountWidth)
                                           : amounts / (captions.size() - 2);
-            m_columns << QRectF(x, 0, width, m_mm(RowHeight));
+            m_columns << QRectF(x, 0, width, m_mm(SummaryRowHeight));
             x += width;
         }
     }
@@ -104,13 +104,13 @@ public:
         const double bottom = m_mm.paintArea().height();
         double y = header();
         for (const MonthlySummary::Totals &row : m_table.rows) {
-            if (y + m_mm(RowHeight) > bottom) {
+            if (y + m_mm(SummaryRowHeight) > bottom) {
                 m_device.newPage();
                 y = header();
             }
             y = line(y, SummaryDepartmentName(row), row, false);
         }
-        if (y + m_mm(RowHeight) > bottom) {
+        if (y + m_mm(SummaryRowHeight) > bottom) {
             m_device.newPage();
             y = header();
         }
@@ -123,14 +123,14 @@ private:
         QPainter &p = m_painter;
         p.setPen(QPen(Qt::black, m_mm(0.2)));
         p.setFont(ReportFont(12, true));
-        p.drawText(QRectF(0, 0, m_mm.paintArea().width(), m_mm(TitleHeight)),
+        p.drawText(QRectF(0, 0, m_mm.paintArea().width(), m_mm(SummaryTitleHeight)),
                    Qt::AlignLeft | Qt::AlignVCenter, m_table.title());
         p.setFont(ReportFont(7.5, true));
-        const double y = m_mm(TitleHeight);
+        const double y = m_mm(SummaryTitleHeight);
         const QStringList captions = SummaryCaptions();
         for (int c = 0; c < captions.size(); ++c)
             cell(m_columns[c].translated(0, y), captions[c], Qt::AlignHCenter);
-        return y + m_mm(RowHeight);
+        return y + m_mm(SummaryRowHeight);
     }
 
     double line(double y, const QString &name, const MonthlySummary::Totals &totals, bool bold)
@@ -140,13 +140,13 @@ private:
         cell(m_columns[1].translated(0, y), QString::number(totals.headCount), Qt::AlignRight);
         for (int a = 0; a < totals.sums.size(); ++a)
             cell(m_columns[2 + a].translated(0, y), MoneyText(totals.sums[a]), Qt::AlignRight);
-        return y + m_mm(RowHeight);
+        return y + m_mm(SummaryRowHeight);
     }
 
     void cell(const QRectF &rect, const QString &text, Qt::Alignment alignment)
     {
         m_painter.drawRect(rect);
-        DrawCellText(m_painter, rect, text, alignment, m_mm(Padding));
+        DrawCellText(m_painter, rect, text, alignment, m_mm(SummaryPadding));
     }
 
     QPainter &m_painter;
