@@ -22,12 +22,6 @@ namespace {
 
 const QString CopyFilter = QStringLiteral("数据库备份 (*.sqlite *.db);;所有文件 (*)");
 
-bool isSuperAdministrator()
-{
-    QString message;
-    return LevelOfCurrentUser(message) == UserLevel::SuperAdministrator;
-}
-
 } // namespace
 
 sjbf::sjbf(QWidget *parent) : QWidget(parent)
@@ -85,7 +79,7 @@ sjbf::sjbf(QWidget *parent) : QWidget(parent)
     QString refusal;
     try {
         m_catalog = ProgramConnectionParams();
-        if (!isSuperAdministrator())
+        if (!IsSuperAdministrator())
             refusal = u"只有超级管理员可以备份和恢复数据库。"_qs;
         else if (!CopiesCatalogItself(m_catalog))
             refusal = ServerBackupAdvice(m_catalog);

@@ -5,10 +5,9 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "GridRows.h"
-#include "LoginState.h"
 #include "NamedControl.h"
 #include "PayRuleSets.h"
-#include "Users.h"
+#include "UserLevels.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -24,8 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int SuperAdministrator = 1;
 
 // A refused entry: its message names the field.
 struct Refused {
@@ -68,15 +65,6 @@ Amount rateOf(const QString &field, const QString &typed)
     return Amount::fromUnits(percent.units() / 100);
 }
 
-bool isSuperAdministrator()
-{
-    if (!LoginState::LoggedIn)
-        return false;
-    QString message;
-    const std::unique_ptr<Recordset> user = Users::findForLogin(LoginState::CurrentUser, message);
-    return user && user->RecordCount() == 1 && user->value(Users::LevelColumn).toInt() == SuperAdministrator;
-}
-
 QLineEdit *lineEdit(const QString &name, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
@@ -100,7 +88,7 @@ gzgz::gzgz(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(u"工资规则"_qs);
     buildControls();
-    m_editable = isSuperAdministrator();
+    m_editable = IsSuperAdministrator();
     for (QWidget *w : findChildren<QWidget *>())
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QPushButton *>(w))
             w->setEnabled(m_editable || w == cmdClose);
