@@ -78,6 +78,7 @@ RecordEditor::RecordEditor(RecordEditorDesign design, QWidget *parent)
     grdDataGrid->setObjectName(u"grdDataGrid"_qs);
     // Rows are edited in the boxes; the grid shows them and picks the current one.
     grdDataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdDataGrid->showRefusal = [this](const DbError &error) { showRefusal(error); };
     grdDataGrid->setGeometry(pxRect(0, m_design.gridTop, m_design.sizeTwips.width(), 0));
     createButtons();
     createNavigationBar();
@@ -411,16 +412,21 @@ void RecordEditor::runCommand(const std::function<void()> &command)
     try {
         command();
     } catch (const DbError &error) {
-        if (MonthClosings::RefusalOf(error.description(), {}).isEmpty()) {
-            ShowMessage(error.description());
-            return;
-        }
-        // Another copy closed the month since the window read the list: read it again, so that the
-        // window refuses the month itself from now on and can name it where the catalog did not.
-        readClosedMonths();
-        const QString month = adoPrimaryRS ? closedMonthOf(adoPrimaryRS->currentRow()) : QString();
-        ShowMessage(MonthClosings::RefusalOf(error.description(), month));
+        showRefusal(error);
     }
+}
+
+void RecordEditor::showRefusal(const DbError &error)
+{
+    if (MonthClosings::RefusalOf(error.description(), {}).isEmpty()) {
+        ShowMessage(error.description());
+        return;
+    }
+    // Another copy closed the month since the window read the list: read it again, so that the
+    // window refuses the month itself from now on and can name it where the catalog did not.
+    readClosedMonths();
+    const QString month = adoPrimaryRS ? closedMonthOf(adoPrimaryRS->currentRow()) : QString();
+    ShowMessage(MonthClosings::RefusalOf(error.description(), month));
 }
 
 // --- commands ---------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <memory>
 
 class BoundLineEdit;
+class DbError;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -118,6 +119,8 @@ protected:
     // Runs a command: a database error ends it, and its description is shown (a closed month's
     // refusal in the program's own words).
     void runCommand(const std::function<void()> &command);
+    // A refused write shown; a closed month's refusal in the window's own words, with the month.
+    void showRefusal(const DbError &error);
 
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

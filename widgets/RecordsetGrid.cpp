@@ -132,7 +132,10 @@ void RecordsetGrid::followUser()
     try {
         rs->moveToRow(current.row());
     } catch (const DbError &error) {
-        ShowMessage(error.description());
+        if (showRefusal)
+            showRefusal(error);
+        else
+            ShowMessage(error.description());
     }
     showCurrentRow();
 }

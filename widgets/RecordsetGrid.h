@@ -3,6 +3,7 @@
 #include <QTableView>
 #include <functional>
 
+class DbError;
 class Recordset;
 class RecordsetModel;
 
@@ -23,6 +24,9 @@ public:
     // own edit(index) is asked too.
     std::function<bool(int column)> beforeEdit;
     using QTableView::edit;
+    // Shows the refusal of the save when the user picks another row; unset, its text is shown as
+    // the database gave it. A window that words some refusals its own way sets it.
+    std::function<void(const DbError &refusal)> showRefusal;
 
     // How many rows the grid asks room for in its size hint; 0 (the default) leaves the view's own.
     void setRowsShown(int rows);

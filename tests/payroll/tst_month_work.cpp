@@ -71,6 +71,15 @@ void goToMonth(const QWidget *window, const QString &month)
     QFAIL("no row of the month");
 }
 
+// Clicks a row of the grid other than the current one.
+void leaveThroughTheGrid(const QWidget *window)
+{
+    auto *grid = ControlOf<RecordsetGrid>(window, u"grdDataGrid"_qs);
+    const int row = grid->dataSource()->currentRow() == 0 ? 1 : 0;
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
 } // namespace
 
 class TstMonthWork : public WindowTest {
@@ -194,6 +203,12 @@ private slots:
         goToMonth(window, Closed);
         Press(window, u"cmdEdit"_qs);
         retype(window, kind.typableBox, u"9"_qs, kind.monthBox);
+        if (closedAfterOpening) {
+            // Leaving the edited row through the grid saves it: refused in the same words.
+            leaveThroughTheGrid(window);
+            QCOMPARE(m_dialogs.messageTexts(), QStringList{Refusal});
+            m_dialogs.clear();
+        }
         Press(window, u"cmdUpdate"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList{Refusal});
         Press(window, u"cmdCancel"_qs);
