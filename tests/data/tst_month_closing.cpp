@@ -220,6 +220,17 @@ private slots:
         QVERIFY2(!history[1].contains(u"password"_qs), qPrintable(history[1]));
         QVERIFY2(history[0].startsWith(u"删除 "_qs), qPrintable(history[0]));
     }
+
+    // A name is compared as the login compares it, without letter case on PostgreSQL, but a rename
+    // that changes only its case is still a change the history keeps.
+    void renameOfLetterCaseOnlyIsKept()
+    {
+        RunStatement(u"insert into tblUser (UserName, UserLevel) values ('wangwu', 3)"_qs, {});
+        RunStatement(u"update tblUser set UserName = 'WangWu' where UserName = 'wangwu'"_qs, {});
+        const QStringList history = historyOf(*m_catalog, u"tblUser"_qs);
+        QCOMPARE(history.size(), 2);
+        QVERIFY2(history[0].contains(u"| UserName=wangwu | UserName=WangWu |"_qs), qPrintable(history[0]));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstMonthClosing)

@@ -199,7 +199,7 @@ BEGIN
 END;
 
 CREATE TRIGGER history_user_update AFTER UPDATE ON tblUser
-WHEN OLD.UserName IS NOT NEW.UserName
+WHEN OLD.UserName IS NOT NEW.UserName COLLATE BINARY
    OR OLD.Password IS NOT NEW.Password
    OR OLD.UserID IS NOT NEW.UserID
    OR OLD.UserLevel IS NOT NEW.UserLevel
@@ -207,11 +207,11 @@ WHEN OLD.UserName IS NOT NEW.UserName
 BEGIN
     INSERT INTO 修改记录 (表名, 操作, 行键, 所属工资月份, 员工编号, 旧值, 新值)
     VALUES ('tblUser', '修改', NEW.ID, NULL, NULL,
-            NULLIF(substr(CASE WHEN OLD.UserName IS NOT NEW.UserName THEN '; UserName=' || COALESCE(OLD.UserName, 'NULL') ELSE '' END
+            NULLIF(substr(CASE WHEN OLD.UserName IS NOT NEW.UserName COLLATE BINARY THEN '; UserName=' || COALESCE(OLD.UserName, 'NULL') ELSE '' END
             || CASE WHEN OLD.UserID IS NOT NEW.UserID THEN '; UserID=' || COALESCE(OLD.UserID, 'NULL') ELSE '' END
             || CASE WHEN OLD.UserLevel IS NOT NEW.UserLevel THEN '; UserLevel=' || COALESCE(OLD.UserLevel, 'NULL') ELSE '' END
             || CASE WHEN OLD.ID IS NOT NEW.ID THEN '; ID=' || COALESCE(OLD.ID, 'NULL') ELSE '' END, 3), ''),
-            NULLIF(substr(CASE WHEN OLD.UserName IS NOT NEW.UserName THEN '; UserName=' || COALESCE(NEW.UserName, 'NULL') ELSE '' END
+            NULLIF(substr(CASE WHEN OLD.UserName IS NOT NEW.UserName COLLATE BINARY THEN '; UserName=' || COALESCE(NEW.UserName, 'NULL') ELSE '' END
             || CASE WHEN OLD.Password IS NOT NEW.Password THEN '; password changed' ELSE '' END
             || CASE WHEN OLD.UserID IS NOT NEW.UserID THEN '; UserID=' || COALESCE(NEW.UserID, 'NULL') ELSE '' END
             || CASE WHEN OLD.UserLevel IS NOT NEW.UserLevel THEN '; UserLevel=' || COALESCE(NEW.UserLevel, 'NULL') ELSE '' END
