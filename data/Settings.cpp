@@ -141,6 +141,7 @@ void TellUnusable(const QString &path, const QString &why)
 struct SettingsBytes {
     Presence presence = Presence::Missing;
     QByteArray bytes;
+    bool shipped = false; // read from the file shipped with the program, not the user's own
 };
 
 // What tells one version of a file from the next: a write replaces the file (a new inode), and an
@@ -233,6 +234,7 @@ SettingsBytes ReadSettings(const Location &location)
     SettingsBytes settings = ReadSettingsFile(location.folder + SettingsFileName);
     if (settings.presence == Presence::Missing && !location.shippedFile.isEmpty()) {
         SettingsBytes shipped = ReadSettingsFile(location.shippedFile);
+        shipped.shipped = true;
         if (shipped.presence == Presence::Read)
             return shipped;
     }
@@ -264,6 +266,11 @@ void WriteIni(const QString &key, const QString &value)
         return; // a file that could not be read whole is never replaced
     IniDocument document(settings.bytes);
     document.setValue(Section, ToCodePage(key), ToCodePage(value));
+    const QByteArray bytes = document.bytes();
+    // A write that changes nothing is left out: each login writes the name it was given, mostly the
+    // one already there, and a write waits for the disk.
+    if (settings.presence == Presence::Read && !settings.shipped && bytes == settings.bytes)
+        return;
 
     if (location.perUser)
         QDir().mkpath(location.folder);
@@ -271,7 +278,6 @@ void WriteIni(const QString &key, const QString &value)
     // file whole. Unbuffered, so that write() tells what reached the disk: this Qt's commit() misses a
     // failure while flushing its buffer. Without commit() the temporary file is dropped. A failed write
     // is not reported, as with the profile functions.
-    const QByteArray bytes = document.bytes();
     QSaveFile file(location.folder + SettingsFileName);
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size())
         file.commit();
