@@ -128,9 +128,10 @@ void backUpAtFirstStartOfDay()
 void ShowMainWindow()
 {
     auto *main = new frmMain;
+    // Once the window stands: the login does not wait for the copy, and the user sees where the
+    // program is while it is taken.
+    QObject::connect(main, &frmMain::firstPainted, main, [] { backUpAtFirstStartOfDay(); });
     main->show();
-    // Once the window stands: the user sees where the program is while the copy is taken.
-    QTimer::singleShot(0, main, [] { backUpAtFirstStartOfDay(); });
 }
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
@@ -151,6 +152,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     m_workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_workspace);
+    // The work area's background is the first thing the window paints.
+    m_workspace->viewport()->installEventFilter(this);
 
     createMenus();
     createStatusBar();
@@ -259,6 +262,16 @@ void frmMain::reLogin()
 {
     if (close())
         ShowLoginWindow();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == m_workspace->viewport()) {
+        watched->removeEventFilter(this);
+        // Queued, so that the paint is done and on the screen first.
+        QMetaObject::invokeMethod(this, &frmMain::firstPainted, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

@@ -16,8 +16,13 @@ public:
     // the front. Returns the window; nullptr when the entry opens no window.
     QWidget *openWindow(const QString &menuEntry);
 
+signals:
+    // Once, after the window's first paint: from then on it stands on the screen.
+    void firstPainted();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createMenus();

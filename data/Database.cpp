@@ -334,9 +334,36 @@ QString ProgramUser()
     return programUser;
 }
 
+namespace {
+
+// The connection string of the settings as last read. Every database operation asks for it, and the
+// same settings give the same text, as long as it came from reading them alone: a stored password
+// is unlocked afresh each time (a key that went missing is then reported), and a prompt or a
+// rewrite of the file leaves nothing here.
+struct KnownConnectString {
+    SettingsSnapshot settings;
+    QString text;
+};
+
+std::optional<KnownConnectString> &knownConnectString()
+{
+    static std::optional<KnownConnectString> known;
+    return known;
+}
+
+QString rememberedConnectString(const SettingsSnapshot &settings, QString text)
+{
+    knownConnectString() = KnownConnectString{settings, text};
+    return text;
+}
+
+} // namespace
+
 QString BuildConnectString()
 {
     const SettingsSnapshot settings;
+    if (const auto &known = knownConnectString(); known && known->settings == settings)
+        return known->text;
     const std::optional<Engine> engine = EngineFromSetting(settings.value(QStringLiteral("SqlEngine")));
     if (!engine)
         throw DbError(
@@ -348,7 +375,8 @@ QString BuildConnectString()
         QString path = settings.whole(QStringLiteral("SqlServer"));
         if (QDir::isRelativePath(path))
             path = AppFolder() + path;
-        return u"Provider=SQLite;Data Source="_qs + QuoteConnectionValue(QDir::cleanPath(path));
+        return rememberedConnectString(settings, u"Provider=SQLite;Data Source="_qs +
+                                                     QuoteConnectionValue(QDir::cleanPath(path)));
     }
 
     QString user = settings.value(QStringLiteral("SqlUser"));
@@ -388,8 +416,11 @@ QString BuildConnectString()
         WriteIni(QStringLiteral("SqlPSW"), protectedPassword.value_or(QString()));
         WriteIni(QStringLiteral("SqlServer"), server);
     }
-    return connectionStringFor(*engine, user, password, server,
-                               settings.value(QStringLiteral("SqlOdbcDriver")));
+    QString text =
+        connectionStringFor(*engine, user, password, server, settings.value(QStringLiteral("SqlOdbcDriver")));
+    if (storedPassword.isEmpty() && !settings.value(QStringLiteral("SqlUser")).isEmpty())
+        return rememberedConnectString(settings, std::move(text));
+    return text;
 }
 
 bool ConnectDatabase(ConnectionPtr &connection)

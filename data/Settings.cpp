@@ -87,14 +87,23 @@ struct Location {
 };
 
 // The folders the system keeps every user's programs in: the package's /usr/bin above all. Root can
-// write them, but settings and catalogs do not belong there, whoever runs the program.
+// write them, but settings and catalogs do not belong there, whoever runs the program. Every settings
+// read asks about the program's folder, and resolving seven paths each time would cost more than
+// the read: the answer for a folder is kept, since neither it nor the system's folders move while
+// the program runs.
 bool IsSystemProgramFolder(const QFileInfo &folder)
 {
-    static const QStringList system = {u"/usr/bin"_qs, u"/usr/local/bin"_qs, u"/bin"_qs,
+    static QString asked;
+    static bool answer = false;
+    if (asked == folder.filePath())
+        return answer;
+    static const QStringList system = {u"/usr/bin"_qs,  u"/usr/local/bin"_qs,  u"/bin"_qs,
                                        u"/usr/sbin"_qs, u"/usr/local/sbin"_qs, u"/sbin"_qs};
     const QString path = folder.canonicalFilePath();
-    return std::any_of(system.cbegin(), system.cend(),
-                       [&path](const QString &one) { return QFileInfo(one).canonicalFilePath() == path; });
+    answer = std::any_of(system.cbegin(), system.cend(),
+                         [&path](const QString &one) { return QFileInfo(one).canonicalFilePath() == path; });
+    asked = folder.filePath();
+    return answer;
 }
 
 QString PerUserFolder()
@@ -132,6 +141,7 @@ void TellUnusable(const QString &path, const QString &why)
 struct SettingsBytes {
     Presence presence = Presence::Missing;
     QByteArray bytes;
+    bool shipped = false; // read from the file shipped with the program, not the user's own
 };
 
 // What tells one version of a file from the next: a write replaces the file (a new inode), and an
@@ -153,10 +163,23 @@ struct FileStamp {
     }
 };
 
+// The path in the file system's encoding, for the last path asked: the same file is asked for at
+// every database call, and encoding its name would cost more than the stat.
+const QByteArray &NativePath(const QString &path)
+{
+    static QString asked;
+    static QByteArray native;
+    if (asked != path) {
+        native = QFile::encodeName(path);
+        asked = path;
+    }
+    return native;
+}
+
 std::optional<FileStamp> StampOf(const QString &path)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(NativePath(path).constData(), &st) != 0)
         return std::nullopt;
     return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, S_ISREG(st.st_mode)};
 }
@@ -211,6 +234,7 @@ SettingsBytes ReadSettings(const Location &location)
     SettingsBytes settings = ReadSettingsFile(location.folder + SettingsFileName);
     if (settings.presence == Presence::Missing && !location.shippedFile.isEmpty()) {
         SettingsBytes shipped = ReadSettingsFile(location.shippedFile);
+        shipped.shipped = true;
         if (shipped.presence == Presence::Read)
             return shipped;
     }
@@ -242,6 +266,11 @@ void WriteIni(const QString &key, const QString &value)
         return; // a file that could not be read whole is never replaced
     IniDocument document(settings.bytes);
     document.setValue(Section, ToCodePage(key), ToCodePage(value));
+    const QByteArray bytes = document.bytes();
+    // A write that changes nothing is left out: each login writes the name it was given, mostly the
+    // one already there, and a write waits for the disk.
+    if (settings.presence == Presence::Read && !settings.shipped && bytes == settings.bytes)
+        return;
 
     if (location.perUser)
         QDir().mkpath(location.folder);
@@ -249,7 +278,6 @@ void WriteIni(const QString &key, const QString &value)
     // file whole. Unbuffered, so that write() tells what reached the disk: this Qt's commit() misses a
     // failure while flushing its buffer. Without commit() the temporary file is dropped. A failed write
     // is not reported, as with the profile functions.
-    const QByteArray bytes = document.bytes();
     QSaveFile file(location.folder + SettingsFileName);
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size())
         file.commit();
@@ -281,7 +309,12 @@ void SetCompanyName(const QString &name)
     WriteIni(u"CompanyName"_qs, name.trimmed());
 }
 
-SettingsSnapshot::SettingsSnapshot() : m_bytes(ReadSettings(CurrentLocation()).bytes) {}
+SettingsSnapshot::SettingsSnapshot()
+{
+    const Location location = CurrentLocation();
+    m_folder = location.folder;
+    m_bytes = ReadSettings(location).bytes;
+}
 
 // The key's value as it stands in the file, in the file's code page; empty when it is missing.
 QByteArray SettingsSnapshot::stored(const QString &key) const

@@ -36,8 +36,11 @@ public:
     QString value(const QString &key) const;
     // As ReadIniWhole.
     QString whole(const QString &key) const;
+    // The same settings: the same folder's file, with the same bytes, so every value reads the same.
+    bool operator==(const SettingsSnapshot &other) const = default;
 
 private:
     QByteArray stored(const QString &key) const;
+    QString m_folder;
     QByteArray m_bytes;
 };

@@ -332,6 +332,28 @@ private slots:
         QVERIFY(second->database().connectionName() != name);
     }
 
+    // The settings are kept between calls, but an edit of the file by any program counts at the next.
+    void editedSettingsCountAtTheNextCall()
+    {
+        TestCatalog catalog;
+        OpenConnection().reset();
+        QFile file(SettingsFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray kept = file.readAll();
+        file.close();
+        const auto edit = [&file](const QByteArray &bytes) {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(bytes), bytes.size());
+            file.close();
+        };
+        edit("[UserDefault]\r\nSqlEngine=sqlite\r\nSqlServer=elsewhere.sqlite\r\n");
+        ConnectionPtr connection;
+        QVERIFY(!ConnectDatabase(connection));
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"连接数据库失败！请重新连接！"_qs});
+        edit(kept);
+        QVERIFY(ConnectDatabase(connection));
+    }
+
     void deletedSqliteCatalogIsReportedAtTheNextCall()
     {
         if (TestEngine() != Engine::Sqlite)

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,6 +63,7 @@ private slots:
     void readFindsKey();
     void writeChangesOneLine_data();
     void writeChangesOneLine();
+    void writeOfTheStoredValueLeavesTheFile();
     void defaultIsWrittenOnlyForEmptyValue_data();
     void defaultIsWrittenOnlyForEmptyValue();
     void textIsCodePage936OnDisk_data();
@@ -75,6 +77,7 @@ private:
     QString path() const { return m_dir->filePath("UserDefault.ini"); }
     void writeFile(const QByteArray &bytes) const;
     QByteArray fileBytes() const;
+    ino_t fileInode() const;
 
     std::optional<SettingsFolder> m_dir;
 };
@@ -201,6 +204,12 @@ void tst_settings::readFindsKey()
     QCOMPARE(ReadIni(key), read);
 }
 
+ino_t tst_settings::fileInode() const
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path()).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 void tst_settings::writeChangesOneLine_data()
 {
     QTest::addColumn<QByteArray>("before");
@@ -245,6 +254,20 @@ void tst_settings::writeChangesOneLine()
 
     WriteIni("UserName", value);
     QCOMPARE(fileBytes(), after);
+}
+
+// A write replaces the file; one that would change nothing leaves it alone, not even rewritten.
+void tst_settings::writeOfTheStoredValueLeavesTheFile()
+{
+    const QByteArray stored = Bytes("[UserDefault]\r\nUserName=admin\r\n");
+    writeFile(stored);
+    const ino_t before = fileInode();
+    WriteIni("UserName", "admin");
+    QCOMPARE(fileInode(), before);
+    QCOMPARE(fileBytes(), stored);
+    WriteIni("UserName", "王芳");
+    QVERIFY(fileInode() != before);
+    QCOMPARE(ReadIni("UserName"), u"王芳"_qs);
 }
 
 void tst_settings::defaultIsWrittenOnlyForEmptyValue_data()
