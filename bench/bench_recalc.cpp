@@ -140,6 +140,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     TestCatalog recalcCatalog;
     catalog = &recalcCatalog;
+    // Logged in, as the program always is: each history row its writes leave names the user, and
+    // filling that in is part of the cost.
+    SetProgramUser(u"admin"_qs);
     fill();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

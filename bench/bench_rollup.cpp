@@ -147,6 +147,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     TestCatalog rollUpCatalog;
     catalog = &rollUpCatalog;
+    // Logged in, as the program always is: each history row its writes leave names the user, and
+    // filling that in is part of the cost.
+    SetProgramUser(u"admin"_qs);
     for (const Run &run : Runs)
         benchmark::RegisterBenchmark(
             run.name, [run](benchmark::State &state) { measure(state, run.totals, run.rollUp); })

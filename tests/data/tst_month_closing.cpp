@@ -198,6 +198,38 @@ private slots:
         QCOMPARE(ChangeHistory::changes({{}, {}, {}, u"李四"_qs}, none)->RecordCount(), 1);
     }
 
+    // A recalculation and a roll-up of a month of more records than one batch writes: each history
+    // row they leave names the program user, and the row of a statement from outside the program
+    // written right after them does not.
+    void bulkWritesNameTheUserOnEveryHistoryRow()
+    {
+        const QString employees =
+            u"with recursive n(i) as (select 0 union all select i + 1 from n where i < 599) "
+            "select cast(20000 + i as text), '2026-12', %1 from n"_qs;
+        m_catalog->exec(u"insert into 工资表 (员工编号, 所属工资月份, 基本工资, 奖励总额) "_qs +
+                        employees.arg(u"4000, 0"_qs));
+        m_catalog->exec(u"insert into 员工奖励表 (员工编号, 所属工资月份, 奖励金额) "_qs +
+                        employees.arg(u"300"_qs));
+        m_catalog->exec(u"update 员工奖励表 set 奖励金额 = 0 where 所属工资月份 = '2026-10'"_qs);
+        const QVariant before = m_catalog->scalar(u"select max(ID) from 修改记录"_qs);
+
+        const ConnectionPtr connection = OpenConnection();
+        InSalaryWrite(connection, [&] { PayRecalculation(connection).month(u"2026-12"_qs); });
+        QCOMPARE(RunRollUp(RewardRollUp()), 600);
+        m_catalog->exec(u"update 工资表 set 员工姓名 = '赵六' where 员工编号 = '20000'"_qs);
+
+        const auto count = [&](const QString &condition) {
+            return m_catalog
+                ->scalar(u"select count(*) from 修改记录 where ID > ? and "_qs + condition, {before})
+                .toInt();
+        };
+        QCOMPARE(count(u"用户 = 'admin'"_qs), 1200);
+        QCOMPARE(count(u"coalesce(用户, '') <> 'admin'"_qs), 1);
+        QCOMPARE(m_catalog->scalar(u"select coalesce(用户, '') from 修改记录 where 新值 = '员工姓名=赵六'"_qs)
+                     .toString(),
+                 m_outsideUser);
+    }
+
     // Users added, their passwords changed and the users deleted: the history tells that a password
     // changed, and never the password or its hash.
     void noSecretInTheHistory()
