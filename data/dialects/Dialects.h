@@ -44,6 +44,8 @@ public:
     QString serverBackupTool() const override { return QStringLiteral("pg_dump"); }
     QString catalogExistsQuery() const override;
     QString createCatalogStatement(const QString &catalog) const override;
+    // Since version 12 a common table expression read once is folded into the query that reads it.
+    QString materializedAs() const override { return QStringLiteral("AS MATERIALIZED"); }
     qsizetype keyedWriteRows(qsizetype) const override { return 50000; }
     bool keyedWriteTakesAnyCount() const override { return true; }
     KeyByHand keyByHand(const QString &table, const QString &key, bool inserting) const override;
