@@ -17,6 +17,8 @@ public:
     // Its write lock is the whole file's.
     bool tableWriteLockStopsAllWriters() const override { return true; }
     QString commitCounterQuery() const override { return QStringLiteral("PRAGMA data_version"); }
+    // Since version 3.35; otherwise a common table expression read once is folded into its reader.
+    QString materializedAs() const override { return QStringLiteral("AS MATERIALIZED"); }
     QSql::NumericalPrecisionPolicy precision() const override { return QSql::LowPrecisionDouble; }
     bool insertReturnsKey() const override { return false; }
     QString amountSumInUnits(const QString &column) const override;

@@ -80,6 +80,8 @@ QList<StoredPay> changedTotals(const ConnectionPtr &connection, const RollUpTabl
     const int sumColumn = int(SalaryRecords::PayColumns.size()) + 3;
     QList<StoredPay> changes;
     QSqlQuery rows = RunQuery(connection, changedTotalsStatement(tables, connection->dialect()), {});
+    if (rows.size() > 0)
+        changes.reserve(rows.size());
     while (rows.next()) {
         const QVariant units = rows.value(sumColumn);
         if (units.isNull()) {
