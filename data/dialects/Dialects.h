@@ -48,7 +48,9 @@ public:
     QString createCatalogStatement(const QString &catalog) const override;
     // Since version 12 a common table expression read once is folded into the query that reads it.
     QString materializedAs() const override { return QStringLiteral("AS MATERIALIZED"); }
-    qsizetype keyedWriteRows(qsizetype) const override { return 50000; }
+    // Each batch joins its arrays to the whole table, scanning it once, so the batches are as large
+    // as the text of one statement comfortably takes: a roll-up of every record is one statement.
+    qsizetype keyedWriteRows(qsizetype) const override { return 1000000; }
     bool keyedWriteTakesAnyCount() const override { return true; }
     KeyByHand keyByHand(const QString &table, const QString &key, bool inserting) const override;
     QString keyedWriteLock(const QString &table, const QString &key, qsizetype rows) const override;
