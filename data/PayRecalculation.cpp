@@ -60,11 +60,19 @@ QList<qint64> keysOf(const QList<StoredPay> &records)
 
 } // namespace
 
+PayLookups PayLookups::read(const ConnectionPtr &connection, const QString &onlyEmployee)
+{
+    return {PayRuleSets::all(connection), ContributionBases::load(connection, onlyEmployee),
+            AdditionalDeductions::load(connection, onlyEmployee), MonthClosings::closedOn(connection)};
+}
+
 PayRecalculation::PayRecalculation(ConnectionPtr connection, const QString &onlyEmployee)
-    : m_connection(std::move(connection)), m_rules(PayRuleSets::all(m_connection)),
-      m_bases(ContributionBases::load(m_connection, onlyEmployee)),
-      m_deductions(AdditionalDeductions::load(m_connection, onlyEmployee)),
-      m_closed(MonthClosings::closedOn(m_connection))
+    : PayRecalculation(connection, PayLookups::read(connection, onlyEmployee))
+{
+}
+
+PayRecalculation::PayRecalculation(ConnectionPtr connection, PayLookups lookups)
+    : m_connection(std::move(connection)), m_lookups(std::move(lookups))
 {
 }
 
@@ -72,12 +80,12 @@ const PayRecalculation::MonthRules &PayRecalculation::rulesOf(const QString &mon
 {
     auto it = m_months.find(month);
     if (it == m_months.end()) {
-        MonthRules facts{IsSalaryMonth(month), PayRuleSets::inForce(m_rules, month)};
+        MonthRules facts{IsSalaryMonth(month), PayRuleSets::inForce(m_lookups.rules, month)};
         for (int later = facts.salaryMonth ? month.right(2).toInt() : 13; later <= 12 && !facts.yearCounts;
              ++later) {
             const QString laterMonth = yearOf(month) + u'-' + QString::number(later).rightJustified(2, u'0');
             facts.yearCounts =
-                PayRuleSets::inForce(m_rules, laterMonth).method == TaxMethod::CumulativeWithholding;
+                PayRuleSets::inForce(m_lookups.rules, laterMonth).method == TaxMethod::CumulativeWithholding;
         }
         it = m_months.insert(month, std::move(facts));
     }
@@ -88,9 +96,9 @@ SalaryContext PayRecalculation::contextOf(const QString &employee, const QString
                                           const PayRules &rules) const
 {
     // Built in place: the default of the rules would make a table only to drop it.
-    SalaryContext context{rules, ContributionBases::inForce(m_bases.value(employee), month), {}};
+    SalaryContext context{rules, ContributionBases::inForce(m_lookups.bases.value(employee), month), {}};
     context.yearToDate.currentAdditionalDeductions =
-        AdditionalDeductions::forMonth(m_deductions.value(employee), month);
+        AdditionalDeductions::forMonth(m_lookups.deductions.value(employee), month);
     return context;
 }
 
@@ -100,7 +108,7 @@ bool PayRecalculation::calculateRecord(StoredPay &record, const PayRules &rules,
     // A value beyond what the program holds is left for the salary window to name; nothing of the
     // record is overwritten on a guess. A closed month keeps what it was closed with; it still
     // counts into the year as it stands.
-    if (!record.readable || m_closed.contains(record.month))
+    if (!record.readable || m_lookups.closed.contains(record.month))
         return false;
     SalaryContext context = contextOf(record.employee, record.month, rules);
     const Amount current = context.yearToDate.currentAdditionalDeductions;
@@ -158,7 +166,7 @@ PayRecalculation::Records PayRecalculation::recalculate(Records ordered,
             }
             ytd.months += 1;
             ytd.additionalDeductions +=
-                AdditionalDeductions::forMonth(m_deductions.value(ordered[i - 1].employee), month);
+                AdditionalDeductions::forMonth(m_lookups.deductions.value(ordered[i - 1].employee), month);
             takingAlong = takingAlong || recalculatedHere;
         }
     }
@@ -236,7 +244,7 @@ PayRecalculation::Records PayRecalculation::recalculateWithYears(const Records &
 
 QList<qint64> PayRecalculation::month(const QString &month, const std::function<bool(int, int)> &progress)
 {
-    if (m_closed.contains(month))
+    if (m_lookups.closed.contains(month))
         throw DbError(MonthClosings::Refusal(month));
     // The whole year from its first month, so that the year so far is known; the month's own records
     // are the chosen ones.
@@ -280,7 +288,7 @@ SalaryContext PayRecalculation::contextFor(const QString &employee, const QStrin
         if (r.month != previous) {
             context.yearToDate.months += 1;
             context.yearToDate.additionalDeductions +=
-                AdditionalDeductions::forMonth(m_deductions.value(employee), r.month);
+                AdditionalDeductions::forMonth(m_lookups.deductions.value(employee), r.month);
             previous = r.month;
         }
         count(context.yearToDate, r);

@@ -12,6 +12,18 @@
 #include <functional>
 #include <stdexcept>
 
+// What the calculation reads of the catalog besides the salary records: the rule sets, the
+// employees' own bases and deductions, and the months closed. Read once, it serves any number of
+// records.
+struct PayLookups {
+    QList<PayRules> rules;
+    QHash<QString, QList<ContributionBases::Base>> bases;
+    QHash<QString, QList<AdditionalDeductions::Deduction>> deductions;
+    QSet<QString> closed; // when they were read
+    // Of every employee, or of one only. Throws DbError.
+    static PayLookups read(const ConnectionPtr &connection, const QString &onlyEmployee = {});
+};
+
 // Keeps the stored pay of salary records in line with their inputs and the rules of their month:
 // whatever writes an input column (a roll-up, a recalculation of a month) has the computed
 // columns recalculated in the same transaction, on the same connection. Under cumulative
@@ -23,6 +35,8 @@ public:
     // Reads the rule sets and the employees' own bases and deductions (of one employee only, when
     // the work is his alone). Throws DbError.
     explicit PayRecalculation(ConnectionPtr connection, const QString &onlyEmployee = {});
+    // With what was read already.
+    PayRecalculation(ConnectionPtr connection, PayLookups lookups);
 
     // The records of these keys (and the later ones they take along). Returns the keys of the
     // records whose computed columns changed. Throws DbError.
@@ -72,9 +86,6 @@ private:
     const MonthRules &rulesOf(const QString &month);
 
     ConnectionPtr m_connection;
-    QList<PayRules> m_rules;
-    QHash<QString, QList<ContributionBases::Base>> m_bases;
-    QHash<QString, QList<AdditionalDeductions::Deduction>> m_deductions;
+    PayLookups m_lookups;
     QHash<QString, MonthRules> m_months;
-    QSet<QString> m_closed; // months closed when the work began
 };

@@ -85,6 +85,7 @@ gzxx::gzxx(QWidget *parent) : RecordEditor(SalaryDesign(), parent)
 
 void gzxx::rowsOpened()
 {
+    dropLookups();
     // A value typed into an input box reaches the record when the box is left, and its text stays
     // the same, so no Change follows: the record is brought into line then as well, before it can be
     // saved with the results of its old inputs.
@@ -138,12 +139,15 @@ SalaryContext gzxx::currentContext()
     const QVariant id = rs.value(column(SalaryColumn::Id));
     if (!IsSalaryMonth(month))
         return {};
+    if (m_lookupsGeneration != PayLookupsGeneration())
+        dropLookups();
     const QString key = employee + u'\x1f' + month + u'\x1f' + id.toString();
     auto found = m_contexts.constFind(key);
     if (found == m_contexts.cend()) {
         SalaryContext context;
         try {
-            context = PayRecalculation(OpenConnection(), employee).contextFor(employee, month, id);
+            const ConnectionPtr connection = OpenConnection();
+            context = PayRecalculation(connection, lookups(connection)).contextFor(employee, month, id);
         } catch (const DbError &) {
             // The calculation shows no failure of its own: without the catalog's rules it works as
             // the program always has.
@@ -151,6 +155,23 @@ SalaryContext gzxx::currentContext()
         found = m_contexts.insert(key, context);
     }
     return *found;
+}
+
+const PayLookups &gzxx::lookups(const ConnectionPtr &connection)
+{
+    if (!m_lookups) {
+        // The count first: a change made while they are read is read again next time.
+        const quint64 generation = PayLookupsGeneration();
+        m_lookups = PayLookups::read(connection);
+        m_lookupsGeneration = generation;
+    }
+    return *m_lookups;
+}
+
+void gzxx::dropLookups()
+{
+    m_lookups.reset();
+    m_contexts.clear();
 }
 
 bool gzxx::inputsCalculable()
@@ -215,7 +236,7 @@ void gzxx::calculate()
 void gzxx::recalculateLaterRecords(int row)
 {
     // The saved record's own results are in line already; what changes is the year after it.
-    m_contexts.clear();
+    dropLookups();
     Recordset &rs = *adoPrimaryRS;
     const QString month = FieldText(rs.valueAt(row, column(SalaryColumn::Month)));
     const QVariant id = rs.valueAt(row, column(SalaryColumn::Id));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PayRecalculation.h"
 #include "RecordEditor.h"
 #include "SalaryCalculation.h"
 
@@ -32,6 +33,10 @@ private:
     void calculate();
     // What the calculation of the current record needs from the catalog, read once per record.
     SalaryContext currentContext();
+    // The rules, bases and deductions of every employee, read once for all records: again after the
+    // rows are read again or a record is saved, and once the program changed any of them.
+    const PayLookups &lookups(const ConnectionPtr &connection);
+    void dropLookups();
     // An input the amount type cannot hold stops the calculation, with a message naming the field
     // (once for the record).
     bool inputsCalculable();
@@ -49,5 +54,7 @@ private:
     bool m_calculating = false;
     QHash<QString, int> m_columns;            // of the recordset, by name
     QHash<QString, SalaryContext> m_contexts; // by employee, month and key
-    QSet<QString> m_told;                     // the records and fields already named as out of range
+    std::optional<PayLookups> m_lookups;
+    quint64 m_lookupsGeneration = 0;
+    QSet<QString> m_told; // the records and fields already named as out of range
 };

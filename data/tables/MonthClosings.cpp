@@ -1,6 +1,7 @@
 #include "MonthClosings.h"
 
 #include "DbError.h"
+#include "PayInputs.h"
 #include "PayRules.h"
 #include "SalaryRecords.h"
 
@@ -58,6 +59,7 @@ void close(const QString &month)
         RunQuery(connection, u"INSERT INTO [月份结账] (所属工资月份, 结账人) VALUES (?, ?)"_qs,
                  {month, ProgramUser()});
     });
+    NotePayLookupsChanged();
 }
 
 void reopen(const QString &month, const QString &reason)
@@ -74,6 +76,7 @@ void reopen(const QString &month, const QString &reason)
                  {QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_qs), ProgramUser(),
                   reason.trimmed(), month});
     });
+    NotePayLookupsChanged();
 }
 
 } // namespace MonthClosings

@@ -4,8 +4,21 @@
 #include "PayRules.h"
 
 #include <QSqlQuery>
+#include <atomic>
 
 namespace {
+
+std::atomic<quint64> payLookupsGeneration{0};
+
+// A change saved or deleted through the grid of an employee's bases or deductions.
+std::unique_ptr<Recordset> notingChanges(std::unique_ptr<Recordset> rows)
+{
+    if (rows) {
+        QObject::connect(rows.get(), &Recordset::rowSaved, [] { NotePayLookupsChanged(); });
+        QObject::connect(rows.get(), &Recordset::rowsRemoved, [] { NotePayLookupsChanged(); });
+    }
+    return rows;
+}
 
 // Every row of a table of the employees' pay inputs, or one employee's, in month order.
 QSqlQuery inputRows(const ConnectionPtr &connection, const QString &columns, const QString &table,
@@ -26,12 +39,22 @@ QVariant fieldOf(const Recordset &rows, int row, const QString &column)
 
 } // namespace
 
+quint64 PayLookupsGeneration()
+{
+    return payLookupsGeneration.load();
+}
+
+void NotePayLookupsChanged()
+{
+    ++payLookupsGeneration;
+}
+
 namespace ContributionBases {
 
 std::unique_ptr<Recordset> openForEmployee(const QString &employee, QString &message)
 {
-    return SelectRecordset(u"select * from 员工缴费基数 where 员工编号 = ? order by 生效月份"_qs, {employee},
-                           message);
+    return notingChanges(SelectRecordset(
+        u"select * from 员工缴费基数 where 员工编号 = ? order by 生效月份"_qs, {employee}, message));
 }
 
 QHash<QString, QList<Base>> load(const ConnectionPtr &connection, const QString &employee)
@@ -76,8 +99,8 @@ namespace AdditionalDeductions {
 
 std::unique_ptr<Recordset> openForEmployee(const QString &employee, QString &message)
 {
-    return SelectRecordset(u"select * from 专项附加扣除 where 员工编号 = ? order by 起始月份"_qs, {employee},
-                           message);
+    return notingChanges(SelectRecordset(
+        u"select * from 专项附加扣除 where 员工编号 = ? order by 起始月份"_qs, {employee}, message));
 }
 
 QHash<QString, QList<Deduction>> load(const ConnectionPtr &connection, const QString &employee)

@@ -11,6 +11,12 @@
 #include <memory>
 #include <optional>
 
+// How many times this program has changed what pay is calculated from besides the salary records
+// themselves: the rule sets, the contribution bases, the additional deductions and the month
+// closings. A window that keeps them read reads them again once the count has moved on.
+quint64 PayLookupsGeneration();
+void NotePayLookupsChanged();
+
 // 员工缴费基数: an employee's own contribution base, in force from its month.
 namespace ContributionBases {
 

@@ -1,6 +1,7 @@
 #include "PayRuleSets.h"
 
 #include "DbError.h"
+#include "PayInputs.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -112,6 +113,7 @@ void replaceAll(const QList<PayRules> &sets)
         db.rollback();
         throw failure;
     }
+    NotePayLookupsChanged();
 }
 
 PayRules inForce(const QList<PayRules> &sets, const QString &month)

@@ -20,19 +20,22 @@ using SalaryRecords::StoredPay;
 // is calculated from, in one grouped statement: pairs without a salary record never show up, and
 // nothing is read of the records already in line. A record whose total or sum cannot be compared
 // exactly comes along for the program to compare (a pair whose amounts are all NULL among them).
-// A closed month's totals stay as they were closed.
+// A closed month's totals stay as they were closed. The view that delivers the pairs is asked only
+// about the records found, after they are found: grouping it as well, for every pair, would cost
+// as much again as the sums, and a roll-up that changes nothing would pay it for no record.
 QString changedTotalsStatement(const RollUpTables &t, const Dialect &dialect)
 {
     const QString stored = dialect.amountInUnits(u"g."_qs + t.totalColumn);
     return QStringLiteral(
-               "SELECT %1, s.units FROM [工资表] g JOIN [%2] v "
-               "ON v.所属工资月份 = g.所属工资月份 AND v.员工编号 = g.员工编号 "
+               "WITH changed %6 (SELECT %1, s.units FROM [工资表] g "
                "JOIN (SELECT d.所属工资月份 AS m, d.员工编号 AS e, %4 AS units FROM [%3] d "
                "GROUP BY d.所属工资月份, d.员工编号) s ON s.m = g.所属工资月份 AND s.e = g.员工编号 "
                "WHERE (s.units IS NULL OR %5 IS NULL OR %5 <> s.units) AND NOT EXISTS (SELECT 1 FROM "
-               "[月份结账] c WHERE c.所属工资月份 = g.所属工资月份 AND c.重开时间 IS NULL)")
+               "[月份结账] c WHERE c.所属工资月份 = g.所属工资月份 AND c.重开时间 IS NULL)) "
+               "SELECT * FROM changed WHERE EXISTS (SELECT 1 FROM [%2] v "
+               "WHERE v.所属工资月份 = changed.所属工资月份 AND v.员工编号 = changed.员工编号)")
         .arg(SalaryRecords::payColumns(u"g"_qs), t.view, t.detailTable,
-             dialect.amountSumInUnits(u"d."_qs + t.amountColumn), stored);
+             dialect.amountSumInUnits(u"d."_qs + t.amountColumn), stored, dialect.materializedAs());
 }
 
 // The writes take their locks in one order for every copy of the program; should a transaction
@@ -77,6 +80,8 @@ QList<StoredPay> changedTotals(const ConnectionPtr &connection, const RollUpTabl
     const int sumColumn = int(SalaryRecords::PayColumns.size()) + 3;
     QList<StoredPay> changes;
     QSqlQuery rows = RunQuery(connection, changedTotalsStatement(tables, connection->dialect()), {});
+    if (rows.size() > 0)
+        changes.reserve(rows.size());
     while (rows.next()) {
         const QVariant units = rows.value(sumColumn);
         if (units.isNull()) {

@@ -5,6 +5,7 @@
 #include "Amount.h"
 #include "BoundLineEdit.h"
 #include "CatalogTest.h"
+#include "PayInputs.h"
 #include "PayRuleSets.h"
 #include "SalaryWindowFixture.h"
 #include "TypeText.h"
@@ -19,7 +20,7 @@ BoundLineEdit *box(const QWidget *window, int index)
     return ControlOf<BoundLineEdit>(window, u"txtFields(%1)"_qs.arg(index));
 }
 
-constexpr int MonthBox = 9, BasicPayBox = 3, TaxBox = 4, NetPayBox = 8;
+constexpr int MonthBox = 9, BasicPayBox = 3, TaxBox = 4, NetPayBox = 8, MedicalBox = 11;
 
 // Replaces a box's text and leaves it, as a user does.
 void retype(const QWidget *window, int index, const QString &text)
@@ -132,6 +133,46 @@ private slots:
         Press(m_window, u"cmdNext"_qs);
         QCOMPARE(box(m_window, TaxBox)->text(), u"275"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList()); // no conflict with the window's own rows
+    }
+
+    // The window reads the rules and the employees' bases once for all its records, and again as
+    // soon as the program changed them: a record brought up after a change is calculated by it,
+    // one whose calculation the window had kept as well.
+    void rulesAndBasesChangedWhileTheWindowIsOpen()
+    {
+        const QStringList employees{u"10001"_qs, u"10002"_qs, u"10003"_qs};
+        for (const QString &employee : employees)
+            salary(employee, u"2026-05"_qs, u"10000"_qs);
+        m_window = OpenSalaryWindow();
+        // Every record visited until none changes: a move then saves nothing, which would read
+        // everything again by itself.
+        const auto inLine = [&] {
+            for (int pass = 0; pass < 2; ++pass)
+                for (const QString &button : {u"cmdFirst"_qs, u"cmdNext"_qs, u"cmdNext"_qs})
+                    Press(m_window, button);
+            Press(m_window, u"cmdFirst"_qs);
+        };
+        inLine();
+        QCOMPARE(box(m_window, TaxBox)->text(), u"1225"_qs); // the old table: 8,000 × 20% − 375
+
+        for (const QString &employee : employees) {
+            QString message;
+            const std::unique_ptr<Recordset> bases = ContributionBases::openForEmployee(employee, message);
+            QVERIFY2(bases, qPrintable(message));
+            bases->AddNew();
+            bases->setValue(ContributionBases::EmployeeColumn, employee);
+            bases->setValue(ContributionBases::MonthColumn, u"2026-01"_qs);
+            bases->setValue(ContributionBases::BaseColumn, 20000);
+            bases->Update();
+        }
+        Press(m_window, u"cmdNext"_qs);
+        QCOMPARE(box(m_window, MedicalBox)->text(), u"400"_qs);
+
+        inLine();
+        cumulativeRules();
+        Press(m_window, u"cmdNext"_qs);
+        QCOMPARE(box(m_window, TaxBox)->text(), u"36"_qs); // (10,000 − 3,800 − 5,000) × 3%
+        QCOMPARE(m_dialogs.messageTexts(), QStringList());
     }
 
     // An amount the program cannot calculate with is named, once, instead of leaving the pay as it
