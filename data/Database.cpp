@@ -347,7 +347,7 @@ struct KnownConnectString {
 
 std::optional<KnownConnectString> &knownConnectString()
 {
-    static std::optional<KnownConnectString> known;
+    thread_local std::optional<KnownConnectString> known; // each thread that reads the settings has its own
     return known;
 }
 

@@ -89,12 +89,12 @@ struct Location {
 // The folders the system keeps every user's programs in: the package's /usr/bin above all. Root can
 // write them, but settings and catalogs do not belong there, whoever runs the program. Every settings
 // read asks about the program's folder, and resolving seven paths each time would cost more than
-// the read: the answer for a folder is kept, since neither it nor the system's folders move while
-// the program runs.
+// the read: the answer for a folder is kept (by each thread that asks), since neither it nor the
+// system's folders move while the program runs.
 bool IsSystemProgramFolder(const QFileInfo &folder)
 {
-    static QString asked;
-    static bool answer = false;
+    thread_local QString asked;
+    thread_local bool answer = false;
     if (asked == folder.filePath())
         return answer;
     static const QStringList system = {u"/usr/bin"_qs,  u"/usr/local/bin"_qs,  u"/bin"_qs,
@@ -163,12 +163,13 @@ struct FileStamp {
     }
 };
 
-// The path in the file system's encoding, for the last path asked: the same file is asked for at
-// every database call, and encoding its name would cost more than the stat.
+// The path in the file system's encoding, for the last path asked (per thread, as the answer above):
+// the same file is asked for at every database call, and encoding its name would cost more than the
+// stat.
 const QByteArray &NativePath(const QString &path)
 {
-    static QString asked;
-    static QByteArray native;
+    thread_local QString asked;
+    thread_local QByteArray native;
     if (asked != path) {
         native = QFile::encodeName(path);
         asked = path;
