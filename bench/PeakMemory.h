@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -28,4 +29,26 @@ private:
         return 0;
     }
     long m_base = 0;
+};
+
+// The bytes the allocator has handed out and not yet taken back, at its highest of the samples
+// taken: the memory a program holds, which the resident size above tells only roughly, since
+// after malloc_trim every page that freed memory is used again comes back into it.
+class HeapPeak {
+public:
+    HeapPeak() : m_base(inUse()), m_top(m_base) {}
+    void sample() { m_top = std::max(m_top, inUse()); }
+    double growth()
+    {
+        sample();
+        return m_top - m_base;
+    }
+
+private:
+    static double inUse()
+    {
+        const struct mallinfo2 m = mallinfo2();
+        return double(m.uordblks + m.hblkhd);
+    }
+    double m_base, m_top;
 };

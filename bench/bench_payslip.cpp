@@ -1,6 +1,8 @@
 // PDF payslips of a month read from the catalog, against the same text written with QPdfWriter and
 // QPainter::drawText in a bare loop; and the payslips' peak memory by the number of slips, which
-// stays flat since the slips are read and painted one at a time.
+// stays flat since the slips are read and painted one at a time: as the allocator's bytes in use
+// (heap_bytes), and as the resident size (peak_bytes), which varies by a few hundred kilobytes
+// between runs with the pages the allocator happens to use again.
 #include "PagePainting.h"
 #include "PayslipPages.h"
 #include "PeakMemory.h"
@@ -64,19 +66,30 @@ QString outputPath()
 void PayslipPdf(benchmark::State &state)
 {
     const int slips = int(state.range(0));
-    double peak = 0;
+    // The highest of every iteration: the last alone would favour a size run several times, whose
+    // later iterations find the pages of the first one resident again.
+    double peak = 0, heap = 0;
     for (auto _ : state) {
         const PeakMemory memory;
+        HeapPeak held;
         std::unique_ptr<PayslipSource> source = PayslipsOfMonths({monthOf(slips)}, std::nullopt);
+        // Sampled where the slips report their progress, every fifty slips.
+        const auto sample = [&](int, int) {
+            held.sample();
+            return true;
+        };
         if (source->count() != slips ||
-            WritePayslipPdf(*source, u"星河科技有限公司"_qs, outputPath()).status != OutputResult::Written)
+            WritePayslipPdf(*source, u"星河科技有限公司"_qs, outputPath(), sample).status !=
+                OutputResult::Written)
             state.SkipWithError("the payslips were not written");
-        peak = memory.growth();
+        peak = std::max(peak, memory.growth());
+        heap = std::max(heap, held.growth());
         state.PauseTiming();
         QFile::remove(outputPath());
         state.ResumeTiming();
     }
     state.counters["peak_bytes"] = peak;
+    state.counters["heap_bytes"] = heap;
 }
 BENCHMARK(PayslipPdf)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
 
@@ -150,7 +163,7 @@ void BareDrawText(benchmark::State &state)
             }
             painter.end();
         }
-        peak = memory.growth();
+        peak = std::max(peak, memory.growth());
         state.PauseTiming();
         QFile::remove(outputPath());
         state.ResumeTiming();
