@@ -82,6 +82,8 @@ private slots:
             QTest::newRow(t + " delete") << u"delete from %1 where 所属工资月份 = '2026-11'"_qs.arg(table);
             QTest::newRow(t + " move in")
                 << u"update %1 set 所属工资月份 = '2026-11' where 所属工资月份 = '2026-10'"_qs.arg(table);
+            QTest::newRow(t + " move out")
+                << u"update %1 set 所属工资月份 = '2026-10' where 所属工资月份 = '2026-11'"_qs.arg(table);
         }
     }
     void closedMonthRefusesEveryWrite()

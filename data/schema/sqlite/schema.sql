@@ -622,9 +622,13 @@ BEGIN
     SELECT RAISE(ABORT, '已结账，不能修改。');
 END;
 
+-- An update looks the old month up, and the new one only when it moved: SQLite would build a
+-- temporary table for a list "IN (old, new)" at every row, which cost a recalculation of a month
+-- more than all its other writing.
 CREATE TRIGGER closed_month_salary_update BEFORE UPDATE ON 工资表
-WHEN EXISTS (SELECT 1 FROM 月份结账 WHERE 所属工资月份 IN (OLD.所属工资月份, NEW.所属工资月份)
-             AND 重开时间 IS NULL)
+WHEN EXISTS (SELECT 1 FROM 月份结账 WHERE 所属工资月份 = OLD.所属工资月份 AND 重开时间 IS NULL)
+  OR (NEW.所属工资月份 IS NOT OLD.所属工资月份
+      AND EXISTS (SELECT 1 FROM 月份结账 WHERE 所属工资月份 = NEW.所属工资月份 AND 重开时间 IS NULL))
 BEGIN
     SELECT RAISE(ABORT, '已结账，不能修改。');
 END;
@@ -642,8 +646,9 @@ BEGIN
 END;
 
 CREATE TRIGGER closed_month_attendance_update BEFORE UPDATE ON 员工考勤表
-WHEN EXISTS (SELECT 1 FROM 月份结账 WHERE 所属工资月份 IN (OLD.所属工资月份, NEW.所属工资月份)
-             AND 重开时间 IS NULL)
+WHEN EXISTS (SELECT 1 FROM 月份结账 WHERE 所属工资月份 = OLD.所属工资月份 AND 重开时间 IS NULL)
+  OR (NEW.所属工资月份 IS NOT OLD.所属工资月份
+      AND EXISTS (SELECT 1 FROM 月份结账 WHERE 所属工资月份 = NEW.所属工资月份 AND 重开时间 IS NULL))
 BEGIN
     SELECT RAISE(ABORT, '已结账，不能修改。');
 END;
@@ -661,8 +666,9 @@ BEGIN
 END;
 
 CREATE TRIGGER closed_month_reward_update BEFORE UPDATE ON 员工奖励表
-WHEN EXISTS (SELECT 1 FROM 月份结账 WHERE 所属工资月份 IN (OLD.所属工资月份, NEW.所属工资月份)
-             AND 重开时间 IS NULL)
+WHEN EXISTS (SELECT 1 FROM 月份结账 WHERE 所属工资月份 = OLD.所属工资月份 AND 重开时间 IS NULL)
+  OR (NEW.所属工资月份 IS NOT OLD.所属工资月份
+      AND EXISTS (SELECT 1 FROM 月份结账 WHERE 所属工资月份 = NEW.所属工资月份 AND 重开时间 IS NULL))
 BEGIN
     SELECT RAISE(ABORT, '已结账，不能修改。');
 END;
