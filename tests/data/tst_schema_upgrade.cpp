@@ -201,14 +201,16 @@ private slots:
                                                 QRegularExpression::DotMatchesEverythingOption);
         for (Engine engine : {Engine::Sqlite, Engine::PostgreSql, Engine::SqlServer}) {
             QSet<QString> recorded, guarded;
-            for (const QString &statement : ScriptStatements(SchemaMigrations(engine).last().script)) {
-                const QRegularExpressionMatch m = trigger.match(statement);
-                if (!m.hasMatch())
-                    continue;
-                (m.captured(1).startsWith(u"history_"_qs) ? recorded : guarded).insert(m.captured(2));
-                if (engine != Engine::PostgreSql)
-                    QVERIFY2(statement.endsWith(u"\nEND"_qs), qPrintable(statement));
-            }
+            // Over every migration: a later one may create a trigger again in a new form.
+            for (const SchemaMigration &migration : SchemaMigrations(engine))
+                for (const QString &statement : ScriptStatements(migration.script)) {
+                    const QRegularExpressionMatch m = trigger.match(statement);
+                    if (!m.hasMatch())
+                        continue;
+                    (m.captured(1).startsWith(u"history_"_qs) ? recorded : guarded).insert(m.captured(2));
+                    if (engine != Engine::PostgreSql)
+                        QVERIFY2(statement.endsWith(u"\nEND"_qs), qPrintable(statement));
+                }
             const QStringList tables = ChangeHistory::RecordedTables();
             QCOMPARE(recorded, QSet<QString>(tables.begin(), tables.end()));
             QCOMPARE(guarded, (QSet<QString>{u"工资表"_qs, u"员工考勤表"_qs, u"员工奖励表"_qs}));

@@ -86,18 +86,18 @@ BEGIN
         SELECT karvelin_program_user(), 'tblUser',
                CASE WHEN o.ID IS NULL THEN '添加' WHEN n.ID IS NULL THEN '删除' ELSE '修改' END,
                COALESCE(n.ID, o.ID), NULL, NULL,
-               NULLIF(concat_ws('; ', CASE WHEN CAST(o.UserName AS text) IS DISTINCT FROM CAST(n.UserName AS text) THEN 'UserName=' || COALESCE(CAST(o.UserName AS text), 'NULL') END,
+               NULLIF(concat_ws('; ', CASE WHEN o.UserName IS DISTINCT FROM n.UserName THEN 'UserName=' || COALESCE(CAST(o.UserName AS text), 'NULL') END,
                              CASE WHEN o.UserID IS DISTINCT FROM n.UserID THEN 'UserID=' || COALESCE(CAST(o.UserID AS text), 'NULL') END,
                              CASE WHEN o.UserLevel IS DISTINCT FROM n.UserLevel THEN 'UserLevel=' || COALESCE(CAST(o.UserLevel AS text), 'NULL') END,
                              CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(o.ID AS text), 'NULL') END), ''),
-               NULLIF(concat_ws('; ', CASE WHEN CAST(o.UserName AS text) IS DISTINCT FROM CAST(n.UserName AS text) THEN 'UserName=' || COALESCE(CAST(n.UserName AS text), 'NULL') END,
+               NULLIF(concat_ws('; ', CASE WHEN o.UserName IS DISTINCT FROM n.UserName THEN 'UserName=' || COALESCE(CAST(n.UserName AS text), 'NULL') END,
                              CASE WHEN o.Password IS DISTINCT FROM n.Password THEN 'password changed' END,
                              CASE WHEN o.UserID IS DISTINCT FROM n.UserID THEN 'UserID=' || COALESCE(CAST(n.UserID AS text), 'NULL') END,
                              CASE WHEN o.UserLevel IS DISTINCT FROM n.UserLevel THEN 'UserLevel=' || COALESCE(CAST(n.UserLevel AS text), 'NULL') END,
                              CASE WHEN o.ID IS DISTINCT FROM n.ID THEN 'ID=' || COALESCE(CAST(n.ID AS text), 'NULL') END), '')
         FROM old_rows o FULL JOIN new_rows n ON n.ID = o.ID
         WHERE o.ID IS NULL OR n.ID IS NULL
-           OR CAST(o.UserName AS text) IS DISTINCT FROM CAST(n.UserName AS text)
+           OR o.UserName IS DISTINCT FROM n.UserName
            OR o.Password IS DISTINCT FROM n.Password
            OR o.UserID IS DISTINCT FROM n.UserID
            OR o.UserLevel IS DISTINCT FROM n.UserLevel

@@ -745,4 +745,4 @@ CREATE TRIGGER closed_month_reward_delete AFTER DELETE ON 员工奖励表 REFERE
 CREATE TABLE SchemaVersion (
     Version integer NOT NULL
 );
-INSERT INTO SchemaVersion (Version) VALUES (6);
+INSERT INTO SchemaVersion (Version) VALUES (7);

@@ -684,4 +684,4 @@ END;
 CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL
 );
-INSERT INTO SchemaVersion (Version) VALUES (6);
+INSERT INTO SchemaVersion (Version) VALUES (7);

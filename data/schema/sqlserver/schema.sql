@@ -499,4 +499,4 @@ END;
 CREATE TABLE SchemaVersion (
     Version int NOT NULL
 );
-INSERT INTO SchemaVersion (Version) VALUES (6);
+INSERT INTO SchemaVersion (Version) VALUES (7);
