@@ -327,10 +327,12 @@ private slots:
         const QString handed = bin.filePath(u"handed"_qs);
         QFile script(bin.filePath(u"xdg-open"_qs));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
-                         .arg(handed)
-                         .arg(exitCode)
-                         .toUtf8());
+        // Written aside and renamed, so that the file the test waits for is never seen half written.
+        script.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'\nexit %2\n")
+                .arg(handed)
+                .arg(exitCode)
+                .toUtf8());
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         const QByteArray path = qgetenv("PATH");
