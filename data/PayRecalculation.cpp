@@ -120,7 +120,8 @@ bool PayRecalculation::calculateRecord(StoredPay &record, const PayRules &rules,
 }
 
 PayRecalculation::Records PayRecalculation::recalculate(Records ordered,
-                                                        const std::function<bool(const StoredPay &)> &chosen)
+                                                        const std::function<bool(const StoredPay &)> &chosen,
+                                                        const YearToDate &earlier)
 {
     Records changed;
     const auto calculate = [&](StoredPay &record, const PayRules &rules, const YearToDate &before) {
@@ -139,18 +140,26 @@ PayRecalculation::Records PayRecalculation::recalculate(Records ordered,
 
     // A year's months in order; the year so far counts the months before each, with what their
     // records hold after their own recalculation.
+    bool firstYear = true;
     while (i < ordered.size()) {
         if (!rulesOf(ordered[i].month).salaryMonth) {
             ++i;
             continue;
         }
         const QString year = yearOf(ordered[i].month);
-        YearToDate ytd;
+        YearToDate ytd = firstYear ? earlier : YearToDate();
+        firstYear = false;
         bool takingAlong = false; // an earlier record of the year was recalculated
         while (i < ordered.size()) {
             const QString month = ordered[i].month;
             const MonthRules &facts = rulesOf(month);
-            if (!facts.salaryMonth || QStringView(month).left(4) != year)
+            // A month of another form may sort among the year's ("2026-1" before "2026-10"): it
+            // neither counts into the year nor ends it.
+            if (!facts.salaryMonth) {
+                ++i;
+                continue;
+            }
+            if (QStringView(month).left(4) != year)
                 break;
             const PayRules &rules = facts.rules;
             const bool cumulative = rules.method == TaxMethod::CumulativeWithholding;
@@ -246,12 +255,19 @@ QList<qint64> PayRecalculation::month(const QString &month, const std::function<
 {
     if (m_lookups.closed.contains(month))
         throw DbError(MonthClosings::Refusal(month));
-    // The whole year from its first month, so that the year so far is known; the month's own records
-    // are the chosen ones.
-    const bool inYear = IsSalaryMonth(month);
-    const QList<StoredPay> rows = inYear ? SalaryRecords::payOfMonths(m_connection, yearOf(month) + u"-01"_qs,
-                                                                      yearOf(month) + u"-12"_qs)
-                                         : SalaryRecords::payOfMonths(m_connection, month, month);
+    // The month's own records are the chosen ones. Where the year counts, the later months of the
+    // year come along, and the months before are needed only as what they add up to: one row of
+    // sums an employee rather than all his records.
+    const bool withYear = rulesOf(month).yearCounts;
+    const QList<StoredPay> rows =
+        SalaryRecords::payOfMonths(m_connection, month, withYear ? yearOf(month) + u"-12"_qs : month);
+    QHash<QString, SalaryRecords::PaySums> earlier;
+    if (withYear) {
+        QStringList before;
+        for (int m = 1; m < month.right(2).toInt(); ++m)
+            before << yearOf(month) + u'-' + QString::number(m).rightJustified(2, u'0');
+        earlier = SalaryRecords::paySumsOfMonths(m_connection, before);
+    }
     QList<qsizetype> starts; // of each employee's records, and the end
     for (qsizetype i = 0; i < rows.size(); ++i)
         if (i == 0 || rows[i - 1].employee != rows[i].employee)
@@ -265,12 +281,29 @@ QList<qint64> PayRecalculation::month(const QString &month, const std::function<
             throw Cancelled();
         const auto first = rows.begin() + starts[e], last = rows.begin() + starts[e + 1];
         if (std::any_of(first, last, inMonth))
-            changed << recalculate(Records(first, last), inMonth);
+            changed << recalculate(Records(first, last), inMonth, yearSoFar(first->employee, earlier));
     }
     if (progress && !progress(int(employees), int(employees)))
         throw Cancelled();
     SalaryRecords::writePay(m_connection, changed, SalaryRecords::ComputedColumns);
     return keysOf(changed);
+}
+
+YearToDate PayRecalculation::yearSoFar(const QString &employee,
+                                       const QHash<QString, SalaryRecords::PaySums> &sums) const
+{
+    const auto own = sums.constFind(employee);
+    if (own == sums.cend())
+        return {};
+    YearToDate ytd;
+    ytd.months = int(own->months.size());
+    ytd.income = own->income;
+    ytd.specialDeductions = own->contributions;
+    ytd.taxWithheld = own->tax;
+    const auto deductions = m_lookups.deductions.value(employee);
+    for (const QString &month : own->months)
+        ytd.additionalDeductions += AdditionalDeductions::forMonth(deductions, month);
+    return ytd;
 }
 
 SalaryContext PayRecalculation::contextFor(const QString &employee, const QString &month,
@@ -283,7 +316,7 @@ SalaryContext PayRecalculation::contextFor(const QString &employee, const QStrin
     QString previous;
     for (const StoredPay &r :
          SalaryRecords::payOfMonths(m_connection, yearOf(month) + u"-01"_qs, month, employee)) {
-        if (r.month >= month || r.id == except)
+        if (r.month >= month || r.id == except || !IsSalaryMonth(r.month))
             continue;
         if (r.month != previous) {
             context.yearToDate.months += 1;

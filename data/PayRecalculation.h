@@ -65,8 +65,12 @@ private:
     using Records = QList<SalaryRecords::StoredPay>;
     // Recalculates `records` of one employee (in month and key order, every one of each year that
     // has a chosen one): those for which `chosen` holds, and under cumulative withholding every later
-    // one of the same year. Returns the ones whose computed columns changed.
-    Records recalculate(Records records, const std::function<bool(const SalaryRecords::StoredPay &)> &chosen);
+    // one of the same year. `earlier` is what the year held before the first of the records, when
+    // they do not start with its first month. Returns the ones whose computed columns changed.
+    Records recalculate(Records records, const std::function<bool(const SalaryRecords::StoredPay &)> &chosen,
+                        const YearToDate &earlier = {});
+    // The year so far of an employee from what his earlier months add up to.
+    YearToDate yearSoFar(const QString &employee, const QHash<QString, SalaryRecords::PaySums> &sums) const;
     // `records` recalculated with the stored records of their years that the rules make them depend
     // on or take along; returns those whose computed columns changed, `records` among them as given.
     Records recalculateWithYears(const Records &records);

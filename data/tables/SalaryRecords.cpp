@@ -231,6 +231,40 @@ QList<StoredPay> payOfYear(const ConnectionPtr &connection, const QString &year,
     return inEmployeeOrder(std::move(records));
 }
 
+QHash<QString, PaySums> paySumsOfMonths(const ConnectionPtr &connection, const QStringList &months)
+{
+    if (months.isEmpty())
+        return {};
+    // Added up here rather than by the engine: SQLite keeps amounts as REALs, or as whatever text
+    // was stored, and an exact sum there needs a check of every value that costs more than reading
+    // the rows; PostgreSQL's sums of numeric cost about as much as reading them. Only the columns
+    // summed, and no record made of a row: that is what makes this cheaper than reading the records.
+    // A range rather than the list of months, so that the months of every employee are one plain
+    // scan.
+    QSqlQuery rows =
+        RunQuery(connection,
+                 u"SELECT 员工编号, 所属工资月份, 应发工资, 惩罚总额, 医疗保险, 养老保险, 住房公积金, "
+                 "失业保险, 代缴税款 FROM [工资表] WHERE 所属工资月份 >= ? AND 所属工资月份 <= ?"_qs,
+                 {months.first(), months.last()});
+    const QSet<QString> wanted(months.begin(), months.end());
+    QHash<QString, PaySums> sums;
+    while (rows.next()) {
+        const QString month = rows.value(1).toString();
+        if (!wanted.contains(month))
+            continue; // within the range, but written in another form
+        PaySums &own = sums[rows.value(0).toString()];
+        const auto value = [&](int i) { return amountOf(rows.value(2 + i)).value_or(Amount()); };
+        own.income += value(0) - value(1);
+        own.contributions += value(2) + value(3) + value(4) + value(5);
+        own.tax += value(6);
+        if (!own.months.contains(month))
+            own.months.append(month);
+    }
+    for (PaySums &own : sums)
+        own.months.sort();
+    return sums;
+}
+
 void writePay(const ConnectionPtr &connection, QList<StoredPay> records, const QStringList &columns)
 {
     if (records.isEmpty() || columns.isEmpty())

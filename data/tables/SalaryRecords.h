@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Recordset.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,18 @@ QList<StoredPay> payOfMonths(const ConnectionPtr &connection, const QString &fir
 QList<StoredPay> payOfIds(const ConnectionPtr &connection, const QList<qint64> &ids);
 QList<StoredPay> payOfYear(const ConnectionPtr &connection, const QString &year,
                            const QStringList &employees);
+// What one employee's stored records of some months add up to, as cumulative withholding counts
+// the months before a record: the income (应发工资 less 惩罚总额), the four contributions and the
+// tax withheld, each summed over his records as StoredPay reads them (NULL, and a value that is no
+// amount the program can hold, count as nothing); and those of the months in which he has a record.
+struct PaySums {
+    Amount income, contributions, tax;
+    QStringList months;
+};
+// Of every employee with a record in one of these months (salary months of one year, in order,
+// matched as exact text), by employee number. Throws DbError.
+QHash<QString, PaySums> paySumsOfMonths(const ConnectionPtr &connection, const QStringList &months);
+
 // The columns of a StoredPay for a statement over the salary table under `alias`, and the record
 // of a row that starts with them.
 QString payColumns(const QString &alias);

@@ -119,6 +119,27 @@ private slots:
         QCOMPARE(stored(u"代缴税款"_qs, u"10001"_qs, u"2026-03"_qs), u"336"_qs);
     }
 
+    // A stored month of another form that sorts among the year's ("2026-1" before "2026-10",
+    // "2026-05 " after "2026-05") neither counts as a month of the year nor starts the year afresh.
+    void aMonthOfAnotherFormStandsApart()
+    {
+        PayRuleSets::replaceAll({cumulativeFrom(u"2019-01"_qs)});
+        for (int m = 1; m <= 12; ++m)
+            salary(u"10001"_qs, u"2026-%1"_qs.arg(m, 2, 10, QChar(u'0')), u"10000"_qs);
+        salary(u"10001"_qs, u"2026-1"_qs, u"50000"_qs);
+        salary(u"10001"_qs, u"2026-05 "_qs, u"50000"_qs);
+        // September first, which takes the later months along past "2026-1".
+        recalculateMonth(u"2026-09"_qs);
+        for (int m = 1; m <= 12; ++m)
+            recalculateMonth(u"2026-%1"_qs.arg(m, 2, 10, QChar(u'0')));
+        QStringList expected(11, u"93"_qs);
+        expected << u"177"_qs;
+        QCOMPARE(taxes(u"10001"_qs, u"2026"_qs), expected);
+        const ConnectionPtr connection = OpenConnection();
+        QCOMPARE(PayRecalculation(connection).contextFor(u"10001"_qs, u"2026-12"_qs, {}).yearToDate.months,
+                 11);
+    }
+
     // A roll-up that changes a month's total takes along the later months whose cumulative tax
     // counts it, also across a change of rules within the year: what it leaves is what recalculating
     // every month gives.
