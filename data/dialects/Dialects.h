@@ -23,6 +23,13 @@ public:
     bool insertReturnsKey() const override { return false; }
     QString amountSumInUnits(const QString &column) const override;
     QString amountInUnits(const QString &column) const override;
+    // Qt's driver names every "?" of a statement (":0", ":1", ...), and SQLite looks each name up
+    // among those before it: preparing takes time that grows with the square of the parameters
+    // (70 ms for 4,000 of them, 1.3 ms for 400), more than the batch's own work at a few hundred.
+    qsizetype keyedWriteRows(qsizetype columns) const override
+    {
+        return std::max<qsizetype>(1, 400 / (columns + 1));
+    }
     bool isTransactionConflict(const QSqlError &) const override { return false; }
     QString serverDatabase() const override { return {}; }
     QString catalogExistsQuery() const override { return {}; }

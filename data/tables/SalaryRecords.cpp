@@ -265,30 +265,36 @@ QHash<QString, PaySums> paySumsOfMonths(const ConnectionPtr &connection, const Q
     return sums;
 }
 
-void writePay(const ConnectionPtr &connection, QList<StoredPay> records, const QStringList &columns)
+void writePay(const ConnectionPtr &connection, const QList<StoredPay> &records, const QStringList &columns)
 {
     if (records.isEmpty() || columns.isEmpty())
         return;
-    std::sort(records.begin(), records.end(),
-              [](const StoredPay &a, const StoredPay &b) { return a.id < b.id; });
+    // In key order by their places: the records themselves are large to move about.
+    std::vector<const StoredPay *> inKeyOrder;
+    inKeyOrder.reserve(records.size());
+    for (const StoredPay &r : records)
+        inKeyOrder.push_back(&r);
+    std::sort(inKeyOrder.begin(), inKeyOrder.end(),
+              [](const StoredPay *a, const StoredPay *b) { return a->id < b->id; });
     std::vector<int> places;
     for (const QString &column : columns)
         places.push_back(payIndex(column));
     KeyedAmountUpdate update(connection->database(), connection->dialect(), Table, C::Id, columns);
-    for (qsizetype first = 0; first < records.size(); first += update.rowsPerWrite()) {
-        const qsizetype end = std::min(records.size(), first + update.rowsPerWrite());
+    const qsizetype count = qsizetype(inKeyOrder.size());
+    for (qsizetype first = 0; first < count; first += update.rowsPerWrite()) {
+        const qsizetype end = std::min(count, first + update.rowsPerWrite());
         QVariantList keys;
         keys.reserve(end - first);
         QList<QVariantList> values(columns.size());
         for (qsizetype i = first; i < end; ++i) {
-            keys << records[i].id;
+            keys << inKeyOrder[i]->id;
             for (qsizetype c = 0; c < columns.size(); ++c)
-                values[c] << Amount::toVariant(records[i].amounts[places[c]]);
+                values[c] << Amount::toVariant(inKeyOrder[i]->amounts[places[c]]);
         }
         QSqlError failure;
         if (!update.write(keys, values, failure)) {
             update.finish();
-            throw WriteRefused(ErrorDescription(failure), records[first].id,
+            throw WriteRefused(ErrorDescription(failure), inKeyOrder[first]->id,
                                connection->dialect().isTransactionConflict(failure));
         }
     }

@@ -80,7 +80,7 @@ struct WriteRefused : DbError {
     qint64 fromId;
     bool conflict; // the server gave the transaction up (Dialect::isTransactionConflict)
 };
-void writePay(const ConnectionPtr &connection, QList<StoredPay> records, const QStringList &columns);
+void writePay(const ConnectionPtr &connection, const QList<StoredPay> &records, const QStringList &columns);
 
 // A new month's records made from another month's, inside the caller's transaction: for every
 // employee with a record in `source` (his first one), a record of `target` with the same name and
