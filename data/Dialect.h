@@ -75,12 +75,6 @@ public:
     // equal to such a sum only where the program would find the two equal.
     virtual QString amountInUnits(const QString &column) const;
 
-    // --- common table expressions ---
-    // What goes between a common table expression's name and its query so that the engine works it
-    // out once, by itself, before the query that reads it, rather than folding it into that query
-    // and planning the two as one.
-    virtual QString materializedAs() const { return QStringLiteral("AS"); }
-
     // --- identity columns ---
     // An INSERT of the named columns (none: the database's defaults), to be passed through
     // statement(), that also hands back the key the database generated, where the engine can say it

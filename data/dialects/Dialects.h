@@ -17,8 +17,6 @@ public:
     // Its write lock is the whole file's.
     bool tableWriteLockStopsAllWriters() const override { return true; }
     QString commitCounterQuery() const override { return QStringLiteral("PRAGMA data_version"); }
-    // Since version 3.35; otherwise a common table expression read once is folded into its reader.
-    QString materializedAs() const override { return QStringLiteral("AS MATERIALIZED"); }
     QSql::NumericalPrecisionPolicy precision() const override { return QSql::LowPrecisionDouble; }
     bool insertReturnsKey() const override { return false; }
     QString amountSumInUnits(const QString &column) const override;
@@ -53,8 +51,6 @@ public:
     QString serverBackupTool() const override { return QStringLiteral("pg_dump"); }
     QString catalogExistsQuery() const override;
     QString createCatalogStatement(const QString &catalog) const override;
-    // Since version 12 a common table expression read once is folded into the query that reads it.
-    QString materializedAs() const override { return QStringLiteral("AS MATERIALIZED"); }
     // Each batch joins its arrays to the whole table, scanning it once, so the batches are as large
     // as the text of one statement comfortably takes: a roll-up of every record is one statement.
     qsizetype keyedWriteRows(qsizetype) const override { return 1000000; }
