@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <numeric>
 #include <tuple>
@@ -246,22 +247,34 @@ QHash<QString, PaySums> paySumsOfMonths(const ConnectionPtr &connection, const Q
                  u"SELECT 员工编号, 所属工资月份, 应发工资, 惩罚总额, 医疗保险, 养老保险, 住房公积金, "
                  "失业保险, 代缴税款 FROM [工资表] WHERE 所属工资月份 >= ? AND 所属工资月份 <= ?"_qs,
                  {months.first(), months.last()});
-    const QSet<QString> wanted(months.begin(), months.end());
-    QHash<QString, PaySums> sums;
+    Q_ASSERT(months.size() <= 12);
+    QHash<QString, int> place; // of each month asked for
+    for (int m = 0; m < int(months.size()); ++m)
+        place.insert(months[m], m);
+    struct Adding {
+        PaySums sums;
+        std::bitset<12> seen; // the months of his records, by place
+    };
+    QHash<QString, Adding> adding;
     while (rows.next()) {
-        const QString month = rows.value(1).toString();
-        if (!wanted.contains(month))
+        const auto at = place.constFind(rows.value(1).toString());
+        if (at == place.cend())
             continue; // within the range, but written in another form
-        PaySums &own = sums[rows.value(0).toString()];
+        Adding &own = adding[rows.value(0).toString()];
         const auto value = [&](int i) { return amountOf(rows.value(2 + i)).value_or(Amount()); };
-        own.income += value(0) - value(1);
-        own.contributions += value(2) + value(3) + value(4) + value(5);
-        own.tax += value(6);
-        if (!own.months.contains(month))
-            own.months.append(month);
+        own.sums.income += value(0) - value(1);
+        own.sums.contributions += value(2) + value(3) + value(4) + value(5);
+        own.sums.tax += value(6);
+        own.seen.set(size_t(*at));
     }
-    for (PaySums &own : sums)
-        own.months.sort();
+    QHash<QString, PaySums> sums;
+    sums.reserve(adding.size());
+    for (auto own = adding.begin(); own != adding.end(); ++own) {
+        for (int m = 0; m < int(months.size()); ++m)
+            if (own->seen.test(size_t(m)))
+                own->sums.months << months[m];
+        sums.insert(own.key(), std::move(own->sums));
+    }
     return sums;
 }
 
