@@ -236,6 +236,7 @@ QHash<QString, PaySums> paySumsOfMonths(const ConnectionPtr &connection, const Q
 {
     if (months.isEmpty())
         return {};
+    Q_ASSERT(months.size() <= 12);
     // Added up here rather than by the engine: SQLite keeps amounts as REALs, or as whatever text
     // was stored, and an exact sum there needs a check of every value that costs more than reading
     // the rows; PostgreSQL's sums of numeric cost about as much as reading them. Only the columns
@@ -247,7 +248,6 @@ QHash<QString, PaySums> paySumsOfMonths(const ConnectionPtr &connection, const Q
                  u"SELECT 员工编号, 所属工资月份, 应发工资, 惩罚总额, 医疗保险, 养老保险, 住房公积金, "
                  "失业保险, 代缴税款 FROM [工资表] WHERE 所属工资月份 >= ? AND 所属工资月份 <= ?"_qs,
                  {months.first(), months.last()});
-    Q_ASSERT(months.size() <= 12);
     QHash<QString, int> place; // of each month asked for
     for (int m = 0; m < int(months.size()); ++m)
         place.insert(months[m], m);
