@@ -50,6 +50,15 @@ void count(YearToDate &ytd, const StoredPay &r)
     ytd.taxWithheld += value(6);
 }
 
+// The months of a salary month's year before it.
+QStringList monthsBefore(const QString &month)
+{
+    QStringList before;
+    for (int m = 1; m < month.right(2).toInt(); ++m)
+        before << yearOf(month) + u'-' + QString::number(m).rightJustified(2, u'0');
+    return before;
+}
+
 QList<qint64> keysOf(const QList<StoredPay> &records)
 {
     QList<qint64> keys;
@@ -262,12 +271,8 @@ QList<qint64> PayRecalculation::month(const QString &month, const std::function<
     const QList<StoredPay> rows =
         SalaryRecords::payOfMonths(m_connection, month, withYear ? yearOf(month) + u"-12"_qs : month);
     QHash<QString, SalaryRecords::PaySums> earlier;
-    if (withYear) {
-        QStringList before;
-        for (int m = 1; m < month.right(2).toInt(); ++m)
-            before << yearOf(month) + u'-' + QString::number(m).rightJustified(2, u'0');
-        earlier = SalaryRecords::paySumsOfMonths(m_connection, before);
-    }
+    if (withYear)
+        earlier = SalaryRecords::paySumsOfMonths(m_connection, monthsBefore(month));
     QList<qsizetype> starts; // of each employee's records, and the end
     for (qsizetype i = 0; i < rows.size(); ++i)
         if (i == 0 || rows[i - 1].employee != rows[i].employee)
@@ -312,19 +317,10 @@ SalaryContext PayRecalculation::contextFor(const QString &employee, const QStrin
     SalaryContext context = contextOf(employee, month, rulesOf(month).rules);
     if (context.rules.method != TaxMethod::CumulativeWithholding || !IsSalaryMonth(month))
         return context;
-    const qint64 except = exceptId.isNull() ? -1 : exceptId.toLongLong();
-    QString previous;
-    for (const StoredPay &r :
-         SalaryRecords::payOfMonths(m_connection, yearOf(month) + u"-01"_qs, month, employee)) {
-        if (r.month >= month || r.id == except || !IsSalaryMonth(r.month))
-            continue;
-        if (r.month != previous) {
-            context.yearToDate.months += 1;
-            context.yearToDate.additionalDeductions +=
-                AdditionalDeductions::forMonth(m_lookups.deductions.value(employee), r.month);
-            previous = r.month;
-        }
-        count(context.yearToDate, r);
-    }
+    const Amount current = context.yearToDate.currentAdditionalDeductions;
+    context.yearToDate =
+        yearSoFar(employee, SalaryRecords::paySumsOfMonths(m_connection, monthsBefore(month), employee,
+                                                           exceptId.isNull() ? -1 : exceptId.toLongLong()));
+    context.yearToDate.currentAdditionalDeductions = current;
     return context;
 }

@@ -171,19 +171,13 @@ QList<StoredPay> inEmployeeOrder(QList<StoredPay> records)
 
 } // namespace
 
-QList<StoredPay> payOfMonths(const ConnectionPtr &connection, const QString &first, const QString &last,
-                             const QString &employee)
+QList<StoredPay> payOfMonths(const ConnectionPtr &connection, const QString &first, const QString &last)
 {
-    QString statement = selectPay() + u"WHERE 所属工资月份 >= ? AND 所属工资月份 <= ?"_qs;
-    QVariantList values{first, last};
-    if (!employee.isEmpty()) {
-        statement += u" AND 员工编号 = ?"_qs;
-        values << employee;
-    }
     // Put in order here rather than by the engine: a year of every employee then comes from a plain
     // scan, where the engine would first sort every row or fetch them through an index in employee
     // order. Employees compare as exact text, as the records' pairs do.
-    QSqlQuery rows = RunQuery(connection, statement, values);
+    QSqlQuery rows = RunQuery(connection, selectPay() + u"WHERE 所属工资月份 >= ? AND 所属工资月份 <= ?"_qs,
+                              {first, last});
     return inEmployeeOrder(readPay(rows));
 }
 
@@ -232,7 +226,8 @@ QList<StoredPay> payOfYear(const ConnectionPtr &connection, const QString &year,
     return inEmployeeOrder(std::move(records));
 }
 
-QHash<QString, PaySums> paySumsOfMonths(const ConnectionPtr &connection, const QStringList &months)
+QHash<QString, PaySums> paySumsOfMonths(const ConnectionPtr &connection, const QStringList &months,
+                                        const QString &employee, qint64 exceptId)
 {
     if (months.isEmpty())
         return {};
@@ -243,11 +238,15 @@ QHash<QString, PaySums> paySumsOfMonths(const ConnectionPtr &connection, const Q
     // summed, and no record made of a row: that is what makes this cheaper than reading the records.
     // A range rather than the list of months, so that the months of every employee are one plain
     // scan.
-    QSqlQuery rows =
-        RunQuery(connection,
-                 u"SELECT 员工编号, 所属工资月份, 应发工资, 惩罚总额, 医疗保险, 养老保险, 住房公积金, "
-                 "失业保险, 代缴税款 FROM [工资表] WHERE 所属工资月份 >= ? AND 所属工资月份 <= ?"_qs,
-                 {months.first(), months.last()});
+    QString statement =
+        u"SELECT 员工编号, 所属工资月份, 应发工资, 惩罚总额, 医疗保险, 养老保险, 住房公积金, "
+        "失业保险, 代缴税款 FROM [工资表] WHERE 所属工资月份 >= ? AND 所属工资月份 <= ? AND ID <> ?"_qs;
+    QVariantList values{months.first(), months.last(), exceptId};
+    if (!employee.isEmpty()) {
+        statement += u" AND 员工编号 = ?"_qs;
+        values << employee;
+    }
+    QSqlQuery rows = RunQuery(connection, statement, values);
     QHash<QString, int> place; // of each month asked for
     for (int m = 0; m < int(months.size()); ++m)
         place.insert(months[m], m);

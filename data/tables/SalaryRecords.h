@@ -44,11 +44,10 @@ extern const QStringList PayColumns;
 extern const QStringList ComputedColumns;
 int payIndex(const QString &column); // -1 for a column not in PayColumns
 
-// The records of the months from `first` to `last` (compared as text), of one employee or of all
-// for an empty one, by employee, month and key; the records of these keys; and the records of a
-// year of these employees, by employee, month and key. Throw DbError.
-QList<StoredPay> payOfMonths(const ConnectionPtr &connection, const QString &first, const QString &last,
-                             const QString &employee = {});
+// The records of the months from `first` to `last` (compared as text), by employee, month and key; the
+// records of these keys; and the records of a year of these employees, by employee, month and key. Throw
+// DbError.
+QList<StoredPay> payOfMonths(const ConnectionPtr &connection, const QString &first, const QString &last);
 QList<StoredPay> payOfIds(const ConnectionPtr &connection, const QList<qint64> &ids);
 QList<StoredPay> payOfYear(const ConnectionPtr &connection, const QString &year,
                            const QStringList &employees);
@@ -61,8 +60,10 @@ struct PaySums {
     QStringList months;
 };
 // Of every employee with a record in one of these months (salary months of one year, in order,
-// matched as exact text), by employee number. Throws DbError.
-QHash<QString, PaySums> paySumsOfMonths(const ConnectionPtr &connection, const QStringList &months);
+// matched as exact text), or of one only, by employee number; the record with key `exceptId` left
+// out. Throws DbError.
+QHash<QString, PaySums> paySumsOfMonths(const ConnectionPtr &connection, const QStringList &months,
+                                        const QString &employee = {}, qint64 exceptId = -1);
 
 // The columns of a StoredPay for a statement over the salary table under `alias`, and the record
 // of a row that starts with them.
