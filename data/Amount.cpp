@@ -29,6 +29,33 @@ qint64 checked(Wide units)
     return qint64(units);
 }
 
+// A character of either kind of text as its UTF-16 code.
+char16_t codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+char16_t codeOf(char c)
+{
+    return char16_t(uchar(c));
+}
+
+char16_t codeOf(QLatin1Char c)
+{
+    return c.unicode();
+}
+
+// What trimmed() would take away.
+bool isBlank(QChar c)
+{
+    return c.isSpace();
+}
+
+bool isBlank(QLatin1Char c)
+{
+    return QChar(c).isSpace();
+}
+
 enum class HalfRule { ToEven, AwayFromZero };
 
 // value / divisor rounded to a whole number; divisor > 0.
@@ -53,27 +80,34 @@ qint64 rounded(qint64 units, int places, HalfRule rule)
     return checked(dividedRounded(units, step, rule) * step);
 }
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// "123.4500" with all four places, or the shortest form without trailing zeros.
+// "123.4500" with all four places, or the shortest form without trailing zeros. Written from the
+// right into a buffer and made a string once: every value a recalculation writes goes through here.
 QString format(qint64 units, bool allPlaces)
 {
+    char buffer[32];
+    char *const end = buffer + sizeof buffer;
+    char *at = end;
     const quint64 magnitude = units < 0 ? 0 - quint64(units) : quint64(units);
-    QString text = QString::number(magnitude / Amount::UnitsPerWhole);
-    QString fraction =
-        QString::number(magnitude % Amount::UnitsPerWhole).rightJustified(Amount::Places, u'0');
+    quint64 fraction = magnitude % Amount::UnitsPerWhole;
+    int places = Amount::Places;
     if (!allPlaces) {
-        while (fraction.endsWith(u'0'))
-            fraction.chop(1);
+        while (places > 0 && fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
     }
-    if (!fraction.isEmpty())
-        text += u'.' + fraction;
+    for (int i = 0; i < places; ++i, fraction /= 10)
+        *--at = char('0' + fraction % 10);
+    if (places > 0)
+        *--at = '.';
+    quint64 whole = magnitude / Amount::UnitsPerWhole;
+    do {
+        *--at = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
     if (units < 0)
-        text.prepend(u'-');
-    return text;
+        *--at = '-';
+    return QString::fromLatin1(at, end - at);
 }
 
 std::optional<Amount> fromDouble(double value)
@@ -112,49 +146,63 @@ Amount Amount::fromInt(qint64 whole)
 
 std::optional<Amount> Amount::parse(QStringView text)
 {
-    text = text.trimmed();
+    return parseText(text);
+}
+
+std::optional<Amount> Amount::parse(QLatin1StringView text)
+{
+    return parseText(text);
+}
+
+template <typename Text> std::optional<Amount> Amount::parseText(Text text)
+{
+    // Numbers from an engine come without blanks; only text with blanks at its ends is trimmed.
+    if (!text.isEmpty() && (isBlank(text.front()) || isBlank(text.back())))
+        text = text.trimmed();
     bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
-        negative = text.front() == u'-';
+    if (!text.isEmpty() && (codeOf(text.front()) == u'-' || codeOf(text.front()) == u'+')) {
+        negative = codeOf(text.front()) == u'-';
         text = text.sliced(1);
     }
 
-    Wide whole = 0;
-    Wide fraction = 0; // the first four places
+    // In 64 bits: the whole part stops before it could leave them.
+    const qsizetype length = text.size();
+    qsizetype at = 0;
+    const auto digitAt = [&](qsizetype i) { return int(codeOf(text[i])) - int(u'0'); };
+    const auto isDigitAt = [&](qsizetype i) { return unsigned(digitAt(i)) <= 9; };
+    quint64 whole = 0;
+    for (; at < length && isDigitAt(at); ++at) {
+        // Leading zeros cost nothing; a whole part past the range ends the reading at once.
+        if (whole > quint64(MaxWhole))
+            return std::nullopt;
+        whole = whole * 10 + quint64(digitAt(at));
+    }
+    const bool seenWhole = at > 0;
+    qint64 fraction = 0; // the first four places
     int fractionDigits = 0;
     bool roundAway = false; // the fifth place is 5 or more
-    bool seenDigit = false;
-    bool seenPoint = false;
-    for (QChar c : text) {
-        if (c == u'.') {
-            if (seenPoint)
-                return std::nullopt;
-            seenPoint = true;
-            continue;
+    if (at < length && codeOf(text[at]) == u'.') {
+        const qsizetype fractionStart = ++at;
+        for (; at < length && isDigitAt(at); ++at) {
+            if (fractionDigits < Places) {
+                fraction = fraction * 10 + digitAt(at);
+                ++fractionDigits;
+            } else if (fractionDigits == Places) {
+                roundAway = digitAt(at) >= 5;
+                ++fractionDigits;
+            }
         }
-        if (!isAsciiDigit(c))
-            return std::nullopt;
-        seenDigit = true;
-        const int digit = c.unicode() - u'0';
-        if (!seenPoint) {
-            // Leading zeros cost nothing; a whole part past the range ends the reading at once.
-            if (whole > MaxWhole)
-                return std::nullopt;
-            whole = whole * 10 + digit;
-        } else if (fractionDigits < Places) {
-            fraction = fraction * 10 + digit;
-            ++fractionDigits;
-        } else if (fractionDigits == Places) {
-            roundAway = digit >= 5;
-            ++fractionDigits;
-        }
+        if (!seenWhole && at == fractionStart)
+            return std::nullopt; // "." alone
+    } else if (!seenWhole) {
+        return std::nullopt;
     }
-    if (!seenDigit)
+    if (at != length)
         return std::nullopt;
 
     for (int i = fractionDigits; i < Places; ++i)
         fraction *= 10;
-    Wide units = whole * UnitsPerWhole + fraction + (roundAway ? 1 : 0);
+    Wide units = Wide(whole) * UnitsPerWhole + fraction + (roundAway ? 1 : 0);
     if (negative)
         units = -units;
     if (!inRange(units))

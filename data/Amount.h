@@ -32,6 +32,7 @@ public:
     // text, anything else, and values out of range give nullopt; what empty text means is the
     // caller's choice.
     static std::optional<Amount> parse(QStringView text);
+    static std::optional<Amount> parse(QLatin1StringView text);
 
     // An amount column's value as a driver hands it back: an integer, a double (SQLite's REAL), or
     // exact text (PostgreSQL's numeric and SQL Server's money at high precision). A NULL value, a
@@ -69,6 +70,7 @@ public:
 
 private:
     constexpr explicit Amount(qint64 units) : m_units(units) {}
+    template <typename Text> static std::optional<Amount> parseText(Text text);
 
     qint64 m_units = 0;
 };

@@ -44,6 +44,7 @@ public:
 class PostgreSqlDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::PostgreSql; }
+    bool prepareConnection(QSqlDatabase &db, QSqlError &failure) const override;
     bool setProgramUser(QSqlDatabase &db, const QString &user, QSqlError &failure) const override;
     QString statement(const QString &sql) const override;
     bool isTransactionConflict(const QSqlError &error) const override;

@@ -14,6 +14,16 @@ QString arrayLiteral(const QVariantList &values)
 
 } // namespace
 
+bool PostgreSqlDialect::prepareConnection(QSqlDatabase &db, QSqlError &) const
+{
+    // The server compiles a statement it guesses to be costly before running it; its guess for the
+    // history triggers' join of a statement's old and new rows is far too high, and compiling them
+    // took 30 to 70 ms of a write of 10,000 records, more than the join itself. Nothing the program
+    // runs is long enough to win it back. A server that has no such setting runs on without it.
+    QSqlQuery(db).exec(u"SET jit = off"_qs);
+    return true;
+}
+
 bool PostgreSqlDialect::setProgramUser(QSqlDatabase &db, const QString &user, QSqlError &failure) const
 {
     // A setting of the session's own, which the catalog's function karvelin_program_user() reads.

@@ -3,6 +3,7 @@
 #include "DatabaseOperations.h"
 #include "DbError.h"
 #include "KeyedAmountUpdate.h"
+#include "RowCells.h"
 
 #include <QHash>
 #include <QSet>
@@ -10,7 +11,6 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <bitset>
-#include <cmath>
 #include <numeric>
 #include <tuple>
 #include <vector>
@@ -82,24 +82,6 @@ namespace {
 QString selectPay()
 {
     return u"SELECT "_qs + payColumns(u"g"_qs) + u" FROM [工资表] g "_qs;
-}
-
-// An amount as Amount::fromVariant reads it. SQLite hands amounts with places over as doubles,
-// which that reads through their shortest decimal text; a double that is the nearest one to a
-// number of ten-thousandths has that number as its shortest text (below 10^11 two such numbers
-// are further apart than the double's precision), so the number is taken as it is, without
-// writing and parsing the text.
-std::optional<Amount> amountOf(const QVariant &value)
-{
-    if (value.metaType().id() == QMetaType::Double && !value.isNull()) {
-        const double d = value.toDouble();
-        if (std::abs(d) < 1e11) {
-            const double units = std::nearbyint(d * Amount::UnitsPerWhole);
-            if (units / Amount::UnitsPerWhole == d)
-                return Amount::fromUnits(qint64(units));
-        }
-    }
-    return Amount::fromVariant(value);
 }
 
 QList<StoredPay> readPay(QSqlQuery &rows)
@@ -183,14 +165,14 @@ QList<StoredPay> payOfMonths(const ConnectionPtr &connection, const QString &fir
 
 StoredPay payOfRow(const QSqlQuery &row)
 {
+    const RowCells cells(row);
     StoredPay r;
     r.id = row.value(0).toLongLong();
-    r.employee = row.value(1).toString();
-    r.month = row.value(2).toString();
+    r.employee = cells.text(1);
+    r.month = cells.text(2);
     for (int i = 0; i < int(r.amounts.size()); ++i) {
-        const QVariant value = row.value(3 + i);
-        r.amounts[i] = amountOf(value);
-        r.readable = r.readable && (value.isNull() || r.amounts[i]);
+        r.amounts[i] = cells.amount(3 + i);
+        r.readable = r.readable && (r.amounts[i] || cells.isNull(3 + i));
     }
     return r;
 }
@@ -256,11 +238,12 @@ QHash<QString, PaySums> paySumsOfMonths(const ConnectionPtr &connection, const Q
     };
     QHash<QString, Adding> adding;
     while (rows.next()) {
-        const auto at = place.constFind(rows.value(1).toString());
+        const RowCells cells(rows);
+        const auto at = place.constFind(cells.text(1));
         if (at == place.cend())
             continue; // within the range, but written in another form
-        Adding &own = adding[rows.value(0).toString()];
-        const auto value = [&](int i) { return amountOf(rows.value(2 + i)).value_or(Amount()); };
+        Adding &own = adding[cells.text(0)];
+        const auto value = [&](int i) { return cells.amount(2 + i).value_or(Amount()); };
         own.sums.income += value(0) - value(1);
         own.sums.contributions += value(2) + value(3) + value(4) + value(5);
         own.sums.tax += value(6);

@@ -124,6 +124,10 @@ void TestAmount::parse()
     QCOMPARE(amount.has_value(), valid);
     if (valid)
         QCOMPARE(amount->units(), units);
+    // The same text as Latin-1, as the PostgreSQL driver's results hold numbers.
+    const QByteArray latin1 = text.toLatin1();
+    if (QString::fromLatin1(latin1) == text)
+        QCOMPARE(Amount::parse(QLatin1StringView(latin1)), amount);
 }
 
 void TestAmount::shortestText_data()
