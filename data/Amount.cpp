@@ -35,11 +35,6 @@ char16_t codeOf(QChar c)
     return c.unicode();
 }
 
-char16_t codeOf(char c)
-{
-    return char16_t(uchar(c));
-}
-
 char16_t codeOf(QLatin1Char c)
 {
     return c.unicode();

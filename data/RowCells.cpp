@@ -1,9 +1,11 @@
 #include "RowCells.h"
 
+#include <QLibrary>
 #include <QSqlResult>
 #include <libpq-fe.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -42,6 +44,48 @@ bool isString(unsigned type)
 
 } // namespace
 
+// The client library's functions for reading a result, from the library the driver has loaded. The
+// program does not link it: loading it and what it needs (TLS, Kerberos, LDAP) at every start added
+// about 10 ms to the 37 ms the login window takes to come up, on every engine. A result from the
+// driver means the library is loaded already.
+struct RowCells::LibPq {
+    decltype(&PQntuples) ntuples = nullptr;
+    decltype(&PQnfields) nfields = nullptr;
+    decltype(&PQfformat) fformat = nullptr;
+    decltype(&PQftype) ftype = nullptr;
+    decltype(&PQgetisnull) getisnull = nullptr;
+    decltype(&PQgetvalue) getvalue = nullptr;
+    decltype(&PQgetlength) getlength = nullptr;
+
+    bool complete() const
+    {
+        return ntuples && nfields && fformat && ftype && getisnull && getvalue && getlength;
+    }
+};
+
+const RowCells::LibPq &RowCells::libPq()
+{
+    static const LibPq lib = [] {
+        LibPq found;
+        QLibrary library(u"pq"_qs, 5);
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        if (!library.load())
+            return found;
+        const auto resolve = [&](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+        };
+        resolve(found.ntuples, "PQntuples");
+        resolve(found.nfields, "PQnfields");
+        resolve(found.fformat, "PQfformat");
+        resolve(found.ftype, "PQftype");
+        resolve(found.getisnull, "PQgetisnull");
+        resolve(found.getvalue, "PQgetvalue");
+        resolve(found.getlength, "PQgetlength");
+        return found.complete() ? found : LibPq();
+    }();
+    return lib;
+}
+
 RowCells::RowCells(const QSqlQuery &rows) : m_rows(rows)
 {
     // The PostgreSQL driver hands its result out through QSqlResult::handle(). A forward-only
@@ -56,9 +100,11 @@ RowCells::RowCells(const QSqlQuery &rows) : m_rows(rows)
         (qstrcmp(handle.typeName(), "pg_result*") != 0 && qstrcmp(handle.typeName(), "PGresult*") != 0))
         return;
     const PGresult *pg = *static_cast<PGresult *const *>(handle.constData());
-    if (!pg)
+    const LibPq &pq = libPq();
+    if (!pg || !pq.complete())
         return;
-    const int rowCount = PQntuples(pg);
+    m_pq = &pq;
+    const int rowCount = pq.ntuples(pg);
     const int row = rowCount == 1 ? 0 : rows.at();
     if (row < 0 || row >= rowCount)
         return;
@@ -69,14 +115,14 @@ RowCells::RowCells(const QSqlQuery &rows) : m_rows(rows)
 bool RowCells::direct(int column, bool (*ofType)(unsigned)) const
 {
     // Text, as the driver asks for it; a binary value goes through the driver.
-    return m_result && column >= 0 && column < PQnfields(m_result) && PQfformat(m_result, column) == 0 &&
-           ofType(PQftype(m_result, column));
+    return m_result && column >= 0 && column < m_pq->nfields(m_result) &&
+           m_pq->fformat(m_result, column) == 0 && ofType(m_pq->ftype(m_result, column));
 }
 
 bool RowCells::isNull(int column) const
 {
-    if (m_result && column >= 0 && column < PQnfields(m_result))
-        return PQgetisnull(m_result, m_row, column) == 1;
+    if (m_result && column >= 0 && column < m_pq->nfields(m_result))
+        return m_pq->getisnull(m_result, m_row, column) == 1;
     return m_rows.isNull(column);
 }
 
@@ -84,19 +130,20 @@ QString RowCells::text(int column) const
 {
     if (!direct(column, isString))
         return m_rows.value(column).toString();
-    if (PQgetisnull(m_result, m_row, column))
+    if (m_pq->getisnull(m_result, m_row, column))
         return {};
     // The driver asks the server for UTF-8.
-    return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+    return QString::fromUtf8(m_pq->getvalue(m_result, m_row, column),
+                             m_pq->getlength(m_result, m_row, column));
 }
 
 std::optional<Amount> RowCells::amount(int column) const
 {
     if (!direct(column, isNumber))
         return amountOf(m_rows.value(column));
-    if (PQgetisnull(m_result, m_row, column))
+    if (m_pq->getisnull(m_result, m_row, column))
         return std::nullopt;
     // Numbers come as their decimal text, which is what the driver would have handed over.
     return Amount::parse(
-        QLatin1StringView(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column)));
+        QLatin1StringView(m_pq->getvalue(m_result, m_row, column), m_pq->getlength(m_result, m_row, column)));
 }

@@ -29,7 +29,11 @@ public:
 private:
     bool direct(int column, bool (*ofType)(unsigned)) const;
 
+    struct LibPq;
+    static const LibPq &libPq();
+
     const QSqlQuery &m_rows;
+    const LibPq *m_pq = nullptr;
     const pg_result *m_result = nullptr;
     int m_row = 0;
 };
