@@ -233,8 +233,10 @@ std::optional<Amount> Amount::fromVariant(const QVariant &value)
         return fromDouble(value.toDouble());
     case QMetaType::QString:
         return parse(value.toString());
-    case QMetaType::QByteArray:
-        return parse(QString::fromLatin1(value.toByteArray()));
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return parse(QLatin1StringView(bytes));
+    }
     default:
         return std::nullopt;
     }

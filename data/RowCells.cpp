@@ -112,16 +112,20 @@ RowCells::RowCells(const QSqlQuery &rows) : m_rows(rows)
     m_row = row;
 }
 
+bool RowCells::inResult(int column) const
+{
+    return m_result && column >= 0 && column < m_pq->nfields(m_result);
+}
+
 bool RowCells::direct(int column, bool (*ofType)(unsigned)) const
 {
     // Text, as the driver asks for it; a binary value goes through the driver.
-    return m_result && column >= 0 && column < m_pq->nfields(m_result) &&
-           m_pq->fformat(m_result, column) == 0 && ofType(m_pq->ftype(m_result, column));
+    return inResult(column) && m_pq->fformat(m_result, column) == 0 && ofType(m_pq->ftype(m_result, column));
 }
 
 bool RowCells::isNull(int column) const
 {
-    if (m_result && column >= 0 && column < m_pq->nfields(m_result))
+    if (inResult(column))
         return m_pq->getisnull(m_result, m_row, column) == 1;
     return m_rows.isNull(column);
 }

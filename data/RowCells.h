@@ -27,7 +27,8 @@ public:
     std::optional<Amount> amount(int column) const;
 
 private:
-    bool direct(int column, bool (*ofType)(unsigned)) const;
+    bool inResult(int column) const;                         // read from the driver's result
+    bool direct(int column, bool (*ofType)(unsigned)) const; // and of a type read as its text
 
     struct LibPq;
     static const LibPq &libPq();
