@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class ImportPreviewModel;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,7 @@ public:
     QPushButton *cmdRead;
     QTableWidget *grdColumns; // the table's columns, each with the file's column it takes
     QTableView *grdPreview;
+    QCheckBox *chkStored; // also the rows that a stored record has already
     QLabel *lblSummary;
     QPushButton *cmdCheck;
     QPushButton *cmdImport;
@@ -47,6 +49,7 @@ private:
     void rememberColumnMap() const;
     void checkRows();
     void showCheck(Imports::Check check);
+    void showSummary();
     void importRows();
 
     ImportPreviewModel *m_preview;
