@@ -90,21 +90,19 @@ QString amountRefusal(const QString &text, const QString &column)
     if (trimmed.isEmpty())
         return {};
     const Amount largest = Amount::fromUnits(Amount::StoredWholesLimit * Amount::UnitsPerWhole - 1);
+    // A number beyond the type itself ("1e30") has no amount to compare, only its approximation.
+    const std::optional<Amount> amount = Amount::parse(trimmed);
     bool isNumber = false;
     const double approximate = trimmed.toDouble(&isNumber);
-    if (isNumber && std::fabs(approximate) >= double(Amount::StoredWholesLimit))
+    if (amount ? *amount > largest || *amount < -largest
+               : isNumber && std::fabs(approximate) >= double(Amount::StoredWholesLimit))
         return ValueRefusal(column, text,
                             u"金额超出范围（%1 至 %2）。"_qs.arg((-largest).toString(), largest.toString()));
-    const TypedValue typed = ValueOfText(text, ColumnKind::Amount, column);
-    if (!typed.accepted())
+    if (const TypedValue typed = ValueOfText(text, ColumnKind::Amount, column); !typed.accepted())
         return typed.refusal;
     // Parsing rounds what lies beyond the fourth place; the file's value would not be the one stored.
     if (placesOf(trimmed) > Amount::Places)
         return ValueRefusal(column, text, u"金额最多有 %1 位小数。"_qs.arg(Amount::Places));
-    if (const std::optional<Amount> amount = Amount::parse(trimmed);
-        amount && (*amount > largest || *amount < -largest))
-        return ValueRefusal(column, text,
-                            u"金额超出范围（%1 至 %2）。"_qs.arg((-largest).toString(), largest.toString()));
     return {};
 }
 
