@@ -134,7 +134,8 @@ sjdr::sjdr(QWidget *parent) : QWidget(parent)
     connect(cmdCheck, &QPushButton::clicked, this, &sjdr::checkRows);
     connect(chkStored, &QCheckBox::toggled, this, [this](bool also) {
         m_preview->setAlsoStored(also);
-        showSummary();
+        if (!m_imported)
+            showSummary();
     });
     connect(cmdImport, &QPushButton::clicked, this, &sjdr::importRows);
     connect(cmdClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
@@ -268,6 +269,7 @@ void sjdr::checkRows()
 
 void sjdr::showCheck(Imports::Check check)
 {
+    m_imported = false;
     m_preview->setCheck(std::move(check));
     grdPreview->resizeColumnToContents(0);
     grdPreview->setColumnWidth(1, 340);
@@ -333,6 +335,7 @@ void sjdr::importRows()
             ? u"成功导入 %1 行。"_qs.arg(written.rows)
             : u"成功导入 %1 行，%2 条工资记录有改动。"_qs.arg(written.rows).arg(written.salaryRecords));
     // Imported once: a second click would import the rows again.
+    m_imported = true;
     cmdImport->setEnabled(false);
     lblSummary->setText(u"已导入 %1 行。"_qs.arg(written.rows));
 }

@@ -182,7 +182,10 @@ private slots:
         file.open(QIODevice::Append);
         file.write("10001,2026-12,奖金,5\n");
         file.close();
+        // Once imported, the box offers nothing again until the file is read anew.
         w->chkStored->setChecked(false);
+        QVERIFY(!w->cmdImport->isEnabled());
+        QCOMPARE(w->lblSummary->text(), u"已导入 2 行。"_qs);
         Press(w, u"cmdRead"_qs);
         QCOMPARE(
             import(w),
