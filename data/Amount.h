@@ -18,6 +18,9 @@ class Amount {
 public:
     static constexpr int Places = 4;
     static constexpr qint64 UnitsPerWhole = 10000;
+    // What every engine's catalog gives back exactly, four places included, is below this many
+    // whole units: SQLite keeps an amount with places as a REAL of 15 significant digits.
+    static constexpr qint64 StoredWholesLimit = 100000000000;
 
     constexpr Amount() = default;
     static constexpr Amount fromUnits(qint64 units) { return Amount(units); }

@@ -39,6 +39,11 @@ QDateTime Midnight(const QDate &date)
 
 } // namespace
 
+bool IsPickableDate(const QDate &date)
+{
+    return date.isValid() && date >= FirstPickableDate && date <= LastPickableDate;
+}
+
 QString DateText(const QDate &date)
 {
     return date.isValid() ? date.toString(u"yyyy-MM-dd") : QString();

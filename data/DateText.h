@@ -12,6 +12,13 @@
 // "yyyy-MM-dd hh:mm:ss". An invalid date or time shows as empty text.
 
 QString DateText(const QDate &date);
+
+// The widest range a date picker takes; Qt's default starts at 1752-09-14, and a stored date before
+// it would come back as that day. What is stored from elsewhere stays inside it, so that a picker
+// can show it.
+inline const QDate FirstPickableDate(100, 1, 1);
+inline const QDate LastPickableDate(9999, 12, 31);
+bool IsPickableDate(const QDate &date);
 QString DateTimeText(const QDateTime &dateTime);
 
 // "2026-01-05", or "2026-1-5" with one-digit month and day; blanks around are dropped. A date that

@@ -7,13 +7,11 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
 // How much of the refused text the message quotes: enough to recognise it, and a box that still
 // fits on the screen when a whole page was pasted into the field.
 constexpr qsizetype QuotedCharacters = 40;
 
-QString refusal(const QString &columnName, const QString &text, const QString &reason)
+QString ValueRefusal(const QString &columnName, const QString &text, const QString &reason)
 {
     QString quoted = text;
     if (quoted.size() > QuotedCharacters) {
@@ -24,6 +22,8 @@ QString refusal(const QString &columnName, const QString &text, const QString &r
     }
     return u"“%1”不能取值“%2”：%3"_qs.arg(columnName, quoted, reason);
 }
+
+namespace {
 
 TypedValue amountOfText(const QString &text, const QString &columnName)
 {
@@ -36,9 +36,9 @@ TypedValue amountOfText(const QString &text, const QString &columnName)
     const double approximate = text.toDouble(&isNumber);
     if (isNumber && std::fabs(approximate) >= double(largest.units()) / Amount::UnitsPerWhole)
         return {{},
-                refusal(columnName, text,
-                        u"金额超出范围（%1 至 %2）。"_qs.arg(smallest.toString(), largest.toString()))};
-    return {{}, refusal(columnName, text, u"请输入数字。"_qs)};
+                ValueRefusal(columnName, text,
+                             u"金额超出范围（%1 至 %2）。"_qs.arg(smallest.toString(), largest.toString()))};
+    return {{}, ValueRefusal(columnName, text, u"请输入数字。"_qs)};
 }
 
 // Integer columns are 32 bits wide on the server engines; SQLite's wider ones are held to the same.
@@ -46,14 +46,14 @@ TypedValue integerOfText(const QString &text, const QString &columnName)
 {
     static const QRegularExpression digits(u"^[+-]?[0-9]+$"_qs);
     if (!digits.match(text).hasMatch())
-        return {{}, refusal(columnName, text, u"请输入整数。"_qs)};
+        return {{}, ValueRefusal(columnName, text, u"请输入整数。"_qs)};
     bool fits = false;
     const int number = text.toInt(&fits);
     if (!fits)
         return {{},
-                refusal(columnName, text,
-                        u"整数超出范围（%1 至 %2）。"_qs.arg(std::numeric_limits<int>::min())
-                            .arg(std::numeric_limits<int>::max()))};
+                ValueRefusal(columnName, text,
+                             u"整数超出范围（%1 至 %2）。"_qs.arg(std::numeric_limits<int>::min())
+                                 .arg(std::numeric_limits<int>::max()))};
     return {number, {}};
 }
 
@@ -61,7 +61,7 @@ TypedValue dateOfText(const QString &text, const QString &columnName)
 {
     if (const std::optional<QDate> date = ParseDateText(text))
         return {*date, {}};
-    return {{}, refusal(columnName, text, u"请输入存在的日期，格式为 yyyy-MM-dd。"_qs)};
+    return {{}, ValueRefusal(columnName, text, u"请输入存在的日期，格式为 yyyy-MM-dd。"_qs)};
 }
 
 } // namespace

@@ -15,6 +15,9 @@ struct TypedValue {
     bool accepted() const { return refusal.isEmpty(); }
 };
 TypedValue ValueOfText(const QString &text, ColumnKind kind, const QString &columnName);
+// The refusal of a text in a column for a reason: "“奖励金额”不能取值“…”：" and the reason, the text
+// quoted only as far as a box shows it.
+QString ValueRefusal(const QString &columnName, const QString &text, const QString &reason);
 
 // The message refusing a text longer than its column of the catalog can take, on every engine alike
 // (SQLite would take it); empty when it fits.

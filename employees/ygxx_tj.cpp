@@ -26,10 +26,6 @@
 namespace {
 
 const QDate FirstShownDate(2008, 3, 26);
-// The widest range a date picker takes; Qt's default starts at 1752-09-14, and a stored date before
-// it would come back as that day.
-const QDate FirstPickableDate(100, 1, 1);
-const QDate LastPickableDate(9999, 12, 31);
 
 // A box's limit counts UTF-16 units, so text cut at the limit can end in half of a character beyond
 // the Basic Multilingual Plane (an emoji, a rare Chinese character), which would be stored as a

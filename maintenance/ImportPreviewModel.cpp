@@ -22,6 +22,13 @@ void ImportPreviewModel::clear()
     endResetModel();
 }
 
+void ImportPreviewModel::setAlsoStored(bool also)
+{
+    m_alsoStored = also;
+    if (!m_check.rows.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 int ImportPreviewModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_check.rows.size());
@@ -38,14 +45,20 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
         return {};
     const Imports::CheckedRow &row = m_check.rows.at(index.row());
     if (role == Qt::ForegroundRole)
-        return row.problem.isEmpty() ? QVariant() : QBrush(Qt::red);
+        return !row.problem.isEmpty()        ? QBrush(Qt::red)
+               : row.stored && !m_alsoStored ? QBrush(Qt::gray)
+                                             : QVariant();
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
     case 0:
         return row.line;
     case 1:
-        return row.problem.isEmpty() ? u"可以导入"_qs : row.problem;
+        if (!row.problem.isEmpty())
+            return row.problem;
+        if (row.stored)
+            return m_alsoStored ? u"与已有的记录相同，也导入"_qs : u"与已有的记录相同，不导入"_qs;
+        return u"可以导入"_qs;
     default:
         return row.texts.value(index.column() - FixedColumns);
     }

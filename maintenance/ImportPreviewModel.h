@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 
 // The rows of an import as they would be written: the file's line, what the check found, and each
-// column's text. Rows that cannot be written are shown in red.
+// column's text. Rows that cannot be written are shown in red, rows stored already in grey.
 class ImportPreviewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -14,6 +14,8 @@ public:
     void setCheck(Imports::Check check);
     const Imports::Check &check() const { return m_check; }
     void clear();
+    // Whether the rows stored already are imported too, as the window's box says.
+    void setAlsoStored(bool also);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -23,4 +25,5 @@ public:
 private:
     Imports::Check m_check{Imports::Table::Employees, {}};
     QStringList m_columns;
+    bool m_alsoStored = false;
 };

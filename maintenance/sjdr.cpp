@@ -8,6 +8,7 @@
 #include "NamedControl.h"
 #include "UserLevels.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -45,6 +46,19 @@ std::optional<ConnectionParams> catalogParams()
         ShowMessage(error.description(), Dialogs::Ok, Dialogs::Icon::Exclamation);
         return std::nullopt;
     }
+}
+
+// The lines of the rows stored already, as many as a box shows well.
+QString storedLines(const Imports::Check &check)
+{
+    constexpr int Shown = 10;
+    QStringList lines;
+    for (const Imports::CheckedRow &row : check.rows)
+        if (row.stored && lines.size() <= Shown)
+            lines << QString::number(row.line);
+    const bool more = lines.size() > Shown;
+    lines = lines.mid(0, Shown);
+    return u"第 %1 行%2"_qs.arg(lines.join(u"、"_qs), more ? u"等"_qs : QString());
 }
 
 } // namespace
@@ -86,6 +100,8 @@ sjdr::sjdr(QWidget *parent) : QWidget(parent)
     grdPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPreview->verticalHeader()->hide();
     grdPreview->setMinimumSize(560, 320);
+    chkStored = Named(new QCheckBox(u"也导入与已有记录相同的行"_qs, this), u"chkStored"_qs);
+    chkStored->setToolTip(u"与已有的一条记录每一列都相同的行多半已经导入过，默认不再导入。"_qs);
     lblSummary = Named(new QLabel(this), u"lblSummary"_qs);
     cmdCheck = Named(new QPushButton(u"重新检查"_qs, this), u"cmdCheck"_qs);
     cmdImport = Named(new QPushButton(u"导入"_qs, this), u"cmdImport"_qs);
@@ -101,6 +117,7 @@ sjdr::sjdr(QWidget *parent) : QWidget(parent)
     grids->addWidget(grdPreview, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(lblSummary, 1);
+    buttons->addWidget(chkStored);
     for (QPushButton *b : {cmdCheck, cmdImport, cmdClose})
         buttons->addWidget(b);
     auto *layout = new QVBoxLayout(this);
@@ -115,6 +132,11 @@ sjdr::sjdr(QWidget *parent) : QWidget(parent)
         checkRows();
     });
     connect(cmdCheck, &QPushButton::clicked, this, &sjdr::checkRows);
+    connect(chkStored, &QCheckBox::toggled, this, [this](bool also) {
+        m_preview->setAlsoStored(also);
+        if (!m_imported)
+            showSummary();
+    });
     connect(cmdImport, &QPushButton::clicked, this, &sjdr::importRows);
     connect(cmdClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
 
@@ -131,9 +153,9 @@ sjdr::sjdr(QWidget *parent) : QWidget(parent)
 LongWorkOutcome sjdr::runWork(const QString &label,
                               const std::function<void(const Imports::Progress &)> &work)
 {
-    return RunLongWorkHolding(
-        {cboTable, txtFile, cmdBrowse, cboEncoding, cmdRead, grdColumns, cmdCheck, cmdImport, cmdClose},
-        label, work);
+    return RunLongWorkHolding({cboTable, txtFile, cmdBrowse, cboEncoding, cmdRead, grdColumns, chkStored,
+                               cmdCheck, cmdImport, cmdClose},
+                              label, work);
 }
 
 Imports::Table sjdr::table() const
@@ -247,27 +269,43 @@ void sjdr::checkRows()
 
 void sjdr::showCheck(Imports::Check check)
 {
-    const int total = int(check.rows.size());
-    const int valid = check.validCount();
+    m_imported = false;
     m_preview->setCheck(std::move(check));
     grdPreview->resizeColumnToContents(0);
     grdPreview->setColumnWidth(1, 340);
-    lblSummary->setText(
-        u"共 %1 行：%2 行可以导入，%3 行有误（红色，不导入）。"_qs.arg(total).arg(valid).arg(total - valid));
-    cmdImport->setEnabled(valid > 0);
+    showSummary();
+}
+
+void sjdr::showSummary()
+{
+    const Imports::Check &check = m_preview->check();
+    const int total = int(check.rows.size());
+    const int valid = check.validCount();
+    const int stored = check.storedCount();
+    QString summary =
+        u"共 %1 行：%2 行可以导入，%3 行有误（红色，不导入）。"_qs.arg(total).arg(valid).arg(total - valid);
+    if (stored > 0)
+        summary += chkStored->isChecked() ? u"其中 %1 行与已有的记录相同，也导入。"_qs.arg(stored)
+                                          : u"其中 %1 行与已有的记录相同（灰色，不导入）。"_qs.arg(stored);
+    lblSummary->setText(summary);
+    cmdImport->setEnabled(valid - (chkStored->isChecked() ? 0 : stored) > 0);
 }
 
 void sjdr::importRows()
 {
     const Imports::Check &shown = m_preview->check();
+    const bool alsoStored = chkStored->isChecked();
     const int valid = shown.validCount();
-    if (valid == 0) {
+    const int skipped = alsoStored ? 0 : shown.storedCount();
+    if (valid - skipped == 0) {
         ShowMessage(u"没有可以导入的行。"_qs);
         return;
     }
-    const QString question = u"把 %1 行导入%2吗？有误的 %3 行不导入。"_qs.arg(valid)
-                                 .arg(Imports::tableName(shown.table))
-                                 .arg(shown.rows.size() - valid);
+    QString question = u"把 %1 行导入%2吗？有误的 %3 行不导入。"_qs.arg(valid - skipped)
+                           .arg(Imports::tableName(shown.table))
+                           .arg(shown.rows.size() - valid);
+    if (skipped > 0)
+        question += u"与已有记录相同的 %1 行（%2）不导入。"_qs.arg(skipped).arg(storedLines(shown));
     if (ShowMessage(question, Dialogs::Yes | Dialogs::No, Dialogs::Icon::Question) != Dialogs::Yes)
         return;
     const std::optional<ConnectionParams> params = catalogParams();
@@ -276,23 +314,28 @@ void sjdr::importRows()
     // Checked once more on the same connection: what another copy stored since the preview (an
     // employee id, an employee deleted) is not written past.
     std::optional<Imports::Check> again;
-    int written = 0;
+    Imports::Written written;
     const Imports::ColumnMap map = columnMap();
     const LongWorkOutcome outcome = runWork(u"正在导入……"_qs, [&](const Imports::Progress &progress) {
         const ConnectionPtr connection = OpenPrivateConnection(*params);
         again = Imports::checkRows(connection, shown.table, m_rows, map, {});
         for (qsizetype i = 0; i < again->rows.size(); ++i)
-            if (again->rows[i].problem != shown.rows.value(i).problem)
+            if (again->rows[i].problem != shown.rows.value(i).problem ||
+                again->rows[i].stored != shown.rows.value(i).stored)
                 throw DbError(u"检查之后数据库有了变化，没有导入。请看重新检查的结果，再导入。"_qs);
-        written = Imports::writeRows(connection, *again, progress);
+        written = Imports::writeRows(connection, *again, alsoStored, progress);
     });
     if (!ReportLongWork(outcome)) {
         if (again && !outcome.cancelled)
             showCheck(std::move(*again));
         return;
     }
-    ShowMessage(u"成功导入 %1 行。"_qs.arg(written));
+    ShowMessage(
+        shown.table == Imports::Table::Employees
+            ? u"成功导入 %1 行。"_qs.arg(written.rows)
+            : u"成功导入 %1 行，%2 条工资记录有改动。"_qs.arg(written.rows).arg(written.salaryRecords));
     // Imported once: a second click would import the rows again.
+    m_imported = true;
     cmdImport->setEnabled(false);
-    lblSummary->setText(u"已导入 %1 行。"_qs.arg(written));
+    lblSummary->setText(u"已导入 %1 行。"_qs.arg(written.rows));
 }

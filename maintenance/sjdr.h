@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class ImportPreviewModel;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,7 @@ public:
     QPushButton *cmdRead;
     QTableWidget *grdColumns; // the table's columns, each with the file's column it takes
     QTableView *grdPreview;
+    QCheckBox *chkStored; // also the rows that a stored record has already
     QLabel *lblSummary;
     QPushButton *cmdCheck;
     QPushButton *cmdImport;
@@ -47,9 +49,11 @@ private:
     void rememberColumnMap() const;
     void checkRows();
     void showCheck(Imports::Check check);
+    void showSummary();
     void importRows();
 
     ImportPreviewModel *m_preview;
     QList<SheetCell> m_headings;
     QList<SheetRow> m_rows;
+    bool m_imported = false; // the rows shown are written; only a new check offers them again
 };

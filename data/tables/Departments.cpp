@@ -13,7 +13,12 @@ std::unique_ptr<Recordset> inCodeOrder(QString &message)
 
 QStringList names()
 {
-    QSqlQuery rows = RunQuery(OpenConnection(), u"select 部门名称 from 部门表 order by 部门编号"_qs, {});
+    return names(OpenConnection());
+}
+
+QStringList names(const ConnectionPtr &connection)
+{
+    QSqlQuery rows = RunQuery(connection, u"select 部门名称 from 部门表 order by 部门编号"_qs, {});
     QStringList found;
     while (rows.next())
         if (!rows.value(0).isNull() && !found.contains(rows.value(0).toString()))

@@ -24,6 +24,8 @@ std::unique_ptr<Recordset> inCodeOrder(QString &message);
 
 // Every department name once, in code order, for lists to choose from. Throws DbError.
 QStringList names();
+// The same over a connection of the caller's.
+QStringList names(const ConnectionPtr &connection);
 
 // The department window's own rows; these throw DbError.
 // The rows of one department name.

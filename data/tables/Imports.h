@@ -33,27 +33,41 @@ struct CheckedRow {
     int line = 0;        // where the file has it
     QStringList texts;   // per column, the text taken from the file (or looked up)
     QVariantList values; // per column, the value to write; an invalid QVariant writes nothing
-    QString problem;     // "第 N 行：" and the editor's message; empty when the row can be written
+    QString problem; // "第 N 行：" and every message of the checks it fails; empty when it can be written
+    // It can be written, and a stored record has the same value in every column it writes (each
+    // stored record stands for one line of the file only): most likely a file imported before.
+    bool stored = false;
 };
 
 struct Check {
     Table table;
     QList<CheckedRow> rows;
-    int validCount() const;
+    int validCount() const;  // the rows that can be written, those stored already among them
+    int storedCount() const; // of those, the ones stored already
 };
 
 // Says how far the work is; false stops it (it then throws DbError).
 using Progress = std::function<bool(int done, int total)>;
 
 // Checks the rows (the file's rows after its heading row) as the editors check them: an employee's
-// entries and a duplicate id, in the catalog or earlier in the file; a record's known employee
-// number, its salary month, amount and date; and what no column can hold. Reads the employees over
-// the connection. Throws DbError.
+// entries, an id of plain digits, a duplicate id, in the catalog or earlier in the file, and a
+// department that exists; a record's known employee number, its salary month, amount and date; and
+// what the catalog cannot hold exactly (a NUL, an amount beyond the range or with more places,
+// a date or month no picker shows, a text too long). Every problem of a row is named. Records that
+// are stored already are marked. Reads the catalog over the connection. Throws DbError.
 Check checkRows(const ConnectionPtr &connection, Table table, const QList<SheetRow> &rows,
                 const ColumnMap &map, const Progress &progress);
 
-// Writes every row that passed, in one transaction: all of them, or none when anything fails (or
-// the work is stopped). Returns how many were written. Throws DbError.
-int writeRows(const ConnectionPtr &connection, const Check &check, const Progress &progress);
+struct Written {
+    int rows = 0;
+    int salaryRecords = 0; // whose totals and pay the attendance or reward records changed
+};
+
+// Writes every row that passed (the ones stored already only when `alsoStored`), in one
+// transaction: all of them, or none when anything fails (or the work is stopped). Attendance and
+// reward records are rolled up in the same transaction into the salary records of their months and
+// employees, whose pay is recalculated, as the windows' roll-ups do. Throws DbError.
+Written writeRows(const ConnectionPtr &connection, const Check &check, bool alsoStored,
+                  const Progress &progress);
 
 } // namespace Imports

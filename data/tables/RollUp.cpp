@@ -73,7 +73,7 @@ void commit(const ConnectionPtr &connection)
 // order). A pair whose amounts are all NULL has no sum to write: its records are left out and
 // `emptySum` says so; the other pairs still get theirs.
 QList<StoredPay> changedTotals(const ConnectionPtr &connection, const RollUpTables &tables,
-                               std::optional<DbError> &emptySum)
+                               std::optional<DbError> &emptySum, SalaryPairs *emptyPairs = nullptr)
 {
     const int total = SalaryRecords::payIndex(tables.totalColumn);
     const int sumColumn = int(SalaryRecords::PayColumns.size()) + 3;
@@ -86,12 +86,14 @@ QList<StoredPay> changedTotals(const ConnectionPtr &connection, const RollUpTabl
         changes.reserve(rows.size());
     while (rows.next()) {
         const QVariant units = rows.value(sumColumn);
+        StoredPay record = SalaryRecords::payOfRow(rows);
         if (units.isNull()) {
             emptySum = DbError(QStringLiteral("所属工资月份与员工编号相同的%1全部为空，无法汇总%2。")
                                    .arg(tables.amountColumn, tables.totalColumn));
+            if (emptyPairs)
+                emptyPairs->insert({record.month, record.employee});
             continue;
         }
-        StoredPay record = SalaryRecords::payOfRow(rows);
         const Amount sum = Amount::fromUnits(units.toLongLong());
         if (record.amounts[total] == sum)
             continue;
@@ -205,6 +207,27 @@ int rollUpOnce(const RollUpTables &tables)
 }
 
 } // namespace
+
+int RollUpPairs(const ConnectionPtr &connection, const RollUpTables &tables, const SalaryPairs &pairs)
+{
+    if (pairs.isEmpty())
+        return 0;
+    // Only the pairs written count: a pair elsewhere whose amounts are all NULL is not this write's.
+    std::optional<DbError> emptySum;
+    SalaryPairs emptyPairs;
+    QList<StoredPay> changes = changedTotals(connection, tables, emptySum, &emptyPairs);
+    changes.removeIf([&](const StoredPay &r) { return !pairs.contains({r.month, r.employee}); });
+    if (emptyPairs.intersects(pairs))
+        throw *emptySum;
+    if (changes.isEmpty())
+        return 0;
+    QSet<qint64> changed;
+    for (const StoredPay &r : changes)
+        changed.insert(r.id);
+    for (const qint64 id : PayRecalculation(connection).store(changes, {tables.totalColumn}))
+        changed.insert(id);
+    return int(changed.size());
+}
 
 int RunRollUp(const RollUpTables &tables)
 {

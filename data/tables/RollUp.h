@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Database.h"
+
+#include <QSet>
 #include <QString>
+#include <utility>
 
 // The roll-up of the attendance and reward windows: for every (salary month, employee number) pair
 // that the window's view delivers, the exact sum of the pair's detail amounts, written into the
@@ -23,3 +27,13 @@ const RollUpTables &RewardRollUp();
 // all NULL), and no salary record is left half-way. Returns the number of salary records whose
 // total changed.
 int RunRollUp(const RollUpTables &tables);
+
+// The (salary month, employee number) pairs whose salary records a write of detail records touched.
+using SalaryPairs = QSet<std::pair<QString, QString>>;
+
+// The same roll-up for these pairs only, on a connection whose transaction holds the salary table's
+// write lock already (Dialect::beginTableWrite), so that it commits or rolls back together with the
+// detail records written before it. Throws DbError and writes nothing of its own then (the caller's
+// rollback undoes the rest). Returns the number of salary records changed: those whose total changed
+// and those whose pay their totals changed.
+int RollUpPairs(const ConnectionPtr &connection, const RollUpTables &tables, const SalaryPairs &pairs);

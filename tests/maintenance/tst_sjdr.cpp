@@ -11,6 +11,7 @@
 #include "sjdr.h"
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,8 @@ private slots:
         AddUser(*m_catalog, u"admin"_qs, u"pw"_qs, 1);
         AddUser(*m_catalog, u"clerk"_qs, u"pw"_qs, 3);
         m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名) values ('10001', '张三')"_qs);
+        m_catalog->exec(
+            u"insert into 部门表 (部门编号, 部门名称) values ('01', '研发部'), ('02', '销售部')"_qs);
     }
     void cleanup()
     {
@@ -96,7 +99,7 @@ private slots:
         m_dialogs.clear();
         m_dialogs.answers.enqueue(Dialogs::Yes);
         Press(w, u"cmdImport"_qs);
-        QCOMPARE(m_dialogs.messageTexts().value(1), u"成功导入 999 行。"_qs);
+        QCOMPARE(m_dialogs.messageTexts().value(1), u"成功导入 999 行，0 条工资记录有改动。"_qs);
         QCOMPARE(stored(), 999);
         QVERIFY(!w->cmdImport->isEnabled());
         QCOMPARE(m_catalog->scalar(u"select count(*) from 员工考勤表 where 员工姓名 = '张三'"_qs).toInt(),
@@ -132,6 +135,64 @@ private slots:
         QCOMPARE(m_catalog->scalar(u"select count(*) from 员工基本信息表"_qs).toInt(), 2);
         QCOMPARE(w->grdPreview->model()->index(1, 1).data().toString(),
                  u"第 3 行：该员工信息已经存在，重复添加!"_qs);
+    }
+
+    // The same reward file read again: its rows are listed as stored, in grey, and not imported
+    // unless the box asks for them; the confirmation counts the salary records changed.
+    void aFileImportedTwiceIsSeen()
+    {
+        m_catalog->exec(
+            u"insert into 工资表 (员工编号, 员工姓名, 所属工资月份, 基本工资, 职务津贴, 工龄工资, 奖励总额, "
+            u"惩罚总额) values ('10001', '张三', '2026-12', 3000, 0, 0, 0, 0)"_qs);
+        const QString path = m_files.filePath(u"奖励.csv"_qs);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(
+            "员工编号,所属工资月份,奖励项目,奖励金额\n10001,2026-12,全勤,100\n10001,2026-12,加班,20\n");
+        file.close();
+        const auto import = [&](sjdr *w) {
+            m_dialogs.clear();
+            m_dialogs.answers.enqueue(Dialogs::Yes);
+            Press(w, u"cmdImport"_qs);
+            return m_dialogs.messageTexts();
+        };
+        sjdr *w = open();
+        w->cboTable->setCurrentText(u"员工奖励表"_qs);
+        w->txtFile->setText(path);
+        Press(w, u"cmdRead"_qs);
+        QCOMPARE(import(w), (QStringList{u"把 2 行导入员工奖励表吗？有误的 0 行不导入。"_qs,
+                                         u"成功导入 2 行，1 条工资记录有改动。"_qs}));
+
+        Press(w, u"cmdRead"_qs);
+        QCOMPARE(
+            w->lblSummary->text(),
+            u"共 2 行：2 行可以导入，0 行有误（红色，不导入）。其中 2 行与已有的记录相同（灰色，不导入）。"_qs);
+        const QAbstractItemModel *preview = w->grdPreview->model();
+        QCOMPARE(preview->index(1, 1).data().toString(), u"与已有的记录相同，不导入"_qs);
+        QCOMPARE(preview->index(1, 0).data().toInt(), 3);
+        QVERIFY(!w->cmdImport->isEnabled());
+
+        w->chkStored->setChecked(true);
+        QCOMPARE(preview->index(1, 1).data().toString(), u"与已有的记录相同，也导入"_qs);
+        QCOMPARE(import(w), (QStringList{u"把 2 行导入员工奖励表吗？有误的 0 行不导入。"_qs,
+                                         u"成功导入 2 行，1 条工资记录有改动。"_qs}));
+        QCOMPARE(m_catalog->scalar(u"select 奖励总额 from 工资表"_qs).toDouble(), 240.0);
+
+        // Not asked for, the stored rows stay out and the question names their lines.
+        file.open(QIODevice::Append);
+        file.write("10001,2026-12,奖金,5\n");
+        file.close();
+        // Once imported, the box offers nothing again until the file is read anew.
+        w->chkStored->setChecked(false);
+        QVERIFY(!w->cmdImport->isEnabled());
+        QCOMPARE(w->lblSummary->text(), u"已导入 2 行。"_qs);
+        Press(w, u"cmdRead"_qs);
+        QCOMPARE(
+            import(w),
+            (QStringList{
+                u"把 1 行导入员工奖励表吗？有误的 0 行不导入。与已有记录相同的 2 行（第 2、3 行）不导入。"_qs,
+                u"成功导入 1 行，1 条工资记录有改动。"_qs}));
+        QCOMPARE(m_catalog->scalar(u"select 奖励总额 from 工资表"_qs).toDouble(), 245.0);
     }
 
     void onlyAdministratorsImport()
