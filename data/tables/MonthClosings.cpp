@@ -12,7 +12,7 @@ namespace MonthClosings {
 
 namespace {
 
-// The triggers' words: SQLite's cannot name the month, the other engines' put it first.
+// The triggers' words, after the month they name; SQLite's come inside a JSON path error.
 const QString TriggerWords = QStringLiteral("已结账，不能修改。");
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 namespace {
@@ -31,6 +32,38 @@ QStringList historyOf(const TestCatalog &catalog, const QString &table)
                                                q.value(2).toString(), q.value(3).toString(),
                                                q.value(4).toString());
     return rows;
+}
+
+// Every row of the closed month's records, the closings and the history, one line each.
+QStringList payrollRows(const TestCatalog &catalog)
+{
+    QStringList rows;
+    for (const QString &table :
+         {u"工资表"_qs, u"员工考勤表"_qs, u"员工奖励表"_qs, MonthClosings::Table, ChangeHistory::Table}) {
+        QSqlQuery q(catalog.db());
+        if (!q.exec(u"select * from %1 order by ID"_qs.arg(table)))
+            throw DbError(q.lastError().text());
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.isNull(i) ? u"NULL"_qs : q.value(i).toString());
+            rows << table + u": "_qs + cells.join(u'|');
+        }
+    }
+    return rows;
+}
+
+// The database's own words for a refused statement, empty when it went through. PostgreSQL puts
+// its severity before them and where the error arose after them.
+QString refusalOf(const TestCatalog &catalog, const QString &statement)
+{
+    QSqlQuery q(catalog.db());
+    if (q.exec(statement))
+        return {};
+    QString words = q.lastError().databaseText().section(u'\n', 0, 0).trimmed();
+    if (words.startsWith(u"ERROR:"_qs))
+        words = words.mid(6).trimmed();
+    return words.isEmpty() ? q.lastError().text() : words;
 }
 
 } // namespace
@@ -94,8 +127,7 @@ private slots:
             m_catalog->exec(statement);
             QFAIL("the statement went through");
         } catch (const DbError &error) {
-            QCOMPARE(MonthClosings::RefusalOf(error.description(), u"2026-11"_qs),
-                     u"2026-11 已结账，不能修改。"_qs);
+            QCOMPARE(MonthClosings::RefusalOf(error.description(), {}), u"2026-11 已结账，不能修改。"_qs);
         }
         QCOMPARE(
             m_catalog
@@ -109,6 +141,80 @@ private slots:
         QCOMPARE(m_catalog->scalar(u"select count(*) from 修改记录"_qs).toLongLong(), historyRows);
         // An open month takes the same statements.
         m_catalog->exec(u"update 工资表 set 员工姓名 = '张三' where 所属工资月份 = '2026-10'"_qs);
+    }
+
+    // The ways round the triggers above: SQLite's REPLACE, which deletes the row whose key it takes
+    // without its delete triggers; PostgreSQL's TRUNCATE, which runs no row triggers; a closing
+    // deleted or reopened without a reason; the history changed afterwards. Each is refused in the
+    // database's own words and leaves every row as it was.
+    void nothingBypassesAClosedMonth_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("refusal");
+        const QString closedMonth = u"2026-11 已结账，不能修改。"_qs;
+        const QString closings = u"结账记录只能由结账和重新开账改变，不能修改或删除。"_qs;
+        const QString history = u"修改记录只能添加，不能修改或删除。"_qs;
+        const bool sqlite = TestEngine() == Engine::Sqlite;
+        for (const QString &table : {u"工资表"_qs, u"员工考勤表"_qs, u"员工奖励表"_qs}) {
+            const QByteArray t = table.toUtf8();
+            // The closed month's records' keys, taken by records of an open month.
+            const QString taken =
+                u"(ID, 员工编号, 所属工资月份) select ID, '10002', '2026-10' from %1 where 所属工资月份 = '2026-11'"_qs
+                    .arg(table);
+            if (sqlite) {
+                QTest::newRow(t + " insert or replace")
+                    << u"insert or replace into %1 "_qs.arg(table) + taken << closedMonth;
+                QTest::newRow(t + " replace into")
+                    << u"replace into %1 "_qs.arg(table) + taken << closedMonth;
+                QTest::newRow(t + " upsert")
+                    << u"insert into %1 "_qs.arg(table) + taken +
+                           u" on conflict (ID) do update set 所属工资月份 = excluded.所属工资月份"_qs
+                    << closedMonth;
+                QTest::newRow(t + " update or replace") << u"update or replace %1 set ID = (select min(ID) "
+                                                           u"from %1 where 所属工资月份 = '2026-11') "
+                                                           u"where 所属工资月份 = '2026-10'"_qs.arg(table)
+                                                        << closedMonth;
+            } else {
+                QTest::newRow(t + " truncate") << u"truncate %1"_qs.arg(table)
+                                               << table + u" 不能用 TRUNCATE 清空，请用 DELETE 删除记录。"_qs;
+            }
+        }
+        QTest::newRow("closing deleted") << u"delete from 月份结账"_qs << closings;
+        QTest::newRow("closing moved to another month")
+            << u"update 月份结账 set 所属工资月份 = '2026-09'"_qs << closings;
+        QTest::newRow("reopened without a reason")
+            << u"update 月份结账 set 重开时间 = '2026-12-01 09:00:00', 重开人 = 'admin'"_qs
+            << u"请填写重新开账的原因。"_qs;
+        QTest::newRow("reopened with a blank reason")
+            << u"update 月份结账 set 重开时间 = '2026-12-01 09:00:00', 重开原因 = '  '"_qs
+            << u"请填写重新开账的原因。"_qs;
+        QTest::newRow("history changed") << u"update 修改记录 set 新值 = NULL"_qs << history;
+        QTest::newRow("history named afterwards")
+            << u"update 修改记录 set 用户 = 'admin' where 用户 is null"_qs << history;
+        QTest::newRow("history deleted") << u"delete from 修改记录"_qs << history;
+        if (sqlite) {
+            QTest::newRow("closing replaced")
+                << u"replace into 月份结账 (ID, 所属工资月份) select ID, '2026-09' from 月份结账"_qs
+                << closings;
+            QTest::newRow("history replaced")
+                << u"replace into 修改记录 (ID, 表名, 操作) select ID, '工资表', '添加' from 修改记录"_qs
+                << history;
+        } else {
+            QTest::newRow("closings truncated") << u"truncate 月份结账"_qs << closings;
+            QTest::newRow("history truncated") << u"truncate 修改记录"_qs << history;
+        }
+    }
+    void nothingBypassesAClosedMonth()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, refusal);
+        const QStringList rows = payrollRows(*m_catalog);
+
+        const QString words = refusalOf(*m_catalog, statement);
+
+        QCOMPARE(refusal.endsWith(u"已结账，不能修改。"_qs) ? MonthClosings::RefusalOf(words, {}) : words,
+                 refusal);
+        QCOMPARE(payrollRows(*m_catalog), rows);
     }
 
     void rollUpsAndRecalculationsLeaveAClosedMonthAlone()

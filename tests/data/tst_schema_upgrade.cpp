@@ -5,6 +5,7 @@
 #include "CatalogTables.h"
 #include "ChangeHistory.h"
 #include "DbError.h"
+#include "MonthClosings.h"
 #include "TestCatalog.h"
 #include "VersionOneCatalog.h"
 
@@ -124,6 +125,10 @@ QStringList schemaOf(const QSqlDatabase &db)
             u"SELECT c.conname, pg_get_constraintdef(c.oid) FROM pg_constraint c JOIN pg_namespace n "
             u"ON n.oid = c.connamespace WHERE n.nspname = 'public' ORDER BY c.conname"_qs,
             u"SELECT tgname, pg_get_triggerdef(oid) FROM pg_trigger WHERE NOT tgisinternal ORDER BY tgname"_qs,
+            // The triggers' functions, but not those an extension brings.
+            u"SELECT p.proname, p.prosrc FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+            u"WHERE n.nspname = 'public' AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = p.oid "
+            u"AND d.deptype = 'e') ORDER BY p.proname"_qs,
             u"SELECT extname FROM pg_extension ORDER BY extname"_qs};
     }
     QStringList lines;
@@ -192,28 +197,35 @@ private slots:
         }
     }
 
-    // Every engine keeps the history of the same tables and guards the same months' records, each
-    // trigger a statement of its own whose body the script reader keeps whole; SQL Server's, which
-    // cannot run here, is held to that as text.
+    // Every engine keeps the history of the same tables and guards the same months' records, the
+    // closings and the history itself, each trigger a statement of its own whose body the script
+    // reader keeps whole; SQL Server's, which cannot run here, is held to that as text.
     void everyEngineHasTheTriggers()
     {
         static const QRegularExpression trigger(u"^CREATE TRIGGER (\\S+).*? ON (\\S+)"_qs,
                                                 QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression kind(u"^(history|closed_month|closing|append_only)_"_qs);
         for (Engine engine : {Engine::Sqlite, Engine::PostgreSql, Engine::SqlServer}) {
-            QSet<QString> recorded, guarded;
+            // The tables each kind of trigger is on, the kind the first words of its name.
+            QHash<QString, QSet<QString>> tablesOf;
             // Over every migration: a later one may create a trigger again in a new form.
             for (const SchemaMigration &migration : SchemaMigrations(engine))
                 for (const QString &statement : ScriptStatements(migration.script)) {
                     const QRegularExpressionMatch m = trigger.match(statement);
                     if (!m.hasMatch())
                         continue;
-                    (m.captured(1).startsWith(u"history_"_qs) ? recorded : guarded).insert(m.captured(2));
+                    tablesOf[kind.match(m.captured(1)).captured(1)].insert(m.captured(2));
                     if (engine != Engine::PostgreSql)
                         QVERIFY2(statement.endsWith(u"\nEND"_qs), qPrintable(statement));
                 }
             const QStringList tables = ChangeHistory::RecordedTables();
-            QCOMPARE(recorded, QSet<QString>(tables.begin(), tables.end()));
-            QCOMPARE(guarded, (QSet<QString>{u"工资表"_qs, u"员工考勤表"_qs, u"员工奖励表"_qs}));
+            const QHash<QString, QSet<QString>> expected = {
+                {u"history"_qs, QSet<QString>(tables.begin(), tables.end())},
+                {u"closed_month"_qs, {u"工资表"_qs, u"员工考勤表"_qs, u"员工奖励表"_qs}},
+                {u"closing"_qs, {MonthClosings::Table}},
+                {u"append_only"_qs, {ChangeHistory::Table}},
+            };
+            QCOMPARE(tablesOf, expected);
         }
     }
 
@@ -293,6 +305,30 @@ private slots:
         m_catalog->exec(u"INSERT INTO 工资表 (员工编号) VALUES (?)"_qs, {u"10003"_qs});
         QVERIFY(m_catalog->scalar(u"SELECT MAX(ID) FROM 工资表"_qs).toLongLong() > lastSalaryId);
         QCOMPARE(m_catalog->scalar(u"SELECT 员工编号 FROM 修改记录"_qs).toString(), u"10003"_qs);
+    }
+
+    // A catalog of the version before, with a closed month: the upgrade keeps every row and makes it
+    // the catalog a new one is, and a bare statement can no longer empty the closed month.
+    void previousVersionsClosedMonthIsGuardedAfterTheUpgrade()
+    {
+        const QStringList freshSchema = schemaOf(m_db);
+        const int previous = CurrentSchemaVersion() - 1;
+        RebuildAsVersionOne(*m_catalog);
+        ApplySchemaMigrations(m_db, SchemaMigrations(TestEngine()), previous);
+        addRows(m_db);
+        m_catalog->exec(u"INSERT INTO 月份结账 (所属工资月份) VALUES ('2026-11')"_qs);
+        const QStringList rows = rowsOf(m_db);
+
+        QCOMPARE(UpgradeCatalogSchema(m_db, TestEngine()).from, previous);
+
+        QCOMPARE(rowsOf(m_db), rows);
+        QCOMPARE(schemaOf(m_db), freshSchema);
+        const QString emptying = TestEngine() == Engine::Sqlite
+                                     ? u"REPLACE INTO 员工考勤表 (ID, 所属工资月份) SELECT ID, '2026-12' "
+                                       u"FROM 员工考勤表 WHERE 所属工资月份 = '2026-11'"_qs
+                                     : u"TRUNCATE 员工考勤表"_qs;
+        QVERIFY_THROWS_EXCEPTION(DbError, m_catalog->exec(emptying));
+        QCOMPARE(rowsOf(m_db), rows);
     }
 
     void currentCatalogIsLeftAlone()
