@@ -88,9 +88,13 @@ void gzxx::rowsOpened()
     dropLookups();
     // A value typed into an input box reaches the record when the box is left, and its text stays
     // the same, so no Change follows: the record is brought into line then as well, before it can be
-    // saved with the results of its old inputs.
+    // saved with the results of its old inputs. The month and the employee are inputs too: they
+    // choose the rules in force and the year the tax counts.
     connect(adoPrimaryRS.get(), &Recordset::fieldChanged, this, [this](int column) {
-        if (adoPrimaryRS->isChanged() && SalaryColumn::Inputs.contains(adoPrimaryRS->fieldName(column)))
+        const QString name = adoPrimaryRS->fieldName(column);
+        if (adoPrimaryRS->isChanged() &&
+            (SalaryColumn::Inputs.contains(name) || name == SalaryColumn::Month ||
+             name == SalaryColumn::EmployeeNumber))
             calculate();
     });
     connect(adoPrimaryRS.get(), &Recordset::rowSaved, this, &gzxx::recalculateLaterRecords);

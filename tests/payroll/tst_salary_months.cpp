@@ -10,6 +10,7 @@
 #include "SalaryWindowFixture.h"
 #include "TypeText.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -133,6 +134,39 @@ private slots:
         Press(m_window, u"cmdNext"_qs);
         QCOMPARE(box(m_window, TaxBox)->text(), u"275"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList()); // no conflict with the window's own rows
+    }
+
+    // A record added with its month typed after the amounts shows the pay of that month's rules
+    // while typing, saves once, and leaves the window ready for an edit and the month's work: no box
+    // on the way.
+    void addEditAndRecalculateUnderCumulativeWithholding()
+    {
+        cumulativeRules();
+        m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名) values ('10001', '张三')"_qs);
+        m_window = OpenSalaryWindow();
+        Press(m_window, u"cmdAdd"_qs);
+        auto *names = ControlOf<QComboBox>(m_window, u"Combo1"_qs);
+        names->setCurrentIndex(names->findText(u"张三"_qs));
+        emit names->activated(names->currentIndex());
+        for (const int input : {16, 2, 5, 1})
+            retype(m_window, input, u"0"_qs);
+        retype(m_window, BasicPayBox, u"10000"_qs);
+        QCOMPARE(box(m_window, TaxBox)->text(), u"1225"_qs); // no month yet: the old table
+        retype(m_window, MonthBox, u"2026-03"_qs);
+        QCOMPARE(box(m_window, TaxBox)->text(), u"93"_qs); // (10,000 − 1,900 − 5,000) × 3%
+        Press(m_window, u"cmdUpdate"_qs);
+        QCOMPARE(stored(u"代缴税款"_qs, u"2026-03"_qs), u"93"_qs);
+
+        Press(m_window, u"cmdEdit"_qs);
+        retype(m_window, BasicPayBox, u"12000"_qs);
+        Press(m_window, u"cmdUpdate"_qs);
+        QCOMPARE(stored(u"代缴税款"_qs, u"2026-03"_qs), u"141.6"_qs); // (12,000 − 2,280 − 5,000) × 3%
+        QCOMPARE(stored(u"实发工资"_qs, u"2026-03"_qs), u"9578.4"_qs);
+
+        m_dialogs.inputs << u"2026-03"_qs;
+        Press(m_window, u"Command2"_qs);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"2026-03 的工资已核算，0 条记录有改动。"_qs});
+        QCOMPARE(StatusOf(m_window), u"Record: 1"_qs);
     }
 
     // The window reads the rules and the employees' bases once for all its records, and again as
