@@ -95,8 +95,10 @@ void CalculateSalary(const SalaryRecordFields &record, const SalaryContext &cont
                                           read(C::HousingFund), read(C::UnemploymentInsurance)});
             const Value gross = read(C::GrossPay);
             const Value penalty = read(C::PenaltyTotal);
+            // Without them there is no tax: one kept from earlier inputs would count as withheld
+            // for the rest of the year.
             if (!deductions || !gross || !penalty)
-                return std::optional<Value>();
+                return std::optional<Value>(Value());
             const Amount taxable = ytd.income + (*gross - *penalty) - ytd.specialDeductions - *deductions -
                                    rules.monthlyDeduction * qint64(ytd.months + 1) -
                                    ytd.additionalDeductions - ytd.currentAdditionalDeductions;

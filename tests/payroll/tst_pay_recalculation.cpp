@@ -53,7 +53,7 @@ class TstPayRecalculation : public CatalogTest {
     {
         const ConnectionPtr connection = OpenConnection();
         QList<qint64> changed;
-        InSalaryWrite(connection, [&] { changed = PayRecalculation(connection).month(month); });
+        InSalaryWrite(connection, [&] { changed = PayRecalculation(connection).month(month).changed; });
         return changed;
     }
 
