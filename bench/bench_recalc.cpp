@@ -84,7 +84,7 @@ void RecalculateMonth(benchmark::State &state)
         state.ResumeTiming();
         const ConnectionPtr connection = OpenConnection();
         qsizetype changed = 0;
-        InSalaryWrite(connection, [&] { changed = PayRecalculation(connection).month(Month).size(); });
+        InSalaryWrite(connection, [&] { changed = PayRecalculation(connection).month(Month).changed.size(); });
         if (changed != Employees) {
             state.SkipWithError("not every December record was recalculated");
             break;

@@ -128,12 +128,36 @@ bool PayRecalculation::calculateRecord(StoredPay &record, const PayRules &rules,
     return record.amounts != amounts;
 }
 
+QStringList PayRecalculation::clearUncalculable(StoredPay &record) const
+{
+    QStringList missing;
+    if (!record.readable || m_lookups.closed.contains(record.month))
+        return missing;
+    for (const QString &input : SalaryColumn::Inputs)
+        if (!record.amounts[SalaryRecords::payIndex(input)])
+            missing << input;
+    if (!missing.isEmpty())
+        for (const QString &column : SalaryRecords::ComputedColumns)
+            record.amounts[SalaryRecords::payIndex(column)] = std::nullopt;
+    return missing;
+}
+
 PayRecalculation::Records PayRecalculation::recalculate(Records ordered,
                                                         const std::function<bool(const StoredPay &)> &chosen,
-                                                        const YearToDate &earlier)
+                                                        const YearToDate &earlier,
+                                                        QList<NotCalculated> *notCalculated)
 {
     Records changed;
     const auto calculate = [&](StoredPay &record, const PayRules &rules, const YearToDate &before) {
+        if (notCalculated && chosen(record)) {
+            const auto amounts = record.amounts;
+            if (const QStringList missing = clearUncalculable(record); !missing.isEmpty()) {
+                notCalculated->append({record.id, record.employee, missing});
+                if (record.amounts != amounts)
+                    changed.append(record);
+                return;
+            }
+        }
         if (calculateRecord(record, rules, before))
             changed.append(record);
     };
@@ -260,7 +284,8 @@ PayRecalculation::Records PayRecalculation::recalculateWithYears(const Records &
     return changed;
 }
 
-QList<qint64> PayRecalculation::month(const QString &month, const std::function<bool(int, int)> &progress)
+PayRecalculation::MonthResult PayRecalculation::month(const QString &month,
+                                                      const std::function<bool(int, int)> &progress)
 {
     if (m_lookups.closed.contains(month))
         throw DbError(MonthClosings::Refusal(month));
@@ -281,17 +306,20 @@ QList<qint64> PayRecalculation::month(const QString &month, const std::function<
     starts << rows.size();
     const auto inMonth = [&](const StoredPay &r) { return r.month == month; };
     Records changed;
+    MonthResult result;
     for (qsizetype e = 0; e < employees; ++e) {
         if (progress && e % 100 == 0 && !progress(int(e), int(employees)))
             throw Cancelled();
         const auto first = rows.begin() + starts[e], last = rows.begin() + starts[e + 1];
         if (std::any_of(first, last, inMonth))
-            changed << recalculate(Records(first, last), inMonth, yearSoFar(first->employee, earlier));
+            changed << recalculate(Records(first, last), inMonth, yearSoFar(first->employee, earlier),
+                                   &result.notCalculated);
     }
     if (progress && !progress(int(employees), int(employees)))
         throw Cancelled();
     SalaryRecords::writePay(m_connection, changed, SalaryRecords::ComputedColumns);
-    return keysOf(changed);
+    result.changed = keysOf(changed);
+    return result;
 }
 
 YearToDate PayRecalculation::yearSoFar(const QString &employee,

@@ -51,10 +51,22 @@ public:
     // Every record of a month (and the later ones they take along). `progress` hears how many of how
     // many employees are done and stops the work by returning false: then Cancelled is thrown and
     // nothing has been written. A closed month is refused (DbError). Throws DbError.
+    // A record of the month with an empty input cannot be calculated: its computed columns are
+    // written NULL, so that no pay or tax of its earlier inputs stays to count as withheld, and it is
+    // listed with the inputs it lacks.
     struct Cancelled : std::runtime_error {
         Cancelled() : std::runtime_error("cancelled") {}
     };
-    QList<qint64> month(const QString &month, const std::function<bool(int done, int total)> &progress = {});
+    struct NotCalculated {
+        qint64 id = 0;
+        QString employee;
+        QStringList missing; // the empty input columns
+    };
+    struct MonthResult {
+        QList<qint64> changed; // the records whose computed columns changed
+        QList<NotCalculated> notCalculated;
+    };
+    MonthResult month(const QString &month, const std::function<bool(int done, int total)> &progress = {});
 
     // What the calculation of one record needs from the catalog: the rules of its month, the
     // employee's own base, and his stored records of the year before that month (the record with
@@ -67,8 +79,10 @@ private:
     // has a chosen one): those for which `chosen` holds, and under cumulative withholding every later
     // one of the same year. `earlier` is what the year held before the first of the records, when
     // they do not start with its first month. Returns the ones whose computed columns changed.
+    // With `notCalculated`, a chosen record with an empty input has its computed columns cleared
+    // and is listed there.
     Records recalculate(Records records, const std::function<bool(const SalaryRecords::StoredPay &)> &chosen,
-                        const YearToDate &earlier = {});
+                        const YearToDate &earlier = {}, QList<NotCalculated> *notCalculated = nullptr);
     // The year so far of an employee from what his earlier months add up to.
     YearToDate yearSoFar(const QString &employee, const QHash<QString, SalaryRecords::PaySums> &sums) const;
     // `records` recalculated with the stored records of their years that the rules make them depend
@@ -78,6 +92,9 @@ private:
     // Recalculates one record with the year so far before it; whether its computed columns changed.
     bool calculateRecord(SalaryRecords::StoredPay &record, const PayRules &rules,
                          const YearToDate &before) const;
+    // Clears the computed columns of a record with an empty input; the inputs it lacks, or none when
+    // it has them all (and is left as it was).
+    QStringList clearUncalculable(SalaryRecords::StoredPay &record) const;
     // Whether a month is written yyyy-MM, and its rules: looked up once a month and kept, since a
     // year of records asks at every record. The reference lasts until the next look-up.
     struct MonthRules {

@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+#include <stdexcept>
+
 namespace {
 
 using Wide = __int128;
@@ -23,6 +26,17 @@ Wide dividedHalfAwayFromZero(Wide value, Wide divisor)
     if (2 * (remainder < 0 ? -remainder : remainder) >= divisor)
         quotient += value < 0 ? -1 : 1;
     return quotient;
+}
+
+// An exact amount in units of 1e-8 rounded once, a half away from zero, to the fen or to the
+// amount's unit.
+Amount roundedOnce(Wide exact, Rounding rounding)
+{
+    const Wide step = rounding == Rounding::ToFen ? Wide(Amount::UnitsPerWhole) * 100 : Amount::UnitsPerWhole;
+    const Wide units = dividedHalfAwayFromZero(exact, step) * (step / Amount::UnitsPerWhole);
+    if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
+        throw std::overflow_error("amount out of range");
+    return Amount::fromUnits(qint64(units));
 }
 
 // The tax of one row at that taxable amount, exactly, in units of 1e-8.
@@ -112,12 +126,12 @@ Amount TaxFromTable(const QList<TaxBracket> &table, Amount taxable, Rounding rou
             break;
         }
     }
-    // Exactly, in units of 1e-8; then once to the fen (1e-6 of those) or to the amount's unit.
-    const Wide exact = exactTax(*row, taxable);
-    if (rounding == Rounding::None)
-        return Amount::fromUnits(qint64(dividedHalfAwayFromZero(exact, Amount::UnitsPerWhole)));
-    const Wide fen = dividedHalfAwayFromZero(exact, Wide(Amount::UnitsPerWhole) * 100);
-    return Amount::fromUnits(qint64(fen * 100));
+    return roundedOnce(exactTax(*row, taxable), rounding);
+}
+
+Amount RoundedProduct(Amount amount, Amount rate, Rounding rounding)
+{
+    return roundedOnce(Wide(amount.units()) * rate.units(), rounding);
 }
 
 bool IsSalaryMonth(const QString &month)

@@ -60,6 +60,10 @@ PayRules CumulativeWithholdingRules();
 // whose bound it does not pass; worked out exactly and rounded once, a half away from zero, to the
 // fen or to the amount's four places.
 Amount TaxFromTable(const QList<TaxBracket> &table, Amount taxable, Rounding rounding);
+// An amount times a rate (a contribution), worked out exactly and rounded once, a half away from
+// zero, to the fen or to the amount's four places: never to four places first and then to the fen.
+// Throws std::overflow_error when the result has no amount.
+Amount RoundedProduct(Amount amount, Amount rate, Rounding rounding);
 
 // A month in the form yyyy-MM (month 01 to 12), and the refusal of another form, naming the field:
 // the salary month's, or another month field's, which may say that the field can also stay empty.

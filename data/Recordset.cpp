@@ -1,5 +1,6 @@
 #include "Recordset.h"
 
+#include "Amount.h"
 #include "BackgroundWork.h"
 #include "DbError.h"
 #include "Dialogs.h"
@@ -864,8 +865,12 @@ void Recordset::refreshRows(const QVariantList &keys)
         wanted.insert(key.toString());
     for (int index = 0; index < knownRows(); ++index) {
         const RowRef &row = m_rows[index];
-        if (m_pending.count(row.id) != 0 || !wanted.contains(keyOf(row).toString()))
+        if (!wanted.contains(keyOf(row).toString()))
             continue;
+        if (m_pending.count(row.id) != 0) {
+            rebasePending(index);
+            continue;
+        }
         // Fetched anew when next shown; the current row at once, as its boxes show it. A row that
         // is gone meanwhile keeps what it showed, marked gone, so that the next write of it is
         // refused as a conflict rather than clearing the boxes.
@@ -883,6 +888,56 @@ void Recordset::refreshRows(const QVariantList &keys)
         }
         emit rowChanged(index);
     }
+}
+
+// A row being edited that the program itself wrote meanwhile (its pay, recalculated as a record
+// was saved) takes what the table now holds as what its edit started from, where that leaves the
+// edit meaning the same: a column the edit has not touched, and a column the table already holds
+// as the edit would write it, which is then no change at all. A column that the table holds
+// otherwise than both the edit and its start stays as it was, and its save is refused as a
+// conflict, as a change made elsewhere should be.
+void Recordset::rebasePending(int index)
+{
+    const Bookmark id = m_rows[index].id;
+    Pending &pending = m_pending.at(id);
+    if (pending.adding)
+        return;
+    m_kept.erase(id);
+    const Kept *now = kept(index, true);
+    if (now->gone)
+        return;
+    const QList<QVariant> stored = now->values;
+    // The fetch may have made room by dropping pages: the edit is looked up again.
+    Pending &edit = m_pending.at(id);
+    QList<int> shownAnew;
+    for (int column = 0; column < fieldCount(); ++column) {
+        if (isWriteOnly(column))
+            continue;
+        if (!edit.changed.testBit(column)) {
+            if (!storedSame(column, edit.values[column], stored[column]))
+                shownAnew << column;
+            edit.values[column] = stored[column];
+            edit.originals[column] = stored[column];
+        } else if (storedSame(column, edit.values[column], stored[column])) {
+            edit.originals[column] = stored[column];
+            edit.changed.clearBit(column);
+        }
+    }
+    if (index == m_pos)
+        for (int column : shownAnew)
+            emit fieldChanged(column);
+    emit rowChanged(index);
+}
+
+bool Recordset::storedSame(int column, const QVariant &a, const QVariant &b) const
+{
+    // An amount comes back in the engine's form ("93.0000", 93, 93.0): the same amount is the same.
+    if (m_kinds.value(column) == ColumnKind::Amount && !a.isNull() && !b.isNull()) {
+        const std::optional<Amount> x = Amount::fromVariant(a), y = Amount::fromVariant(b);
+        if (x && y)
+            return *x == *y;
+    }
+    return sameValue(a, b);
 }
 
 // What the table cannot take is refused before anything is sent, in words that name the column

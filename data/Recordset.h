@@ -138,7 +138,8 @@ public:
     RecordStream stream() const;
 
     // Reads these rows (by key) anew from the table, after the program itself changed them there;
-    // a row with a pending change keeps it.
+    // a row with a pending change keeps it, and starts it from what the table now holds where that
+    // changes nothing of what it would write (see rebasePending).
     void refreshRows(const QVariantList &keys);
 
 signals:
@@ -217,6 +218,8 @@ private:
     void updateRow(RowRef &row, Pending &pending);
     void rereadRow(RowRef &row, const QVariant &key, const Pending &pending);
     void dropAddedRow(int row);
+    void rebasePending(int row);
+    bool storedSame(int column, const QVariant &a, const QVariant &b) const;
     bool isEmptyNewRow() const;
     int keyColumn() const;
     bool isWriteOnly(int column) const { return m_writeOnly.contains(column); }

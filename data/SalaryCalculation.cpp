@@ -19,9 +19,9 @@ Value sum(std::initializer_list<Value> terms)
     return total;
 }
 
-Value times(const Value &amount, Amount rate)
+Value times(const Value &amount, Amount rate, Rounding rounding)
 {
-    return amount ? Value(*amount * rate) : std::nullopt;
+    return amount ? Value(RoundedProduct(*amount, rate, rounding)) : std::nullopt;
 }
 
 } // namespace
@@ -75,7 +75,7 @@ void CalculateSalary(const SalaryRecordFields &record, const SalaryContext &cont
                     base = rules.baseFloor;
                 if (base && rules.baseCap && *base > *rules.baseCap)
                     base = rules.baseCap;
-                return std::optional<Value>(rounded(times(base, rate), rules.contributionRounding));
+                return std::optional<Value>(times(base, rate, rules.contributionRounding));
             });
         }
     };
@@ -95,8 +95,10 @@ void CalculateSalary(const SalaryRecordFields &record, const SalaryContext &cont
                                           read(C::HousingFund), read(C::UnemploymentInsurance)});
             const Value gross = read(C::GrossPay);
             const Value penalty = read(C::PenaltyTotal);
+            // Without them there is no tax: one kept from earlier inputs would count as withheld
+            // for the rest of the year.
             if (!deductions || !gross || !penalty)
-                return std::optional<Value>();
+                return std::optional<Value>(Value());
             const Amount taxable = ytd.income + (*gross - *penalty) - ytd.specialDeductions - *deductions -
                                    rules.monthlyDeduction * qint64(ytd.months + 1) -
                                    ytd.additionalDeductions - ytd.currentAdditionalDeductions;

@@ -47,8 +47,8 @@ struct SalaryContext {
 
 // The seven steps: gross pay, tax, the four contributions, net pay (under cumulative withholding
 // the contributions come before the tax, which deducts them). Each step reads the record as the
-// steps before it left it; a NULL operand gives NULL, except that a tax without its operands is left
-// as it was. A step that fails leaves its column alone, and the next step runs all the same. A
-// result equal to what its column holds is not written, so that a second run on the same inputs
+// steps before it left it; a NULL operand gives NULL, except that under the old table a tax without
+// its basic pay is left as it was. A step that fails leaves its column alone, and the next step runs all the
+// same. A result equal to what its column holds is not written, so that a second run on the same inputs
 // writes nothing and a window that recalculates on every change comes to rest.
 void CalculateSalary(const SalaryRecordFields &record, const SalaryContext &context = {});

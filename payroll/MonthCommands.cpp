@@ -126,3 +126,49 @@ bool CloseOrReopenMonth(const QString &suggested)
         return false;
     }
 }
+
+std::optional<QList<qint64>> RecalculateMonth(const QString &suggested)
+{
+    const QString month = askMonth(u"核算哪个月份的工资（yyyy-MM）？"_qs, u"核算本月"_qs, suggested);
+    if (month.isEmpty())
+        return std::nullopt;
+    ConnectionParams params;
+    try {
+        params = ProgramConnectionParams();
+    } catch (const DbError &error) {
+        ShowMessage(error.description());
+        return std::nullopt;
+    }
+    QList<qint64> changed;
+    QList<PayRecalculation::NotCalculated> notCalculated;
+    const LongWorkOutcome outcome =
+        RunLongWork(u"正在核算 %1 的工资……"_qs.arg(month), [&](const auto &progress) {
+            const ConnectionPtr connection = OpenPrivateConnection(params);
+            InSalaryWrite(connection, [&] {
+                changed = RollUpMonth(connection, month);
+                PayRecalculation::MonthResult result = PayRecalculation(connection).month(month, progress);
+                changed << result.changed;
+                notCalculated = std::move(result.notCalculated);
+            });
+        });
+    if (outcome.cancelled) {
+        ShowMessage(u"核算已取消，工资记录没有改动。"_qs);
+        return std::nullopt;
+    }
+    if (!outcome.error.isEmpty()) {
+        ShowMessage(outcome.error);
+        return std::nullopt;
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    QString text = u"%1 的工资已核算，%2 条记录有改动。"_qs.arg(month).arg(changed.size());
+    if (!notCalculated.isEmpty()) {
+        QStringList records;
+        for (const PayRecalculation::NotCalculated &record : std::as_const(notCalculated))
+            records << u"%1（%2）"_qs.arg(record.employee, record.missing.join(u"、"_qs));
+        text += u"\n%1 条记录缺少输入，没有核算，计算结果已清空：%2"_qs.arg(notCalculated.size())
+                    .arg(listed(records));
+    }
+    ShowMessage(text);
+    return changed;
+}

@@ -88,9 +88,13 @@ void gzxx::rowsOpened()
     dropLookups();
     // A value typed into an input box reaches the record when the box is left, and its text stays
     // the same, so no Change follows: the record is brought into line then as well, before it can be
-    // saved with the results of its old inputs.
+    // saved with the results of its old inputs. The month and the employee are inputs too: they
+    // choose the rules in force and the year the tax counts.
     connect(adoPrimaryRS.get(), &Recordset::fieldChanged, this, [this](int column) {
-        if (adoPrimaryRS->isChanged() && SalaryColumn::Inputs.contains(adoPrimaryRS->fieldName(column)))
+        const QString name = adoPrimaryRS->fieldName(column);
+        if (adoPrimaryRS->isChanged() &&
+            (SalaryColumn::Inputs.contains(name) || name == SalaryColumn::Month ||
+             name == SalaryColumn::EmployeeNumber))
             calculate();
     });
     connect(adoPrimaryRS.get(), &Recordset::rowSaved, this, &gzxx::recalculateLaterRecords);
@@ -310,40 +314,12 @@ void gzxx::recalculateMonth()
     const QString current = adoPrimaryRS->hasCurrentRow()
                                 ? FieldText(adoPrimaryRS->value(column(SalaryColumn::Month)))
                                 : QString();
-    const QString month = Dialogs::current()
-                              .input(u"核算哪个月份的工资（yyyy-MM）？"_qs, u"核算本月"_qs, current, false)
-                              .trimmed();
-    if (month.isEmpty())
+    const std::optional<QList<qint64>> changed = RecalculateMonth(current);
+    if (!changed)
         return;
-    if (!IsSalaryMonth(month)) {
-        ShowMessage(MonthFormRefusal(), Dialogs::Ok, Dialogs::Icon::Exclamation);
-        return;
-    }
-    ConnectionParams params;
-    try {
-        params = ProgramConnectionParams();
-    } catch (const DbError &error) {
-        ShowMessage(error.description());
-        return;
-    }
-    QList<qint64> changed;
-    const LongWorkOutcome outcome =
-        RunLongWork(u"正在核算 %1 的工资……"_qs.arg(month), [&](const auto &progress) {
-            const ConnectionPtr connection = OpenPrivateConnection(params);
-            InSalaryWrite(connection, [&] { changed = PayRecalculation(connection).month(month, progress); });
-        });
-    if (outcome.cancelled) {
-        ShowMessage(u"核算已取消，工资记录没有改动。"_qs);
-        return;
-    }
-    if (!outcome.error.isEmpty()) {
-        ShowMessage(outcome.error);
-        return;
-    }
     m_contexts.clear();
     QVariantList keys;
-    for (qint64 key : changed)
+    for (qint64 key : *changed)
         keys << key;
     adoPrimaryRS->refreshRows(keys);
-    ShowMessage(u"%1 的工资已核算，%2 条记录有改动。"_qs.arg(month).arg(changed.size()));
 }

@@ -121,6 +121,24 @@ const RollUpTables &RewardRollUp()
     return tables;
 }
 
+QList<qint64> RollUpMonth(const ConnectionPtr &connection, const QString &month)
+{
+    QList<qint64> changed;
+    for (const RollUpTables *tables : {&PenaltyRollUp(), &RewardRollUp()}) {
+        std::optional<DbError> emptySum;
+        QList<StoredPay> changes = changedTotals(connection, *tables, emptySum);
+        changes.removeIf([&](const StoredPay &r) { return r.month != month; });
+        if (changes.isEmpty())
+            continue;
+        for (const StoredPay &r : changes)
+            changed << r.id;
+        changed << PayRecalculation(connection).store(changes, {tables->totalColumn});
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    return changed;
+}
+
 namespace {
 
 // The commit counter of the engine, empty where it has none.

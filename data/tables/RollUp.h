@@ -2,6 +2,7 @@
 
 #include "Database.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <utility>
@@ -20,6 +21,13 @@ struct RollUpTables {
 
 const RollUpTables &PenaltyRollUp();
 const RollUpTables &RewardRollUp();
+
+// Both roll-ups for the salary records of one month only, on a connection whose transaction holds
+// the salary table's write lock already, so that they commit with what the caller writes after
+// them: the month's work starts from every penalty and reward entered for it. A pair whose amounts
+// are all NULL keeps its total (the window's roll-up names it). Throws DbError. Returns the keys of
+// the salary records changed.
+QList<qint64> RollUpMonth(const ConnectionPtr &connection, const QString &month);
 
 // Runs the roll-up. A failed connection has shown its message and writes nothing. Any other error
 // (an unreadable view, a pair whose amounts are all NULL, a refused update) throws DbError; the

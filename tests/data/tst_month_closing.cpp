@@ -238,7 +238,8 @@ private slots:
         // An open month is recalculated as ever.
         m_catalog->exec(u"update 工资表 set 应发工资 = 1 where 所属工资月份 = '2026-10'"_qs);
         QList<qint64> changed;
-        InSalaryWrite(connection, [&] { changed = PayRecalculation(connection).month(u"2026-10"_qs); });
+        InSalaryWrite(connection,
+                      [&] { changed = PayRecalculation(connection).month(u"2026-10"_qs).changed; });
         QCOMPARE(changed.size(), 1);
         QVERIFY(m_catalog->scalar(u"select 应发工资 from 工资表 where 所属工资月份 = '2026-11'"_qs).isNull());
     }
@@ -314,8 +315,9 @@ private slots:
         const QString employees =
             u"with recursive n(i) as (select 0 union all select i + 1 from n where i < 599) "
             "select cast(20000 + i as text), '2026-12', %1 from n"_qs;
-        m_catalog->exec(u"insert into 工资表 (员工编号, 所属工资月份, 基本工资, 奖励总额) "_qs +
-                        employees.arg(u"4000, 0"_qs));
+        m_catalog->exec(
+            u"insert into 工资表 (员工编号, 所属工资月份, 基本工资, 奖励总额, 职务津贴, 工龄工资, 惩罚总额) "_qs +
+            employees.arg(u"4000, 0, 0, 0, 0"_qs));
         m_catalog->exec(u"insert into 员工奖励表 (员工编号, 所属工资月份, 奖励金额) "_qs +
                         employees.arg(u"300"_qs));
         m_catalog->exec(u"update 员工奖励表 set 奖励金额 = 0 where 所属工资月份 = '2026-10'"_qs);

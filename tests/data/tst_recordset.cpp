@@ -1,5 +1,6 @@
 // The recordset every window works through, on the engine under test, with a second connection
 // standing for another copy of the program.
+#include "Amount.h"
 #include "CatalogTest.h"
 #include "DatabaseOperations.h"
 #include "DbError.h"
@@ -295,6 +296,44 @@ private slots:
         QCOMPARE(reasons, (QStringList{u"FirstChange"_qs, u"Update"_qs}));
         QCOMPARE(departmentNames(*m_catalog).first(), u"别人改的"_qs);
         QCOMPARE(rs->AbsolutePosition(), 2);
+    }
+
+    // A row being edited that the program itself wrote meanwhile (its pay, recalculated as it was
+    // saved) is read anew: what the table already holds as the edit would write it is no conflict;
+    // an edited column the table holds otherwise still is.
+    void refreshOfARowBeingEdited_data()
+    {
+        QTest::addColumn<QString>("written");  // into the table between the edit and the refresh
+        QTest::addColumn<QString>("refusal");  // of the save that follows; empty: saved
+        QTest::addColumn<QString>("taxAfter"); // stored after the save
+        QTest::addColumn<QString>("basicShown");
+        QTest::newRow("the edit's own value") << u"代缴税款 = 93"_qs << QString() << u"93"_qs << u"10000"_qs;
+        QTest::newRow("another column") << u"基本工资 = 12000"_qs << QString() << u"93"_qs << u"12000"_qs;
+        QTest::newRow("the edited column otherwise")
+            << u"代缴税款 = 94"_qs << Conflict << u"94"_qs << u"10000"_qs;
+    }
+    void refreshOfARowBeingEdited()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, refusal);
+        QFETCH(QString, taxAfter);
+        QFETCH(QString, basicShown);
+        m_catalog->exec(
+            u"insert into 工资表 (员工编号, 所属工资月份, 基本工资, 代缴税款) values ('10001', '2026-03', 10000, 1225)"_qs);
+        auto rs = Recordset::open(OpenConnection(), u"select * from 工资表"_qs, {});
+        rs->setValue(u"代缴税款"_qs, u"93.0000"_qs); // as the salary window writes an amount
+        m_catalog->exec(u"update 工资表 set "_qs + written);
+        rs->refreshRows({rs->value(u"ID"_qs)});
+        QCOMPARE(Amount::fromVariant(rs->value(u"基本工资"_qs))->toString(), basicShown);
+        QString got;
+        try {
+            rs->Update();
+        } catch (const DbError &error) {
+            got = error.description();
+        }
+        QCOMPARE(got, refusal);
+        QCOMPARE(Amount::fromVariant(m_catalog->scalar(u"select 代缴税款 from 工资表"_qs))->toString(),
+                 taxAfter);
     }
 
     // A row read anew after another copy deleted it keeps what it showed.

@@ -53,7 +53,7 @@ class TstPayRecalculation : public CatalogTest {
     {
         const ConnectionPtr connection = OpenConnection();
         QList<qint64> changed;
-        InSalaryWrite(connection, [&] { changed = PayRecalculation(connection).month(month); });
+        InSalaryWrite(connection, [&] { changed = PayRecalculation(connection).month(month).changed; });
         return changed;
     }
 
@@ -202,6 +202,47 @@ private slots:
         recalculateMonth(u"2026-06"_qs);
         QCOMPARE(stored(u"医疗保险"_qs, u"10001"_qs, u"2026-05"_qs), u"60"_qs);
         QCOMPARE(stored(u"医疗保险"_qs, u"10001"_qs, u"2026-06"_qs), u"90"_qs);
+    }
+
+    // Contributions to the fen are the exact product rounded once, a half away from zero, and the
+    // net pay follows them: 10,000.99 × 0.5% = 50.00495 is 50.00, not 50.0050 and then 50.01.
+    void contributionsRoundedOnce_data()
+    {
+        QTest::addColumn<QString>("basic");
+        QTest::addColumn<QStringList>("expected"); // 医疗 0.5%, 养老 1.5%, 公积金 0.3%, 失业 0.5%, 实发
+        QTest::newRow("10000.99") << u"10000.99"_qs
+                                  << QStringList{u"50"_qs, u"150.01"_qs, u"30"_qs, u"50"_qs, u"8495.78"_qs};
+        QTest::newRow("54774.99") << u"54774.99"_qs
+                                  << QStringList{u"273.87"_qs, u"821.62"_qs, u"164.32"_qs, u"273.87"_qs,
+                                                 u"40783.81"_qs};
+        QTest::newRow("3000.33") << u"3000.33"_qs
+                                 << QStringList{u"15"_qs, u"45"_qs, u"9"_qs, u"15"_qs, u"2841.3"_qs};
+        QTest::newRow("3001.65") << u"3001.65"_qs
+                                 << QStringList{u"15.01"_qs, u"45.02"_qs, u"9"_qs, u"15.01"_qs,
+                                                u"2842.44"_qs};
+        QTest::newRow("an exact half")
+            << u"1"_qs << QStringList{u"0.01"_qs, u"0.02"_qs, u"0"_qs, u"0.01"_qs, u"0.96"_qs};
+    }
+    void contributionsRoundedOnce()
+    {
+        QFETCH(QString, basic);
+        QFETCH(QStringList, expected);
+        PayRules rules = OldTableRules();
+        rules.effectiveMonth = u"2026-01"_qs;
+        rules.medicalRate = A("0.005");
+        rules.pensionRate = A("0.015");
+        rules.housingRate = A("0.003");
+        rules.unemploymentRate = A("0.005");
+        rules.contributionRounding = Rounding::ToFen;
+        rules.netRounding = Rounding::ToFen;
+        PayRuleSets::replaceAll({rules});
+        salary(u"10001"_qs, u"2026-05"_qs, basic);
+        recalculateMonth(u"2026-05"_qs);
+        QStringList got;
+        for (const QString &column :
+             {u"医疗保险"_qs, u"养老保险"_qs, u"住房公积金"_qs, u"失业保险"_qs, u"实发工资"_qs})
+            got << stored(column, u"10001"_qs, u"2026-05"_qs);
+        QCOMPARE(got, expected);
     }
 
     // A stored value the program cannot hold leaves its record as it is.

@@ -10,6 +10,7 @@
 #include "SalaryWindowFixture.h"
 #include "TypeText.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -133,6 +134,104 @@ private slots:
         Press(m_window, u"cmdNext"_qs);
         QCOMPARE(box(m_window, TaxBox)->text(), u"275"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList()); // no conflict with the window's own rows
+    }
+
+    // A record added with its month typed after the amounts shows the pay of that month's rules
+    // while typing, saves once, and leaves the window ready for an edit and the month's work: no box
+    // on the way.
+    void addEditAndRecalculateUnderCumulativeWithholding()
+    {
+        cumulativeRules();
+        m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名) values ('10001', '张三')"_qs);
+        m_window = OpenSalaryWindow();
+        Press(m_window, u"cmdAdd"_qs);
+        auto *names = ControlOf<QComboBox>(m_window, u"Combo1"_qs);
+        names->setCurrentIndex(names->findText(u"张三"_qs));
+        emit names->activated(names->currentIndex());
+        for (const int input : {16, 2, 5, 1})
+            retype(m_window, input, u"0"_qs);
+        retype(m_window, BasicPayBox, u"10000"_qs);
+        QCOMPARE(box(m_window, TaxBox)->text(), u"1225"_qs); // no month yet: the old table
+        retype(m_window, MonthBox, u"2026-03"_qs);
+        QCOMPARE(box(m_window, TaxBox)->text(), u"93"_qs); // (10,000 − 1,900 − 5,000) × 3%
+        Press(m_window, u"cmdUpdate"_qs);
+        QCOMPARE(stored(u"代缴税款"_qs, u"2026-03"_qs), u"93"_qs);
+
+        Press(m_window, u"cmdEdit"_qs);
+        retype(m_window, BasicPayBox, u"12000"_qs);
+        Press(m_window, u"cmdUpdate"_qs);
+        QCOMPARE(stored(u"代缴税款"_qs, u"2026-03"_qs), u"141.6"_qs); // (12,000 − 2,280 − 5,000) × 3%
+        QCOMPARE(stored(u"实发工资"_qs, u"2026-03"_qs), u"9578.4"_qs);
+
+        m_dialogs.inputs << u"2026-03"_qs;
+        Press(m_window, u"Command2"_qs);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"2026-03 的工资已核算，0 条记录有改动。"_qs});
+        QCOMPARE(StatusOf(m_window), u"Record: 1"_qs);
+    }
+
+    // 核算本月 cannot calculate a record with an empty input: it clears what the record held, so
+    // that no tax of earlier inputs counts as withheld in the later months, and says so.
+    void aRecordWithAnEmptyInputIsListedAndCleared_data()
+    {
+        QTest::addColumn<QString>("missing");
+        for (const char *column : {"职务津贴", "惩罚总额", "基本工资"})
+            QTest::newRow(column) << QString::fromUtf8(column);
+    }
+    void aRecordWithAnEmptyInputIsListedAndCleared()
+    {
+        QFETCH(QString, missing);
+        cumulativeRules();
+        salary(u"10001"_qs, u"2026-02"_qs, u"10000"_qs);
+        salary(u"10002"_qs, u"2026-02"_qs, u"10000"_qs);
+        salary(u"10002"_qs, u"2026-03"_qs, u"30000"_qs);
+        m_catalog->exec(
+            u"update 工资表 set %1 = NULL, 应发工资 = 1, 代缴税款 = 5000, 医疗保险 = 1, 养老保险 = 1, "
+            "住房公积金 = 1, 失业保险 = 1, 实发工资 = 1 where 员工编号 = '10002' and 所属工资月份 = '2026-02'"_qs
+                .arg(missing));
+        m_window = OpenSalaryWindow();
+        m_dialogs.inputs << u"2026-02"_qs;
+        Press(m_window, u"Command2"_qs);
+        QCOMPARE(
+            m_dialogs.messageTexts(),
+            QStringList{
+                u"2026-02 的工资已核算，2 条记录有改动。\n1 条记录缺少输入，没有核算，计算结果已清空：10002（%1）"_qs
+                    .arg(missing)});
+        const auto of10002 = [this](const QString &column, const QString &month) {
+            const QVariant v = m_catalog->scalar(
+                u"select %1 from 工资表 where 员工编号 = '10002' and 所属工资月份 = ?"_qs.arg(column),
+                {month});
+            return v.isNull() ? u"NULL"_qs : Amount::fromVariant(v)->toString();
+        };
+        QStringList cleared;
+        for (const QString &column : SalaryRecords::ComputedColumns)
+            cleared << of10002(column, u"2026-02"_qs);
+        QCOMPARE(cleared, QStringList(7, u"NULL"_qs));
+        // March: (30,000 − 5,700 − 2 × 5,000) × 3%, nothing withheld before it.
+        QCOMPARE(of10002(u"代缴税款"_qs, u"2026-03"_qs), u"429"_qs);
+    }
+
+    // 核算本月 starts from every penalty and reward entered for the month, also those no roll-up
+    // has brought into the salary records yet (written elsewhere); other months keep their totals.
+    void aMonthRecalculationRollsUpFirst()
+    {
+        salary(u"10001"_qs, u"2026-02"_qs, u"3000"_qs);
+        salary(u"10001"_qs, u"2026-03"_qs, u"3000"_qs);
+        m_catalog->exec(
+            u"insert into 员工奖励表 (员工编号, 所属工资月份, 奖励金额) values ('10001', '2026-02', 100), "
+            "('10001', '2026-02', 50.5), ('10001', '2026-03', 999)"_qs);
+        m_catalog->exec(
+            u"insert into 员工考勤表 (员工编号, 所属工资月份, 惩罚金额) values ('10001', '2026-02', 30)"_qs);
+        m_window = OpenSalaryWindow();
+        m_dialogs.inputs << u"2026-02"_qs;
+        Press(m_window, u"Command2"_qs);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"2026-02 的工资已核算，1 条记录有改动。"_qs});
+        QStringList february;
+        for (const QString &column : {u"奖励总额"_qs, u"惩罚总额"_qs, u"应发工资"_qs, u"实发工资"_qs})
+            february << stored(column, u"2026-02"_qs);
+        // 3,150.5 − 75 − 30 − 570.
+        QCOMPARE(february, (QStringList{u"150.5"_qs, u"30"_qs, u"3150.5"_qs, u"2475.5"_qs}));
+        QCOMPARE(stored(u"奖励总额"_qs, u"2026-03"_qs), u"0"_qs);
+        QCOMPARE(box(m_window, 5)->text(), u"150.5"_qs); // the window shows what it stored
     }
 
     // The window reads the rules and the employees' bases once for all its records, and again as
