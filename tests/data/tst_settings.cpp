@@ -57,6 +57,7 @@ private slots:
     void cleanup();
 
     void appFolderEndsInSlash();
+    void overlappingFoldersKeepTheNewest();
     void readCutsValueTo78Bytes_data();
     void readCutsValueTo78Bytes();
     void readFindsKey_data();
@@ -117,6 +118,20 @@ void tst_settings::appFolderEndsInSlash()
     // The test's own folder can be written, so the settings live beside the program.
     SetAppFolder({});
     QCOMPARE(AppFolder(), QCoreApplication::applicationDirPath() + "/");
+}
+
+// A catalog's folder lives inside the test's own, and a fresh catalog's is made before the one it
+// replaces is gone: the settings stay in the newest folder alive, never in the program's folder.
+void tst_settings::overlappingFoldersKeepTheNewest()
+{
+    const QString own = AppFolder();
+    {
+        std::optional<SettingsFolder> older(std::in_place);
+        const SettingsFolder newer;
+        older.reset();
+        QCOMPARE(AppFolder(), newer.path() + u'/');
+    }
+    QCOMPARE(AppFolder(), own);
 }
 
 void tst_settings::readCutsValueTo78Bytes_data()

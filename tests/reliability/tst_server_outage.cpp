@@ -15,20 +15,28 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
 const QString ConnectionFailed = u"连接数据库失败！请重新连接！"_qs;
 
-// A throwaway server in a folder of this test's own; a run that crashed leaves it for the next run to
-// stop.
+// A throwaway server in a fresh temporary folder, which the server's user can reach wherever the
+// build lies (as root, the server runs as postgres). The folder is named in a file of the build while
+// the server may run, so that the server of a run that crashed is stopped after it.
 class OwnServer {
 public:
     bool start()
     {
         stop();
-        QDir(Folder).removeRecursively();
+        if (!runScript(QStringLiteral(KARVELIN_OUTAGE_SERVER_STOP), {Record}))
+            return false;
+        m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/karvelin-outage-XXXXXX"_qs);
+        QFile record(Record);
+        if (!m_folder->isValid() || !record.open(QIODevice::WriteOnly) ||
+            record.write(QFile::encodeName(m_folder->path())) < 0 || !record.flush())
+            return false;
         QByteArray out;
         if (!run(u"start"_qs, &out))
             return false;
@@ -39,30 +47,43 @@ public:
     bool stop()
     {
         m_running = false;
-        return run(u"stop"_qs);
+        return !m_folder || run(u"stop"_qs);
     }
     bool restart()
     {
         m_running = run(u"restart"_qs);
         return m_running;
     }
+    // Stops it and removes its folder.
+    bool end()
+    {
+        const bool stopped = stop();
+        m_folder.reset();
+        return QFile::remove(Record) && stopped;
+    }
     bool running() const { return m_running; }
 
     QString port;
 
 private:
-    static bool run(const QString &command, QByteArray *out = nullptr)
+    bool run(const QString &command, QByteArray *out = nullptr) const
     {
-        QProcess script;
-        script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        script.start(QStringLiteral(KARVELIN_SOURCE_DIR "/scripts/pg-server"), {command, Folder});
-        const bool ok = script.waitForFinished(60000) && script.exitStatus() == QProcess::NormalExit &&
-                        script.exitCode() == 0;
+        return runScript(QStringLiteral(KARVELIN_SOURCE_DIR "/scripts/pg-server"),
+                         {command, m_folder->path()}, out);
+    }
+    static bool runScript(const QString &script, const QStringList &arguments, QByteArray *out = nullptr)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(script, arguments);
+        const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+                        process.exitCode() == 0;
         if (out)
-            *out = script.readAllStandardOutput();
+            *out = process.readAllStandardOutput();
         return ok;
     }
-    static inline const QString Folder = QStringLiteral(KARVELIN_OUTAGE_SERVER_DIR);
+    static inline const QString Record = QStringLiteral(KARVELIN_OUTAGE_SERVER_RECORD);
+    std::unique_ptr<QTemporaryDir> m_folder;
     bool m_running = false;
 };
 
@@ -138,7 +159,7 @@ private slots:
         qputenv("KARVELIN_TEST_PG_PORT", m_server.port.toLatin1());
         RegisterProgramWindows();
     }
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase() { QVERIFY(m_server.end()); }
 
     void init()
     {

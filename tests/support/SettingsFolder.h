@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 
 // A folder of the test's own for the settings file UserDefault.ini: the data layer's AppFolder points
-// there while it lives and at nothing afterwards, and the folder goes with it. Nothing a test writes
-// reaches the program's folder or the real home.
+// there while it is the newest one alive, and at nothing once none is, and the folder goes with it.
+// Nothing a test writes reaches the program's folder or the real home.
 class SettingsFolder {
 public:
     SettingsFolder();
