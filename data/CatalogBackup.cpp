@@ -1,19 +1,31 @@
 #include "CatalogBackup.h"
 
 #include "CatalogSchema.h"
+#include "CatalogShape.h"
+#include "ChangeHistory.h"
 #include "Database.h"
 #include "DbError.h"
+#include "MonthClosings.h"
+#include "SqlitePageCopy.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <system_error>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -33,6 +45,36 @@ QString fileName(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
+// A connection of its own to one file, closed and forgotten when it goes; an empty name is a
+// scratch database on disk that SQLite deletes as it closes it.
+class FileConnection {
+public:
+    FileConnection(const ConnectionParams &catalog, const QString &file, const QString &options)
+        : m_name(connectionName())
+    {
+        m_db = QSqlDatabase::addDatabase(catalog.driver, m_name);
+        m_db.setDatabaseName(file);
+        m_db.setConnectOptions(options);
+        if (!m_db.open())
+            throw DbError(u"无法打开 %1：%2"_qs.arg(file.isEmpty() ? u"临时数据库"_qs : fileName(file),
+                                                    ErrorDescription(m_db.lastError())));
+    }
+    ~FileConnection()
+    {
+        m_db.close();
+        m_db = {};
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    FileConnection(const FileConnection &) = delete;
+    FileConnection &operator=(const FileConnection &) = delete;
+
+    QSqlDatabase &db() { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
 // Replaces `to` in one step where the system can, so that a file of that name is always whole.
 bool moveOver(const QString &from, const QString &to)
 {
@@ -45,6 +87,49 @@ bool moveOver(const QString &from, const QString &to)
 bool sameFile(const QString &a, const QString &b)
 {
     return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
+// Copies hold every salary, account and password hash: only their owner may read them, whatever
+// the umask. A new empty file is made so before anything is written into it, under a name that no
+// other file has (SQLite writes a copy into an empty file as into a new one).
+constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+bool createPrivateFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    if (file.setPermissions(OwnerOnly))
+        return true;
+    file.remove();
+    return false;
+}
+
+// A temporary name beside `file` that no other run uses, the file made.
+QString newPartFile(const QString &file)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString part =
+            u"%1.%2.part"_qs.arg(file).arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+        if (createPrivateFile(part))
+            return part;
+        if (!QFileInfo(part).exists())
+            break;
+    }
+    throw DbError(u"无法在 %1 建立文件。"_qs.arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+}
+
+// What was written reaches the disk before the file takes its name.
+bool syncFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
 }
 
 // The catalog's tables that every version has: a file without them is no catalog of this program.
@@ -60,6 +145,9 @@ QString dailyName(const ConnectionParams &catalog, const QDate &day)
     const QFileInfo file(catalog.databaseName);
     return u"%1-%2.%3"_qs.arg(file.completeBaseName(), day.toString(u"yyyy-MM-dd"_qs), file.suffix());
 }
+
+const QString SoleUseRefusal =
+    QStringLiteral("数据库正在被其他窗口或其他 Karvelin 使用，不能恢复。请关闭它们后再试。");
 
 } // namespace
 
@@ -81,14 +169,8 @@ int CheckCatalogCopy(const ConnectionParams &catalog, const QString &file)
     if (!QFileInfo(file).isFile())
         throw DbError(u"文件不存在：%1"_qs.arg(fileName(file)));
     const Dialect &dialect = dialectOf(catalog);
-    const QString name = connectionName();
-    const auto remove = qScopeGuard([&] { QSqlDatabase::removeDatabase(name); });
-    QSqlDatabase db = QSqlDatabase::addDatabase(catalog.driver, name);
-    db.setDatabaseName(file);
-    db.setConnectOptions(dialect.readOnlyOptions());
-    const auto close = qScopeGuard([&] { db.close(); });
-    if (!db.open())
-        throw DbError(u"无法打开 %1：%2"_qs.arg(fileName(file), ErrorDescription(db.lastError())));
+    FileConnection copy(catalog, file, dialect.readOnlyOptions());
+    QSqlDatabase &db = copy.db();
     if (const QString fault = dialect.integrityFault(db); !fault.isEmpty())
         throw DbError(u"%1 没有通过完整性检查：%2"_qs.arg(fileName(file), fault));
     for (const QString &table : CoreTables()) {
@@ -113,8 +195,7 @@ void BackUpCatalog(const ConnectionParams &catalog, const QString &file)
     if (sameFile(file, catalog.databaseName))
         throw DbError(u"备份不能写在数据库文件本身上。"_qs);
     // Written beside its place and moved there only once it has passed its checks.
-    const QString partial = file + u".part"_qs;
-    QFile::remove(partial);
+    const QString partial = newPartFile(file);
     const auto dropPartial = qScopeGuard([&] { QFile::remove(partial); });
     int version = 0;
     {
@@ -127,11 +208,68 @@ void BackUpCatalog(const ConnectionParams &catalog, const QString &file)
     }
     if (CheckCatalogCopy(catalog, partial) != version)
         throw DbError(u"备份的结构版本与数据库不同，备份无效。"_qs);
-    if (!moveOver(partial, file))
+    if (!syncFile(partial) || !moveOver(partial, file))
         throw DbError(u"无法写入 %1。"_qs.arg(fileName(file)));
 }
 
-QString RestoreCatalog(const ConnectionParams &catalog, const QString &copy)
+QStringList MonthsReopenedByRestore(const ConnectionParams &catalog, const QString &copy)
+{
+    if (!CopiesCatalogItself(catalog))
+        throw DbError(ServerBackupAdvice(catalog));
+    CheckCatalogCopy(catalog, copy);
+    const Dialect &dialect = dialectOf(catalog);
+    FileConnection source(catalog, copy, dialect.readOnlyOptions());
+    const QSet<QString> closedInCopy = MonthClosings::closedIn(source.db(), dialect);
+    QStringList reopened;
+    for (const QString &month : MonthClosings::closedOn(OpenPrivateConnection(catalog)))
+        if (!closedInCopy.contains(month))
+            reopened << month;
+    reopened.sort();
+    return reopened;
+}
+
+namespace {
+
+// The copy to restore, taken once into a scratch database: what is checked is what is restored,
+// whatever happens to the file meanwhile. It is brought to the program's version by the program's
+// own migrations, as the login would, and then has to be exactly what the program's schema script
+// makes: a trigger dropped or added, a table or view more, is refused, named.
+void takeInCopy(const ConnectionParams &catalog, const QString &copy, QSqlDatabase &scratch)
+{
+    {
+        FileConnection source(catalog, copy, dialectOf(catalog).readOnlyOptions());
+        if (const QString failure = CopyDatabasePages(source.db(), scratch); !failure.isEmpty())
+            throw DbError(u"无法读取 %1：%2"_qs.arg(fileName(copy), failure));
+    }
+    UpgradeCatalogSchema(scratch, catalog.engine);
+    const QStringList differences =
+        SchemaDifferences(SqliteSchemaObjects(scratch), ProgramSqliteSchemaObjects());
+    if (!differences.isEmpty())
+        throw DbError(u"%1 的表、视图或触发器与本程序的数据库不同，不能用来恢复：%2。"_qs.arg(
+            fileName(copy), differences.join(u"；"_qs)));
+}
+
+// The file the replaced catalog is kept in: its date and time, and a number after them when a
+// file of that name is there already, so that no earlier one is ever overwritten.
+QString newKeptFile(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString stem = info.absolutePath() + u'/' + info.completeBaseName() + u"-恢复前-"_qs +
+                         QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_qs);
+    for (int n = 1; n < 1000; ++n) {
+        const QString kept = stem + (n == 1 ? QString() : u"-%1"_qs.arg(n)) + u'.' + info.suffix();
+        if (createPrivateFile(kept))
+            return kept;
+        if (!QFileInfo::exists(kept))
+            break;
+    }
+    throw DbError(u"无法保留原来的数据库文件 %1，没有恢复。"_qs.arg(fileName(target)));
+}
+
+} // namespace
+
+QString RestoreCatalog(const ConnectionParams &catalog, const QString &copy,
+                       const std::function<bool(int, int)> &progress)
 {
     if (!CopiesCatalogItself(catalog))
         throw DbError(ServerBackupAdvice(catalog));
@@ -139,34 +277,31 @@ QString RestoreCatalog(const ConnectionParams &catalog, const QString &copy)
     if (sameFile(copy, target))
         throw DbError(u"不能用数据库文件本身恢复。"_qs);
     CheckCatalogCopy(catalog, copy);
+    FileConnection scratch(catalog, QString(), QString());
+    takeInCopy(catalog, copy, scratch.db());
 
-    const QString incoming = target + u".restoring"_qs;
-    QFile::remove(incoming);
-    const auto dropIncoming = qScopeGuard([&] { QFile::remove(incoming); });
-    {
-        // Held alone while the copy is brought beside it: a copy of the program that starts now
-        // waits, and finds the restored catalog.
-        const ConnectionPtr connection = OpenPrivateConnection(catalog);
-        QSqlDatabase db = connection->database();
-        if (!connection->dialect().takeSoleUse(db))
-            throw DbError(u"数据库正在被其他窗口或其他 Karvelin 使用，不能恢复。请关闭它们后再试。"_qs);
-        if (!QFile::copy(copy, incoming))
-            throw DbError(u"无法把 %1 复制到数据库所在的文件夹。"_qs.arg(fileName(copy)));
-    }
-    // Nothing of the replaced catalog may be read into the restored one.
-    QFile::remove(target + u"-wal"_qs);
-    QFile::remove(target + u"-shm"_qs);
-    const QFileInfo info(target);
-    const QString kept = info.absolutePath() + u'/' +
-                         u"%1-恢复前-%2.%3"_qs.arg(
-                             info.completeBaseName(),
-                             QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_qs), info.suffix());
-    if (!moveOver(target, kept))
-        throw DbError(u"无法保留原来的数据库文件 %1，没有恢复。"_qs.arg(fileName(target)));
-    if (!moveOver(incoming, target)) {
-        moveOver(kept, target);
-        throw DbError(u"无法写入 %1，数据库没有改变。"_qs.arg(fileName(target)));
-    }
+    // From here to the end the catalog is this connection's alone: no other copy of the program
+    // can read or write it, and one that starts meanwhile waits, then finds the restored catalog.
+    // The restore is one transaction of the catalog's own; a crash in it leaves a journal that the
+    // next connection rolls back.
+    const ConnectionPtr connection = OpenPrivateConnection(catalog);
+    QSqlDatabase live = connection->database();
+    const Dialect &dialect = connection->dialect();
+    if (!dialect.takeSoleUse(live))
+        throw DbError(SoleUseRefusal);
+    for (const QString &sql : {u"BEGIN EXCLUSIVE"_qs, u"COMMIT"_qs, u"PRAGMA synchronous=FULL"_qs})
+        RunQueryOn(live, dialect, sql, {});
+
+    const QString kept = newKeptFile(target);
+    auto dropKept = qScopeGuard([&] { QFile::remove(kept); });
+    QSqlError failure;
+    if (!dialect.copyCatalog(live, kept, failure) || !syncFile(kept))
+        throw DbError(
+            u"无法保留原来的数据库文件 %1，没有恢复：%2"_qs.arg(fileName(target), ErrorDescription(failure)));
+    ChangeHistory::recordRestore(scratch.db(), dialect, ProgramUser(), fileName(copy), fileName(kept));
+    if (const QString failed = CopyDatabasePages(scratch.db(), live, progress); !failed.isEmpty())
+        throw DbError(u"没有恢复，数据库没有改变：%1"_qs.arg(failed));
+    dropKept.dismiss();
     return kept;
 }
 
@@ -175,10 +310,68 @@ QString DailyBackupFolder(const ConnectionParams &catalog)
     return QFileInfo(catalog.databaseName).absolutePath() + u"/备份"_qs;
 }
 
+namespace {
+
+// A copy that SQLite wrote whole: its header, and as many pages as the header counts. A file cut
+// short, empty, or of something else does not count as the day's copy.
+bool looksWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return false;
+    const auto byte = [&](int at) { return quint64(quint8(header[at])); };
+    quint64 pageSize = byte(16) << 8 | byte(17);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint64 pages = byte(28) << 24 | byte(29) << 16 | byte(30) << 8 | byte(31);
+    return pageSize >= 512 && pages > 0 && quint64(file.size()) == pageSize * pages;
+}
+
+QRegularExpression dailyPattern(const ConnectionParams &catalog, const QString &after)
+{
+    const QFileInfo info(catalog.databaseName);
+    return QRegularExpression(
+        u"^%1-(\\d{4}-\\d{2}-\\d{2})\\.%2%3$"_qs.arg(QRegularExpression::escape(info.completeBaseName()),
+                                                     QRegularExpression::escape(info.suffix()), after));
+}
+
+// The oldest copies beyond `kept` go, by the days their names give; never the one just taken, which
+// with the clock set back would be the oldest.
+void pruneDailyCopies(const ConnectionParams &catalog, const QString &taken, int kept)
+{
+    const QDir folder(DailyBackupFolder(catalog));
+    const QRegularExpression daily = dailyPattern(catalog, QString());
+    QList<std::pair<QDate, QString>> copies;
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = daily.match(name);
+        const QDate day = QDate::fromString(match.captured(1), u"yyyy-MM-dd"_qs);
+        if (match.hasMatch() && day.isValid() && folder.filePath(name) != taken)
+            copies.append({day, name});
+    }
+    std::sort(copies.begin(), copies.end());
+    while (!copies.isEmpty() && copies.size() > kept - 1)
+        QFile::remove(folder.filePath(copies.takeFirst().second));
+}
+
+// What runs of the daily copy that were killed left behind; only one run at a time gets here.
+void removeLeftParts(const ConnectionParams &catalog)
+{
+    const QDir folder(DailyBackupFolder(catalog));
+    const QRegularExpression part = dailyPattern(catalog, u"\\.[0-9a-f]{8}\\.part"_qs);
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (part.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+}
+
+} // namespace
+
 bool DailyBackupDue(const ConnectionParams &catalog, const QDate &day)
 {
     return CopiesCatalogItself(catalog) &&
-           !QFileInfo::exists(DailyBackupFolder(catalog) + u'/' + dailyName(catalog, day));
+           !looksWhole(DailyBackupFolder(catalog) + u'/' + dailyName(catalog, day));
 }
 
 QString TakeDailyBackup(const ConnectionParams &catalog, const QDate &day, int kept)
@@ -186,17 +379,17 @@ QString TakeDailyBackup(const ConnectionParams &catalog, const QDate &day, int k
     if (!DailyBackupDue(catalog, day))
         return {};
     const QString folder = DailyBackupFolder(catalog);
-    if (!QDir().mkpath(folder))
+    if (!QDir().mkpath(folder) ||
+        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         throw DbError(u"无法建立备份文件夹 %1。"_qs.arg(QDir::toNativeSeparators(folder)));
+    // One copy of the program takes the day's copy; another that starts meanwhile leaves it to it.
+    QLockFile lock(folder + u"/.daily-backup.lock"_qs);
+    lock.setStaleLockTime(0); // held as long as its run lives, however long the copy takes
+    if (!lock.tryLock(0) || !DailyBackupDue(catalog, day))
+        return {};
+    removeLeftParts(catalog);
     const QString file = folder + u'/' + dailyName(catalog, day);
     BackUpCatalog(catalog, file);
-
-    // The names sort by their dates.
-    const QFileInfo info(catalog.databaseName);
-    const QRegularExpression daily(u"^%1-\\d{4}-\\d{2}-\\d{2}\\.%2$"_qs.arg(
-        QRegularExpression::escape(info.completeBaseName()), QRegularExpression::escape(info.suffix())));
-    QStringList copies = QDir(folder).entryList(QDir::Files, QDir::Name).filter(daily);
-    while (copies.size() > kept)
-        QFile::remove(folder + u'/' + copies.takeFirst());
+    pruneDailyCopies(catalog, file, kept);
     return file;
 }

@@ -9,6 +9,7 @@
 #include "NamedControl.h"
 #include "UserLevels.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -136,12 +137,27 @@ void sjbf::restore()
                         QDir::toNativeSeparators(copy)),
                     Dialogs::Yes | Dialogs::No, Dialogs::Icon::Exclamation) != Dialogs::Yes)
         return;
+    QStringList reopened;
+    if (!ReportLongWork(runWork(u"正在检查备份……"_qs, [&](const auto &progress) {
+            progress(0, 0);
+            reopened = MonthsReopenedByRestore(m_catalog, copy);
+        })))
+        return;
+    if (!reopened.isEmpty() &&
+        ShowMessage(u"这份备份做于 %1 结账之前，恢复后这些月份会重新开账，可以再被修改。仍要恢复吗？"_qs.arg(
+                        reopened.join(u"、"_qs)),
+                    Dialogs::Yes | Dialogs::No, Dialogs::Icon::Exclamation) != Dialogs::Yes)
+        return;
     // This copy's own idle connections would keep the catalog open.
     CloseIdleConnections();
     QString kept;
-    if (ReportLongWork(runWork(u"正在检查备份并恢复……"_qs, [&](const auto &progress) {
-            progress(0, 0);
-            kept = RestoreCatalog(m_catalog, copy);
+    if (!ReportLongWork(runWork(u"正在恢复数据库……"_qs, [&](const auto &progress) {
+            kept = RestoreCatalog(m_catalog, copy, progress);
         })))
-        ShowMessage(u"恢复完成。原来的数据库保存为 %1。请重新登录。"_qs.arg(QDir::toNativeSeparators(kept)));
+        return;
+    ShowMessage(u"恢复完成。原来的数据库保存为 %1。请重新登录。"_qs.arg(QDir::toNativeSeparators(kept)));
+    // The session's login was to the catalog that is gone: its users and rights may not be those of
+    // the restored one. The main window's 重新登陆 closes every window and asks again.
+    if (QAction *login = window()->findChild<QAction *>(u"menuLogin"_qs))
+        QMetaObject::invokeMethod(login, &QAction::trigger, Qt::QueuedConnection);
 }

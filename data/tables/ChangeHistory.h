@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database.h"
 #include "Recordset.h"
 
 #include <QString>
@@ -37,5 +38,11 @@ struct Filter {
 // (SelectLargeRecordset): nullptr when the query failed (`message` says why) or the connection did
 // (its box has been shown).
 std::unique_ptr<Recordset> changes(const Filter &filter, QString &message);
+
+// The row that tells of a restore, written into the restored catalog (open on `db`) before it takes
+// the place of the one it replaces: who restored it, from which file, and where the replaced one
+// was kept. Throws DbError.
+void recordRestore(const QSqlDatabase &db, const Dialect &dialect, const QString &user, const QString &copy,
+                   const QString &kept);
 
 } // namespace ChangeHistory

@@ -15,6 +15,16 @@ namespace {
 // The triggers' words, after the month they name; SQLite's come inside a JSON path error.
 const QString TriggerWords = QStringLiteral("已结账，不能修改。");
 
+const QString ClosedMonths = QStringLiteral("SELECT 所属工资月份 FROM [月份结账] WHERE 重开时间 IS NULL");
+
+QSet<QString> monthsOf(QSqlQuery &rows)
+{
+    QSet<QString> months;
+    while (rows.next())
+        months.insert(rows.value(0).toString());
+    return months;
+}
+
 } // namespace
 
 QString Refusal(const QString &month)
@@ -33,12 +43,16 @@ QString RefusalOf(const QString &description, const QString &month)
 
 QSet<QString> closedOn(const ConnectionPtr &connection)
 {
-    QSqlQuery rows =
-        RunQuery(connection, u"SELECT 所属工资月份 FROM [月份结账] WHERE 重开时间 IS NULL"_qs, {});
-    QSet<QString> months;
-    while (rows.next())
-        months.insert(rows.value(0).toString());
-    return months;
+    QSqlQuery rows = RunQuery(connection, ClosedMonths, {});
+    return monthsOf(rows);
+}
+
+QSet<QString> closedIn(const QSqlDatabase &db, const Dialect &dialect)
+{
+    if (!db.tables().contains(Table))
+        return {};
+    QSqlQuery rows = RunQueryOn(db, dialect, ClosedMonths, {});
+    return monthsOf(rows);
 }
 
 QSet<QString> closed()

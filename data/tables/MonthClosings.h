@@ -25,6 +25,9 @@ QString RefusalOf(const QString &description, const QString &month);
 QSet<QString> closedOn(const ConnectionPtr &connection);
 // The same on the program's connection. Throws DbError.
 QSet<QString> closed();
+// The months closed in a catalog open on `db` (a copy of one): none in a catalog older than the
+// closings. Throws DbError.
+QSet<QString> closedIn(const QSqlDatabase &db, const Dialect &dialect);
 
 // Closes a month in the form yyyy-MM, recording the program user; refused with a readable text
 // when the month is closed already. Throws DbError.

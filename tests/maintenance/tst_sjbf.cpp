@@ -4,6 +4,7 @@
 // administrators.
 #include "CatalogBackup.h"
 #include "Database.h"
+#include "MonthClosings.h"
 #include "Program.h"
 #include "SessionWindows.h"
 #include "TestUsers.h"
@@ -11,6 +12,7 @@
 #include "WindowTest.h"
 #include "sjbf.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +83,61 @@ private slots:
                  qPrintable(m_dialogs.messageTexts().join(u'\n')));
         QVERIFY(m_catalog->db().open());
         QCOMPARE(departments(), 1);
+    }
+
+    void restoreOverALaterClosingWarnsAndIsRecorded()
+    {
+        sjbf *w = open();
+        if (!CopiesCatalogItself(ProgramConnectionParams()))
+            QSKIP("an embedded catalog's restore");
+        const QString copy = m_catalog->folder() + u"备份.sqlite"_qs;
+        BackUpCatalog(ProgramConnectionParams(), copy);
+        MonthClosings::close(u"2026-11"_qs);
+        MonthClosings::close(u"2026-12"_qs);
+        CloseIdleConnections();
+        m_catalog->db().close();
+        w->txtRestoreFile->setText(copy);
+        const QString confirm = u"用 %1 替换现在的数据库吗？被替换的数据库会保留在它旁边。"_qs.arg(
+            QDir::toNativeSeparators(copy));
+        const QString warning =
+            u"这份备份做于 2026-11、2026-12 结账之前，恢复后这些月份会重新开账，可以再被修改。仍要恢复吗？"_qs;
+
+        // Not going on leaves the catalog as it is.
+        m_dialogs.answers.enqueue(Dialogs::Yes);
+        m_dialogs.answers.enqueue(Dialogs::No);
+        Press(w, u"cmdRestore"_qs);
+        QCOMPARE(m_dialogs.messageTexts(), (QStringList{confirm, warning}));
+        QCOMPARE(MonthClosings::closed().size(), 2);
+        CloseIdleConnections();
+
+        m_dialogs.clear();
+        m_dialogs.answers.enqueue(Dialogs::Yes);
+        m_dialogs.answers.enqueue(Dialogs::Yes);
+        Press(w, u"cmdRestore"_qs);
+        const QStringList texts = m_dialogs.messageTexts();
+        QCOMPARE(texts.mid(0, 2), (QStringList{confirm, warning}));
+        QVERIFY2(texts.value(2).startsWith(u"恢复完成。原来的数据库保存为 "_qs),
+                 qPrintable(texts.join(u'\n')));
+        QCOMPARE(texts.size(), 3);
+
+        // The restored catalog tells who restored it from which file, and the user logs in anew.
+        QVERIFY(m_catalog->db().open());
+        QCOMPARE(m_catalog->scalar(u"select count(*) from 月份结账"_qs).toInt(), 0);
+        const QString recorded =
+            m_catalog
+                ->scalar(u"select 用户 || '|' || 表名 || '|' || 新值 from 修改记录 where 操作 = '恢复'"_qs)
+                .toString();
+        QVERIFY2(recorded.startsWith(
+                     u"admin|数据库|从 %1 恢复；原来的数据库保存为 "_qs.arg(QDir::toNativeSeparators(copy))),
+                 qPrintable(recorded));
+        const auto shown = [](const QString &name) {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->objectName() == name && top->isVisible())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(shown(u"frmLogin"_qs));
+        QVERIFY(!shown(u"frmMain"_qs));
     }
 
     void firstStartOfTheDayCopiesTheCatalog()
