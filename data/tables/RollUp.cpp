@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -121,22 +122,47 @@ const RollUpTables &RewardRollUp()
     return tables;
 }
 
+namespace {
+
+// The roll-up of the records for which `chosen` holds, in the caller's transaction: their totals
+// and the pay that follows from them. Returns the keys of the records changed. A chosen pair whose
+// amounts are all NULL keeps its total, or, when `emptyRefused`, fails the roll-up before it writes.
+QList<qint64> rollUpChosen(const ConnectionPtr &connection, const RollUpTables &tables,
+                           const std::function<bool(const QString &month, const QString &employee)> &chosen,
+                           bool emptyRefused)
+{
+    std::optional<DbError> emptySum;
+    SalaryPairs emptyPairs;
+    QList<StoredPay> changes = changedTotals(connection, tables, emptySum, &emptyPairs);
+    if (emptyRefused && std::any_of(emptyPairs.cbegin(), emptyPairs.cend(),
+                                    [&](const auto &pair) { return chosen(pair.first, pair.second); }))
+        throw *emptySum;
+    changes.removeIf([&](const StoredPay &r) { return !chosen(r.month, r.employee); });
+    if (changes.isEmpty())
+        return {};
+    QList<qint64> changed;
+    for (const StoredPay &r : changes)
+        changed << r.id;
+    changed << PayRecalculation(connection).store(changes, {tables.totalColumn});
+    return changed;
+}
+
+QList<qint64> unique(QList<qint64> keys)
+{
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
+} // namespace
+
 QList<qint64> RollUpMonth(const ConnectionPtr &connection, const QString &month)
 {
     QList<qint64> changed;
-    for (const RollUpTables *tables : {&PenaltyRollUp(), &RewardRollUp()}) {
-        std::optional<DbError> emptySum;
-        QList<StoredPay> changes = changedTotals(connection, *tables, emptySum);
-        changes.removeIf([&](const StoredPay &r) { return r.month != month; });
-        if (changes.isEmpty())
-            continue;
-        for (const StoredPay &r : changes)
-            changed << r.id;
-        changed << PayRecalculation(connection).store(changes, {tables->totalColumn});
-    }
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    return changed;
+    const auto ofMonth = [&](const QString &m, const QString &) { return m == month; };
+    for (const RollUpTables *tables : {&PenaltyRollUp(), &RewardRollUp()})
+        changed << rollUpChosen(connection, *tables, ofMonth, false);
+    return unique(changed);
 }
 
 namespace {
@@ -231,20 +257,10 @@ int RollUpPairs(const ConnectionPtr &connection, const RollUpTables &tables, con
     if (pairs.isEmpty())
         return 0;
     // Only the pairs written count: a pair elsewhere whose amounts are all NULL is not this write's.
-    std::optional<DbError> emptySum;
-    SalaryPairs emptyPairs;
-    QList<StoredPay> changes = changedTotals(connection, tables, emptySum, &emptyPairs);
-    changes.removeIf([&](const StoredPay &r) { return !pairs.contains({r.month, r.employee}); });
-    if (emptyPairs.intersects(pairs))
-        throw *emptySum;
-    if (changes.isEmpty())
-        return 0;
-    QSet<qint64> changed;
-    for (const StoredPay &r : changes)
-        changed.insert(r.id);
-    for (const qint64 id : PayRecalculation(connection).store(changes, {tables.totalColumn}))
-        changed.insert(id);
-    return int(changed.size());
+    const auto written = [&](const QString &month, const QString &employee) {
+        return pairs.contains({month, employee});
+    };
+    return int(unique(rollUpChosen(connection, tables, written, true)).size());
 }
 
 int RunRollUp(const RollUpTables &tables)
