@@ -1,5 +1,6 @@
 // The one way the program writes its files: what it refuses to write over, what a full disk or a
 // file appearing meanwhile leaves (nothing), the modes it gives, and the leftovers of killed runs.
+#include "FileMode.h"
 #include "FullDisk.h"
 #include "SafeFile.h"
 #include "SecretProtection.h"
@@ -32,12 +33,6 @@ void put(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-int modeOf(const QString &path)
-{
-    struct stat file = {};
-    return ::stat(QFile::encodeName(path).constData(), &file) == 0 ? int(file.st_mode & 07777) : -1;
 }
 
 void age(const QString &path, int seconds)
@@ -185,7 +180,7 @@ void TestSafeFile::writes()
     }
     QVERIFY2(file.commit(error), qPrintable(error));
     QCOMPARE(contents(at(written)), QByteArray("written"));
-    QCOMPARE(modeOf(at(written)), 0600);
+    QCOMPARE(FileMode(at(written)), 0600);
     QCOMPARE(QFileInfo(at(target)).isSymLink(), target.startsWith(u"link"));
     QVERIFY(!folderEntries().join(u' ').contains(u".part"_qs));
 }
@@ -247,11 +242,11 @@ void TestSafeFile::privateFoldersAndFiles()
     QString error;
     QVERIFY(MakePrivateFolder(at(u"a/b/c"_qs), error));
     for (const QString &folder : {u"a"_qs, u"a/b"_qs, u"a/b/c"_qs})
-        QCOMPARE(modeOf(at(folder)), 0700);
+        QCOMPARE(FileMode(at(folder)), 0700);
     QVERIFY(MakePrivateFolder(at(u"folder"_qs), error));
-    QCOMPARE(modeOf(at(u"folder"_qs)), 0755); // one there already is left as it is
+    QCOMPARE(FileMode(at(u"folder"_qs)), 0755); // one there already is left as it is
     QVERIFY(CreatePrivateFile(at(u"a/new.sqlite"_qs), error));
-    QCOMPARE(modeOf(at(u"a/new.sqlite"_qs)), 0600);
+    QCOMPARE(FileMode(at(u"a/new.sqlite"_qs)), 0600);
     QVERIFY(!CreatePrivateFile(at(u"a/new.sqlite"_qs), error));
 }
 

@@ -1,6 +1,7 @@
 #include "CatalogSchema.h"
 #include "CatalogSetup.h"
 #include "DbError.h"
+#include "FileMode.h"
 #include "PasswordHash.h"
 #include "TestCatalog.h"
 #include "VersionOneCatalog.h"
@@ -17,8 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -556,23 +555,19 @@ void TestCatalogSetup::setupToolMakesWhatOnlyItsOwnerReads()
         runSetupTool(engineArguments(folder) + QStringList{u"--password-stdin"_qs, u"--demo"_qs}, "pw\n");
     ::umask(before);
     QVERIFY2(tool.exitCode == 0, qPrintable(tool.output));
-    const auto modeOf = [](const QString &path) {
-        struct stat file = {};
-        return ::stat(QFile::encodeName(path).constData(), &file) == 0 ? int(file.st_mode & 07777) : -1;
-    };
-    QCOMPARE(modeOf(top.filePath(u"new"_qs)), 0700);
-    QCOMPARE(modeOf(folder), 0700);
+    QCOMPARE(FileMode(top.filePath(u"new"_qs)), 0700);
+    QCOMPARE(FileMode(folder), 0700);
     if (TestEngine() != Engine::Sqlite)
         return;
     const QString catalog = folder + u"/db_rlgl.sqlite"_qs;
-    QCOMPARE(modeOf(catalog), 0600);
+    QCOMPARE(FileMode(catalog), 0600);
     {
         // A connection's side files take the catalog's mode.
         QSqlDatabase db = openConnection(m_connection, catalog, u"db_rlgl"_qs);
         run(db, u"PRAGMA journal_mode=WAL"_qs);
         run(db, u"UPDATE tblUser SET UserLevel = UserLevel"_qs);
         for (const QString &side : {u"-wal"_qs, u"-shm"_qs})
-            QCOMPARE(modeOf(catalog + side), 0600);
+            QCOMPARE(FileMode(catalog + side), 0600);
     }
     closeConnection(m_connection);
 }

@@ -2,6 +2,7 @@
 // password and right checked, a month without records, bad usage, and never a partial file.
 #include "BankListFiles.h"
 #include "CatalogTest.h"
+#include "FileMode.h"
 #include "FullDisk.h"
 #include "PaydayFixture.h"
 #include "Settings.h"
@@ -218,7 +219,7 @@ private slots:
             {u"payslips"_qs, u"--format"_qs, u"pdf"_qs, u"--output"_qs, out(u"old.pdf"_qs), u"--force"_qs});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(PdfText(out(u"old.pdf"_qs)).count(u"星河科技 工资条"_qs), 4);
-        QCOMPARE(modeOf(out(u"old.pdf"_qs)), 0600);
+        QCOMPARE(FileMode(out(u"old.pdf"_qs)), 0600);
         QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"old.pdf"_qs});
         QVERIFY(report({u"--help"_qs}).out.contains(u"--force"_qs));
     }
@@ -231,7 +232,7 @@ private slots:
         const QString path = out(u"out"_qs);
         const ToolRun run = report(arguments + QStringList{u"--output"_qs, path});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(FileMode(path), 0600);
     }
 
     void aFullDiskFailsEveryFormat_data() { formats(); }
@@ -269,11 +270,6 @@ private:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
-    }
-    static int modeOf(const QString &path)
-    {
-        struct stat file = {};
-        return ::stat(QFile::encodeName(path).constData(), &file) == 0 ? int(file.st_mode & 07777) : -1;
     }
     static QByteArray bytesOf(const QString &path)
     {
