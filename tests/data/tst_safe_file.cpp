@@ -1,11 +1,11 @@
 // The one way the program writes its files: what it refuses to write over, what a full disk or a
 // file appearing meanwhile leaves (nothing), the modes it gives, and the leftovers of killed runs.
-#include "FileMode.h"
 #include "FullDisk.h"
 #include "SafeFile.h"
 #include "SecretProtection.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
+#include "TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -104,7 +104,7 @@ void TestSafeFile::init()
 
 void TestSafeFile::refusedTargets_data()
 {
-    QTest::addColumn<QString>("target"); // in the settings folder unless absolute
+    QTest::addColumn<QString>("target"); // in the settings folder
     QTest::addColumn<int>("existing");
     QTest::addColumn<QString>("reason");
     const QString catalog = u"它是正在使用的数据库文件。"_qs;
@@ -121,8 +121,7 @@ void TestSafeFile::refusedTargets_data()
     QTest::newRow("the key") << u"link-to-key"_qs << replace << u"它是保护数据库密码的密钥文件。"_qs;
     QTest::newRow("a folder") << u"folder"_qs << replace << notRegular;
     QTest::newRow("a link to a folder") << u"link-to-folder"_qs << replace << notRegular;
-    QTest::newRow("/dev/null") << u"/dev/null"_qs << replace << notRegular;
-    QTest::newRow("/dev/full") << u"/dev/full"_qs << replace << notRegular;
+    QTest::newRow("a device like /dev/full") << u"full"_qs << replace << notRegular;
     QTest::newRow("a link to a device") << u"link-to-device"_qs << replace << notRegular;
     QTest::newRow("a link to nothing") << u"dangling"_qs << replace << notRegular;
     QTest::newRow("a file there, not to be replaced")
@@ -134,7 +133,9 @@ void TestSafeFile::refusedTargets()
     QFETCH(QString, target);
     QFETCH(int, existing);
     QFETCH(QString, reason);
-    const QString path = QDir::isAbsolutePath(target) ? target : at(target);
+    const QString path = at(target);
+    if (target == u"full"_qs && !MakeFullDevice(path))
+        QSKIP("a device node needs root");
     const QStringList before = folderEntries();
     SafeFile file(path, ExistingFile(existing));
     QString error;
@@ -144,7 +145,7 @@ void TestSafeFile::refusedTargets()
     QCOMPARE(folderEntries(), before);
     QCOMPARE(contents(at(u"db_rlgl.sqlite"_qs)), Catalog);
     QCOMPARE(contents(at(u"other.pdf"_qs)), QByteArray("other"));
-    QCOMPARE(QFileInfo(u"/dev/full"_qs).isFile(), false);
+    QCOMPARE(QFileInfo(at(u"full"_qs)).isFile(), false);
 }
 
 void TestSafeFile::writes_data()

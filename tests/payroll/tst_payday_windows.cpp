@@ -11,6 +11,7 @@
 #include "Settings.h"
 #include "SheetReader.h"
 #include "SummaryModel.h"
+#include "TestFiles.h"
 #include "TestWindows.h"
 #include "TypeText.h"
 #include "WindowTest.h"
@@ -311,7 +312,7 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("target"); // in the catalog's folder unless absolute
+        QTest::addColumn<QString>("target"); // in the catalog's folder
         QTest::addColumn<QString>("reason");
         const QString catalog = u"它是正在使用的数据库文件。"_qs;
         const QString notRegular = u"它不是普通文件。"_qs;
@@ -326,9 +327,10 @@ private slots:
         QTest::newRow("summary over the key")
             << summary << u"cmdExport"_qs << u"(key)"_qs << u"它是保护数据库密码的密钥文件。"_qs;
         QTest::newRow("chart over a folder") << summary << u"cmdSaveChart"_qs << u"folder"_qs << notRegular;
-        QTest::newRow("payslip workbook over /dev/full")
-            << payslips << u"cmdWorkbook"_qs << u"/dev/full"_qs << notRegular;
-        QTest::newRow("bank csv over /dev/null") << bank << u"cmdCsv"_qs << u"/dev/null"_qs << notRegular;
+        QTest::newRow("payslip workbook over a device like /dev/full")
+            << payslips << u"cmdWorkbook"_qs << u"full"_qs << notRegular;
+        QTest::newRow("bank csv over a link to /dev/full")
+            << bank << u"cmdCsv"_qs << u"link-to-device"_qs << notRegular;
     }
     void savesRefuseWhatTheProgramRunsOn()
     {
@@ -342,9 +344,10 @@ private slots:
         const QString catalogFile = m_catalog->folder() + u"db_rlgl.sqlite"_qs;
         QVERIFY(!embedded || QFile::link(catalogFile, m_catalog->folder() + u"link-to-catalog"_qs));
         QVERIFY(QDir().mkdir(m_catalog->folder() + u"folder"_qs));
-        const QString path = target == u"(key)"_qs     ? SecretKeyPath()
-                             : target.startsWith(u'/') ? target
-                                                       : m_catalog->folder() + target;
+        QVERIFY(QFile::link(u"/dev/full"_qs, m_catalog->folder() + u"link-to-device"_qs));
+        if (target == u"full"_qs && !MakeFullDevice(m_catalog->folder() + target))
+            QSKIP("a device node needs root");
+        const QString path = target == u"(key)"_qs ? SecretKeyPath() : m_catalog->folder() + target;
         const QByteArray before = bytesOf(path);
         const QByteArray settings = bytesOf(SettingsFilePath());
         const QVariant records = m_catalog->scalar(u"select count(*) from 工资表"_qs);
@@ -353,6 +356,7 @@ private slots:
         QCOMPARE(m_dialogs.messageTexts(), QStringList{u"保存失败：不能写入 %1："_qs.arg(path) + reason});
         QCOMPARE(bytesOf(path), before);
         QCOMPARE(bytesOf(SettingsFilePath()), settings);
+        QCOMPARE(QFileInfo(m_catalog->folder() + u"full"_qs).isFile(), false);
         QCOMPARE(QFileInfo(u"/dev/full"_qs).isFile(), false);
         QCOMPARE(m_opened, QStringList());
         QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表"_qs), records);

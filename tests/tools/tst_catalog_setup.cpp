@@ -1,9 +1,9 @@
 #include "CatalogSchema.h"
 #include "CatalogSetup.h"
 #include "DbError.h"
-#include "FileMode.h"
 #include "PasswordHash.h"
 #include "TestCatalog.h"
+#include "TestFiles.h"
 #include "VersionOneCatalog.h"
 
 #include <QDir>

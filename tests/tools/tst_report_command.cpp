@@ -2,11 +2,11 @@
 // password and right checked, a month without records, bad usage, and never a partial file.
 #include "BankListFiles.h"
 #include "CatalogTest.h"
-#include "FileMode.h"
 #include "FullDisk.h"
 #include "PaydayFixture.h"
 #include "Settings.h"
 #include "SheetReader.h"
+#include "TestFiles.h"
 #include "TestUsers.h"
 
 #include <QDir>
@@ -168,7 +168,7 @@ private slots:
     // names the file, exits 1 and leaves it as it was.
     void refusedTargets_data()
     {
-        QTest::addColumn<QString>("target"); // in the catalog's folder unless absolute
+        QTest::addColumn<QString>("target"); // in the catalog's folder
         QTest::addColumn<QString>("reason");
         const QString catalog = u"不能写入 %1：它是正在使用的数据库文件。"_qs;
         const QString notRegular = u"不能写入 %1：它不是普通文件。"_qs;
@@ -181,8 +181,8 @@ private slots:
         QTest::newRow("the key") << u"(key)"_qs << u"不能写入 %1：它是保护数据库密码的密钥文件。"_qs;
         QTest::newRow("a folder") << u"folder"_qs << notRegular;
         QTest::newRow("a link to a folder") << u"link-to-folder"_qs << notRegular;
-        QTest::newRow("/dev/null") << u"/dev/null"_qs << notRegular;
-        QTest::newRow("/dev/full") << u"/dev/full"_qs << notRegular;
+        QTest::newRow("a device like /dev/full") << u"full"_qs << notRegular;
+        QTest::newRow("a link to /dev/full") << u"link-to-device"_qs << notRegular;
         QTest::newRow("a file there, without --force")
             << u"old.pdf"_qs << u"%1 已经存在；要替换它，请加 --force。"_qs;
     }
@@ -196,11 +196,12 @@ private slots:
         QFile::link(folder + u"db_rlgl.sqlite"_qs, folder + u"link-to-catalog"_qs);
         QDir().mkdir(folder + u"folder"_qs);
         QFile::link(folder + u"folder"_qs, folder + u"link-to-folder"_qs);
+        QFile::link(u"/dev/full"_qs, folder + u"link-to-device"_qs);
+        if (target == u"full"_qs && !MakeFullDevice(folder + target))
+            QSKIP("a device node needs root");
         writeFile(folder + u"old.pdf"_qs, "old");
         writeFile(keyPath(), QByteArray(32, 'k'));
-        const QString path = target == u"(key)"_qs     ? keyPath()
-                             : target.startsWith(u'/') ? target
-                                                       : folder + target;
+        const QString path = target == u"(key)"_qs ? keyPath() : folder + target;
         const QMap<QString, QByteArray> before = filesOf(folder);
 
         const ToolRun run = report({u"payslips"_qs, u"--format"_qs, u"pdf"_qs, u"--output"_qs, path});
@@ -208,6 +209,7 @@ private slots:
         QVERIFY2(run.err.contains(u"karvelin-report: "_qs + reason.arg(path) + u'\n'), qPrintable(run.err));
         QCOMPARE(filesOf(folder), before);
         QCOMPARE(bytesOf(keyPath()), QByteArray(32, 'k'));
+        QCOMPARE(QFileInfo(folder + u"full"_qs).isFile(), false);
         QCOMPARE(QFileInfo(u"/dev/full"_qs).isFile(), false);
     }
 
@@ -276,13 +278,15 @@ private:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // Every file of the folder, hidden ones too, with its bytes; but the catalog's shared memory,
-    // which every reader writes to.
+    // Every name of the folder, hidden ones too, with the bytes of the regular files; but the
+    // catalog's shared memory, which every reader writes to.
     static QMap<QString, QByteArray> filesOf(const QString &folder)
     {
         QMap<QString, QByteArray> files;
         for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-            files[name] = name.endsWith(u"-shm"_qs) ? QByteArray() : bytesOf(folder + name);
+            files[name] = name.endsWith(u"-shm"_qs) || !QFileInfo(folder + name).isFile()
+                              ? QByteArray()
+                              : bytesOf(folder + name);
         return files;
     }
     // The key of the user the tool runs as, in a configuration folder of the test's own.
