@@ -359,6 +359,27 @@ QString rememberedConnectString(const SettingsSnapshot &settings, QString text)
 
 } // namespace
 
+namespace {
+
+QString embeddedCatalogPath(const SettingsSnapshot &settings)
+{
+    // The catalog's path is read whole: a path cut at the settings reader's limit would name
+    // another file.
+    QString path = settings.whole(QStringLiteral("SqlServer"));
+    if (QDir::isRelativePath(path))
+        path = AppFolder() + path;
+    return QDir::cleanPath(path);
+}
+
+} // namespace
+
+QString EmbeddedCatalogPath()
+{
+    const SettingsSnapshot settings;
+    const std::optional<Engine> engine = EngineFromSetting(settings.value(QStringLiteral("SqlEngine")));
+    return engine && Dialect::of(*engine).embedded() ? embeddedCatalogPath(settings) : QString();
+}
+
 QString BuildConnectString()
 {
     const SettingsSnapshot settings;
@@ -369,15 +390,9 @@ QString BuildConnectString()
         throw DbError(
             QStringLiteral("设置 SqlEngine 有误：%1").arg(settings.value(QStringLiteral("SqlEngine"))));
 
-    if (Dialect::of(*engine).embedded()) {
-        // The catalog's path is read whole: a path cut at the settings reader's limit would name
-        // another file.
-        QString path = settings.whole(QStringLiteral("SqlServer"));
-        if (QDir::isRelativePath(path))
-            path = AppFolder() + path;
+    if (Dialect::of(*engine).embedded())
         return rememberedConnectString(settings, u"Provider=SQLite;Data Source="_qs +
-                                                     QuoteConnectionValue(QDir::cleanPath(path)));
-    }
+                                                     QuoteConnectionValue(embeddedCatalogPath(settings)));
 
     QString user = settings.value(QStringLiteral("SqlUser"));
     QString server = settings.value(QStringLiteral("SqlServer"));

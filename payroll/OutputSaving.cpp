@@ -16,13 +16,13 @@ PrintPreview &preview()
 
 } // namespace
 
-QString ChooseOutputPath(const QString &fileName, const QString &filter)
+OutputTarget ChooseOutputPath(const QString &fileName, const QString &filter)
 {
     const QString path =
         Dialogs::current().saveFileName(u"保存"_qs, QDir(SaveFolder()).filePath(fileName), filter);
     if (!path.isEmpty())
         RememberSaveFolder(path);
-    return path;
+    return {path, ExistingFile::Replace};
 }
 
 void SetPrintPreview(PrintPreview replacement)

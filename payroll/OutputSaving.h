@@ -14,9 +14,10 @@ class QWidget;
 // the desktop's program, a print preview, and progress with cancel while the work runs.
 
 // Asks, through the save dialog of Dialogs, where to save a file named `fileName`, starting in the
-// folder of the last output (the documents folder at first); the path chosen, its folder remembered,
-// or empty when the user cancels.
-QString ChooseOutputPath(const QString &fileName, const QString &filter);
+// folder of the last output (the documents folder at first); the place chosen, its folder
+// remembered, or an empty path when the user cancels. The dialog asked before a file there is
+// replaced, so the place may replace one.
+OutputTarget ChooseOutputPath(const QString &fileName, const QString &filter);
 
 // Shows the pages on a printer in a print preview, from which the user prints. Tests put their own
 // in place; an empty function goes back to QPrintPreviewDialog.

@@ -28,20 +28,22 @@ std::unique_ptr<PayslipSource> slipsOf(const PayslipJob &job)
     return nullptr;
 }
 
-void save(const PayslipJob &job, QWidget *parent, const QString &suffix, const QString &filter,
-          const std::function<OutputResult(PayslipSource &, const QString &, const OutputProgress &)> &write)
+void save(
+    const PayslipJob &job, QWidget *parent, const QString &suffix, const QString &filter,
+    const std::function<OutputResult(PayslipSource &, const OutputTarget &, const OutputProgress &)> &write)
 {
     if (!slipsOf(job))
         return;
-    const QString path = ChooseOutputPath(OutputFileName(Kind, job.months, job.department, suffix), filter);
-    if (path.isEmpty())
+    const OutputTarget target =
+        ChooseOutputPath(OutputFileName(Kind, job.months, job.department, suffix), filter);
+    if (target.path.isEmpty())
         return;
     // Read afresh: the records may have changed while the user chose the place.
     std::unique_ptr<PayslipSource> slips = slipsOf(job);
     if (!slips)
         return;
     OutputProgressDialog progress(Working, parent);
-    HandOverOutput(write(*slips, path, progress.progress()), path);
+    HandOverOutput(write(*slips, target, progress.progress()), target.path);
 }
 
 } // namespace
@@ -65,8 +67,8 @@ void PrintPayslips(const PayslipJob &job, QWidget *parent)
 void SavePayslipPdf(const PayslipJob &job, QWidget *parent)
 {
     save(job, parent, u"pdf"_qs, u"PDF 文件 (*.pdf)"_qs,
-         [&](PayslipSource &slips, const QString &path, const OutputProgress &progress) {
-             return WritePayslipPdf(slips, job.company, path, progress);
+         [&](PayslipSource &slips, const OutputTarget &target, const OutputProgress &progress) {
+             return WritePayslipPdf(slips, job.company, target, progress);
          });
 }
 

@@ -4,12 +4,12 @@
 #include "DateText.h"
 #include "DbError.h"
 #include "Recordset.h"
+#include "SafeFile.h"
 #include "XlsxWriterLibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -140,14 +140,18 @@ WorkbookResult WriteWorkbook(RecordStream &records, const QString &path, const E
     const auto freeWorkbook = [xlsx](lxw_workbook *workbook) { xlsx->lxw_workbook_free(workbook); };
 
     // libxlsxwriter puts the file together only when the workbook closes; until it is complete it
-    // carries another name, so that nobody opens half a workbook.
-    const QString partial = path + u".part"_qs;
+    // carries another name, so that nobody opens half a workbook. The user chose the name, and was
+    // asked before an existing file of it is replaced.
+    SafeFile file(path, ExistingFile::Replace);
+    QString fileError;
+    if (!file.open(fileError))
+        return failed(fileError);
     QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir.data();
     std::unique_ptr<lxw_workbook, decltype(freeWorkbook)> workbook(
-        xlsx->workbook_new_opt(QFile::encodeName(partial).constData(), &options), freeWorkbook);
+        xlsx->workbook_new_opt(QFile::encodeName(file.temporaryPath()).constData(), &options), freeWorkbook);
     lxw_worksheet *sheet = workbook ? xlsx->workbook_add_worksheet(workbook.get(), nullptr) : nullptr;
     if (!sheet)
         return failed(
@@ -186,22 +190,16 @@ WorkbookResult WriteWorkbook(RecordStream &records, const QString &path, const E
 
     error = xlsx->workbook_close(workbook.release());
     // A cancel while the workbook was put together: what it made goes.
-    if (error == LXW_NO_ERROR && progress && !progress(written)) {
-        QFile::remove(partial);
+    if (error == LXW_NO_ERROR && progress && !progress(written))
         return {WorkbookResult::Cancelled, {}};
-    }
-    // The user chose the name, and was asked before an existing file of it is replaced: the complete
-    // workbook takes its place in one step, so the old one stays whole until then.
-    std::error_code renamed;
-    if (error == LXW_NO_ERROR)
-        std::filesystem::rename(QFile::encodeName(partial).toStdString(),
-                                QFile::encodeName(path).toStdString(), renamed);
-    if (error == LXW_NO_ERROR && !renamed)
-        return {WorkbookResult::Written, {}, cutCells};
-    QFile::remove(partial);
     if (error && error != LXW_ERROR_CREATING_XLSX_FILE)
         return failed(QString::fromUtf8(xlsx->lxw_strerror(error)));
-    return failed(QStringLiteral("无法保存 %1。").arg(QDir::toNativeSeparators(path)));
+    if (error)
+        return failed(QStringLiteral("无法保存 %1。").arg(QDir::toNativeSeparators(path)));
+    // The complete workbook takes its place in one step, so the old one stays whole until then.
+    if (!file.commit(fileError))
+        return failed(fileError);
+    return {WorkbookResult::Written, {}, cutCells};
 }
 
 WorkbookResult WriteWorkbook(const Recordset &records, const QString &path, const ExportProgress &progress)

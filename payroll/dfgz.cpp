@@ -135,15 +135,15 @@ void dfgz::save(const QString &suffix, const QString &filter)
         ShowMessage(NoRecordsMessage(m_table.months, m_table.department));
         return;
     }
-    const QString path = ChooseOutputPath(
+    const OutputTarget target = ChooseOutputPath(
         OutputFileName(u"代发工资清单"_qs, m_table.months, m_table.department, suffix), filter);
-    if (path.isEmpty())
+    if (target.path.isEmpty())
         return;
     const CsvEncoding encoding =
         cboEncoding->currentIndex() == 1 ? CsvEncoding::Gbk : CsvEncoding::Utf8WithBom;
-    if (HandOverOutput(suffix == u"csv" ? WriteBankListCsv(m_table, path, encoding)
-                                        : WriteBankListWorkbook(m_table, path),
-                       path) &&
+    if (HandOverOutput(suffix == u"csv" ? WriteBankListCsv(m_table, target, encoding)
+                                        : WriteBankListWorkbook(m_table, target),
+                       target.path) &&
         !m_table.unpaid.isEmpty())
         ShowMessage(u"有 %1 名员工未列入代发，见清单末尾。"_qs.arg(m_table.unpaid.size()));
 }

@@ -23,7 +23,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -253,11 +252,11 @@ void gzxx_hz::exportWorkbook()
     if (!found)
         return;
     const SummaryTable &table = *found;
-    const QString path =
+    const OutputTarget target =
         ChooseOutputPath(OutputFileName(u"月度工资汇总"_qs, table.months, table.departmentLabel, u"xlsx"_qs),
                          u"Excel 工作簿 (*.xlsx)"_qs);
-    if (!path.isEmpty())
-        HandOverOutput(WriteSummaryWorkbook(table, path), path);
+    if (!target.path.isEmpty())
+        HandOverOutput(WriteSummaryWorkbook(table, target), target.path);
 }
 
 void gzxx_hz::saveChart()
@@ -266,19 +265,24 @@ void gzxx_hz::saveChart()
     if (!found)
         return;
     const SummaryTable &table = *found;
-    const QString path =
+    const OutputTarget target =
         ChooseOutputPath(OutputFileName(u"工资图表"_qs, table.months, table.departmentLabel, u"png"_qs),
                          u"PNG 图片 (*.png)"_qs);
-    if (path.isEmpty())
+    if (target.path.isEmpty())
         return;
     // Both charts side by side, as the tab shows them, also when another tab is in front.
     chartPanel->ensurePolished();
     if (!chartPanel->isVisible())
         chartPanel->resize(tabResult->size());
-    QSaveFile file(path);
+    SafeFile file(target.path, target.existing);
+    QString error;
     OutputResult result;
-    if (!file.open(QIODevice::WriteOnly) || !chartPanel->grab().save(&file, "PNG") || !file.commit())
+    if (!file.open(error))
+        result = OutputResult::failed(error);
+    else if (!chartPanel->grab().save(&file.device(), "PNG"))
         result = OutputResult::failed(
-            u"无法保存 %1：%2"_qs.arg(QDir::toNativeSeparators(path), file.errorString()));
-    HandOverOutput(result, path);
+            u"无法保存 %1：%2"_qs.arg(QDir::toNativeSeparators(target.path), file.device().errorString()));
+    else if (!file.commit(error))
+        result = OutputResult::failed(error);
+    HandOverOutput(result, target.path);
 }

@@ -2,8 +2,6 @@
 
 #include "XlsxBook.h"
 
-#include <QDir>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 BankListTable BankListTable::of(const QString &company, const QStringList &months,
@@ -103,7 +101,7 @@ QString csvText(const Field &field)
 
 } // namespace
 
-OutputResult WriteBankListCsv(const BankListTable &table, const QString &path, CsvEncoding encoding)
+OutputResult WriteBankListCsv(const BankListTable &table, const OutputTarget &target, CsvEncoding encoding)
 {
     QByteArray bytes;
     QStringEncoder gbk("GBK");
@@ -125,16 +123,19 @@ OutputResult WriteBankListCsv(const BankListTable &table, const QString &path, C
         bytes += encoded;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return OutputResult::failed(
-            QStringLiteral("无法保存 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    SafeFile file(target.path, target.existing);
+    QString error;
+    if (!file.open(error))
+        return OutputResult::failed(error);
+    file.device().write(bytes); // what reached the file is checked by commit()
+    if (!file.commit(error))
+        return OutputResult::failed(error);
     return {};
 }
 
-OutputResult WriteBankListWorkbook(const BankListTable &table, const QString &path)
+OutputResult WriteBankListWorkbook(const BankListTable &table, const OutputTarget &target)
 {
-    XlsxBook book(path);
+    XlsxBook book(target);
     QString error;
     if (!book.open(u"代发工资清单"_qs, error))
         return OutputResult::failed(error);

@@ -31,6 +31,6 @@ inline const QString UnpaidHeading = QStringLiteral("以下员工未列入代发
 enum class CsvEncoding { Utf8WithBom, Gbk };
 
 // CSV lines ending in CR LF. With GBK, a text that GBK cannot hold fails the whole file, naming it.
-OutputResult WriteBankListCsv(const BankListTable &table, const QString &path, CsvEncoding encoding);
+OutputResult WriteBankListCsv(const BankListTable &table, const OutputTarget &target, CsvEncoding encoding);
 // The same rows as a workbook, the total a SUM formula.
-OutputResult WriteBankListWorkbook(const BankListTable &table, const QString &path);
+OutputResult WriteBankListWorkbook(const BankListTable &table, const OutputTarget &target);

@@ -1,42 +1,5 @@
 #include "OutputFile.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <filesystem>
-#include <system_error>
-
-PartFile::PartFile(const QString &path)
-    : m_path(path), m_part(QFileInfo(path).absoluteDir().filePath(u"."_qs + QFileInfo(path).fileName() +
-                                                                  u".XXXXXX.part"_qs))
-{
-}
-
-bool PartFile::open(QString &error)
-{
-    if (m_part.open()) {
-        m_part.close(); // the writers open it by name
-        return true;
-    }
-    error = QStringLiteral("无法在 %1 建立文件：%2")
-                .arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()), m_part.errorString());
-    return false;
-}
-
-bool PartFile::commit(QString &error)
-{
-    // A rename within one folder replaces the old file in one step.
-    std::error_code failure;
-    std::filesystem::rename(QFile::encodeName(m_part.fileName()).toStdString(),
-                            QFile::encodeName(m_path).toStdString(), failure);
-    if (failure) {
-        error = QStringLiteral("无法保存 %1：%2")
-                    .arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(failure.message()));
-        return false;
-    }
-    m_part.setAutoRemove(false);
-    return true;
-}
-
 QString MonthsLabel(const QStringList &months)
 {
     if (months.isEmpty())

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "SafeFile.h"
+
 #include <QString>
 #include <QStringList>
-#include <QTemporaryFile>
 #include <functional>
 #include <optional>
 
-// What every payday output shares: how its writing ends, its progress, the file that appears only
-// when it is complete, and the name it suggests.
+// What every payday output shares: how its writing ends, its progress, where it goes (written
+// through SafeFile, so that it appears only when complete), and the name it suggests.
 
 struct OutputResult {
     enum Status { Written, Cancelled, Failed };
@@ -22,22 +23,15 @@ struct OutputResult {
 // the work.
 using OutputProgress = std::function<bool(int done, int total)>;
 
-// A file written under a hidden temporary name in the folder of its place, and put in that place,
-// in one step, only by commit(): a cancelled or failed output leaves no file behind, and one that
-// was there before stays as it was until the new one is complete.
-class PartFile {
-public:
-    explicit PartFile(const QString &path);
-    // False, with `error` set, when the folder takes no file.
-    bool open(QString &error);
-    // The temporary file's name, to write to; empty before open().
-    QString partPath() const { return m_part.fileName(); }
-    // Puts the written file in its place; false, with `error` set, when it cannot be.
-    bool commit(QString &error);
-
-private:
-    QString m_path;
-    QTemporaryFile m_part;
+// Where an output goes, and whether a file already there may be replaced: only one the user chose
+// knowingly, in a save dialog that asked about it or with --force on the command line.
+struct OutputTarget {
+    OutputTarget(const QString &path, ExistingFile existing = ExistingFile::Refuse)
+        : path(path), existing(existing)
+    {
+    }
+    QString path;
+    ExistingFile existing;
 };
 
 // A file name for an output: "工资条-2026-12-研发部.pdf". `months` of one month name it; of several,

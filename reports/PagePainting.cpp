@@ -28,16 +28,17 @@ void DrawCellText(QPainter &painter, const QRectF &cell, const QString &text, Qt
     painter.drawText(cell.adjusted(padding, 0, -padding, 0), int(horizontal | Qt::AlignVCenter), text);
 }
 
-OutputResult WritePdf(const QString &path, const QString &title,
+OutputResult WritePdf(const OutputTarget &target, const QString &title,
                       const std::function<void(QPagedPaintDevice &)> &usePage, const PagePaint &paint)
 {
-    PartFile file(path);
+    SafeFile file(target.path, target.existing);
     QString error;
     if (!file.open(error))
         return OutputResult::failed(error);
     OutputResult result;
     {
-        QPdfWriter pdf(file.partPath());
+        // Through the file's device: QPdfWriter does not tell a failed write, the device does.
+        QPdfWriter pdf(&file.device());
         pdf.setCreator(u"Karvelin"_qs);
         pdf.setTitle(title);
         pdf.setResolution(600);

@@ -33,8 +33,8 @@ private:
 void DrawCellText(QPainter &painter, const QRectF &cell, const QString &text, Qt::Alignment horizontal,
                   double padding);
 
-// Writes a PDF, fonts embedded, through `paint` on pages that `usePage` sets up, to `path` only when
-// complete.
+// Writes a PDF, fonts embedded, through `paint` on pages that `usePage` sets up, to `target` only
+// when complete.
 using PagePaint = std::function<OutputResult(QPainter &, QPagedPaintDevice &)>;
-OutputResult WritePdf(const QString &path, const QString &title,
+OutputResult WritePdf(const OutputTarget &target, const QString &title,
                       const std::function<void(QPagedPaintDevice &)> &usePage, const PagePaint &paint);

@@ -133,13 +133,13 @@ OutputResult PaintPayslips(QPainter &painter, QPagedPaintDevice &device, Payslip
     return {};
 }
 
-OutputResult WritePayslipPdf(PayslipSource &source, const QString &company, const QString &path,
+OutputResult WritePayslipPdf(PayslipSource &source, const QString &company, const OutputTarget &target,
                              const OutputProgress &progress)
 {
     // A file of no slips would only look like one that lost them.
     if (source.count() == 0)
         return OutputResult::failed(QStringLiteral("没有工资记录。"));
-    return WritePdf(path, u"工资条"_qs, UsePayslipPage, [&](QPainter &painter, QPagedPaintDevice &device) {
+    return WritePdf(target, u"工资条"_qs, UsePayslipPage, [&](QPainter &painter, QPagedPaintDevice &device) {
         return PaintPayslips(painter, device, source, company, progress);
     });
 }

@@ -22,7 +22,7 @@ OutputResult PaintPayslips(QPainter &painter, QPagedPaintDevice &device, Payslip
                            const QString &company, const OutputProgress &progress = {});
 
 // The same slips as a PDF on A4 with its fonts embedded, written to `path` only when complete.
-OutputResult WritePayslipPdf(PayslipSource &source, const QString &company, const QString &path,
+OutputResult WritePayslipPdf(PayslipSource &source, const QString &company, const OutputTarget &target,
                              const OutputProgress &progress = {});
 
 // Sets up a page for slips: A4 upright with margins of 10 mm.

@@ -17,7 +17,8 @@ QStringList PayslipWorkbookCaptions()
            PayslipAmountColumns();
 }
 
-OutputResult WritePayslipWorkbook(PayslipSource &source, const QString &path, const OutputProgress &progress)
+OutputResult WritePayslipWorkbook(PayslipSource &source, const OutputTarget &target,
+                                  const OutputProgress &progress)
 {
     const QStringList captions = PayslipWorkbookCaptions();
     const int total = source.count();
@@ -25,7 +26,7 @@ OutputResult WritePayslipWorkbook(PayslipSource &source, const QString &path, co
         return OutputResult::failed(QStringLiteral("没有工资记录。"));
     if (qint64(total) * RowsPerSlip > LXW_ROW_MAX)
         return OutputResult::failed(QStringLiteral("一张工作表放不下 %1 张工资条。").arg(total));
-    XlsxBook book(path);
+    XlsxBook book(target);
     QString error;
     if (!book.open(u"工资条"_qs, error))
         return OutputResult::failed(error);

@@ -37,9 +37,9 @@ QString SummaryDepartmentName(const MonthlySummary::Totals &row)
     return row.department.value_or(u"无所属部门"_qs);
 }
 
-OutputResult WriteSummaryWorkbook(const SummaryTable &table, const QString &path)
+OutputResult WriteSummaryWorkbook(const SummaryTable &table, const OutputTarget &target)
 {
-    XlsxBook book(path);
+    XlsxBook book(target);
     QString error;
     if (!book.open(u"月度工资汇总"_qs, error))
         return OutputResult::failed(error);
@@ -169,9 +169,9 @@ void PaintSummary(QPainter &painter, QPagedPaintDevice &device, const SummaryTab
     SummaryPainter(painter, device, table).paint();
 }
 
-OutputResult WriteSummaryPdf(const SummaryTable &table, const QString &path)
+OutputResult WriteSummaryPdf(const SummaryTable &table, const OutputTarget &target)
 {
-    return WritePdf(path, table.title(), UseSummaryPage, [&](QPainter &painter, QPagedPaintDevice &device) {
+    return WritePdf(target, table.title(), UseSummaryPage, [&](QPainter &painter, QPagedPaintDevice &device) {
         PaintSummary(painter, device, table);
         return OutputResult();
     });

@@ -35,9 +35,9 @@ inline const QString TotalRowCaption = QStringLiteral("合计");
 
 // The summary as a workbook: the title, the captions, the department rows with two places and
 // thousands separators, and a total row of SUM formulas that the spreadsheet recalculates.
-OutputResult WriteSummaryWorkbook(const SummaryTable &table, const QString &path);
+OutputResult WriteSummaryWorkbook(const SummaryTable &table, const OutputTarget &target);
 
 // The summary on paper, A4 across, the captions again at the top of each page.
 void UseSummaryPage(QPagedPaintDevice &device);
 void PaintSummary(QPainter &painter, QPagedPaintDevice &device, const SummaryTable &table);
-OutputResult WriteSummaryPdf(const SummaryTable &table, const QString &path);
+OutputResult WriteSummaryPdf(const SummaryTable &table, const OutputTarget &target);

@@ -15,7 +15,7 @@ double SheetNumber(const Amount &amount)
     return double(amount.units()) / Amount::UnitsPerWhole;
 }
 
-XlsxBook::XlsxBook(const QString &path) : m_file(path) {}
+XlsxBook::XlsxBook(const OutputTarget &target) : m_file(target.path, target.existing) {}
 
 XlsxBook::~XlsxBook()
 {
@@ -37,7 +37,7 @@ bool XlsxBook::open(const QString &sheetName, QString &error)
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir.data();
-    m_workbook = m_xlsx->workbook_new_opt(QFile::encodeName(m_file.partPath()).constData(), &options);
+    m_workbook = m_xlsx->workbook_new_opt(QFile::encodeName(m_file.temporaryPath()).constData(), &options);
     if (m_workbook)
         m_sheet = m_xlsx->workbook_add_worksheet(m_workbook, sheetName.toUtf8().constData());
     if (!m_sheet) {
@@ -117,7 +117,9 @@ OutputResult XlsxBook::close()
     const lxw_error error = m_xlsx->workbook_close(m_workbook);
     m_workbook = nullptr;
     if (error != LXW_NO_ERROR)
-        return OutputResult::failed(QString::fromUtf8(m_xlsx->lxw_strerror(error)));
+        return OutputResult::failed(QStringLiteral("无法写入 %1：%2")
+                                        .arg(QDir::toNativeSeparators(m_file.path()),
+                                             QString::fromUtf8(m_xlsx->lxw_strerror(error))));
     QString failure;
     if (!m_file.commit(failure))
         return OutputResult::failed(failure);

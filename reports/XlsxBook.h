@@ -11,7 +11,7 @@
 // place only when complete. The first failure of any write is kept and ends the workbook as failed.
 class XlsxBook {
 public:
-    explicit XlsxBook(const QString &path);
+    explicit XlsxBook(const OutputTarget &target);
     ~XlsxBook();
     XlsxBook(const XlsxBook &) = delete;
     XlsxBook &operator=(const XlsxBook &) = delete;
@@ -39,7 +39,7 @@ private:
     void keep(lxw_error error);
     lxw_format *format(Style style) const;
 
-    PartFile m_file;
+    SafeFile m_file;
     const XlsxWriterLibrary *m_xlsx = nullptr;
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;

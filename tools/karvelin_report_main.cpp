@@ -43,7 +43,7 @@ struct ReportOptions {
     std::optional<QString> department;
     QString format;
     CsvEncoding encoding = CsvEncoding::Utf8WithBom;
-    QString output;
+    OutputTarget output{QString()};
     QString user;
     QString settingsDir;
 };
@@ -72,11 +72,13 @@ ReportOptions parseOptions(const QStringList &arguments)
         "写出一个月的发薪资料：工资条、月度工资汇总或代发工资清单。\n"
         "\n"
         "  karvelin-report payslips|summary|bank --month yyyy-MM [--department 部门] --format pdf|xlsx|csv\n"
-        "                  --output 文件 --user 用户名 [--settings-dir 目录]\n"
+        "                  --output 文件 [--force] --user 用户名 [--settings-dir 目录]\n"
         "\n"
         "用户的密码从标准输入的第一行读取；用户须有查看工资的权限。\n"
         "工资条：pdf 或 xlsx；月度工资汇总：pdf 或 xlsx；代发工资清单：xlsx 或 csv（默认 UTF-8 带 BOM，\n"
-        "--encoding gbk 写 GBK）。文件只在完整写好后才出现；出错时不留下任何文件。\n"
+        "--encoding gbk 写 GBK）。文件只在完整写好后才出现，只有本人能读；出错时不留下任何文件。\n"
+        "已有的文件只在加了 --force "
+        "时才被替换；数据库文件、设置文件、密钥文件和不是普通文件的目标一概不写。\n"
         "退出码：0 完成，1 失败（例如该月没有工资记录），2 用法错误。"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption month(u"month"_qs, u"工资月份，yyyy-MM（必填）。"_qs, u"yyyy-MM"_qs);
@@ -87,10 +89,11 @@ ReportOptions parseOptions(const QStringList &arguments)
     const QCommandLineOption encoding(u"encoding"_qs, u"csv 的编码：utf-8（默认）或 gbk。"_qs,
                                       u"ENCODING"_qs);
     const QCommandLineOption output(u"output"_qs, u"要写出的文件（必填）。"_qs, u"FILE"_qs);
+    const QCommandLineOption force(u"force"_qs, u"--output 的文件已经存在时替换它。"_qs);
     const QCommandLineOption user(u"user"_qs, u"登录的用户名（必填）。"_qs, u"NAME"_qs);
     const QCommandLineOption settingsDir(u"settings-dir"_qs,
                                          u"UserDefault.ini 所在的目录（默认程序的目录）。"_qs, u"DIR"_qs);
-    parser.addOptions({month, to, department, format, encoding, output, user, settingsDir});
+    parser.addOptions({month, to, department, format, encoding, output, force, user, settingsDir});
     parser.addPositionalArgument(u"kind"_qs, u"payslips、summary 或 bank。"_qs);
 
     if (!parser.parse(arguments))
@@ -131,7 +134,8 @@ ReportOptions parseOptions(const QStringList &arguments)
             throw Stop{BadUsage, u"--encoding 只能是 utf-8 或 gbk。"_qs};
         options.encoding = name == u"gbk" ? CsvEncoding::Gbk : CsvEncoding::Utf8WithBom;
     }
-    options.output = QFileInfo(parser.value(output)).absoluteFilePath();
+    options.output = {QFileInfo(parser.value(output)).absoluteFilePath(),
+                      parser.isSet(force) ? ExistingFile::Replace : ExistingFile::Refuse};
     options.user = parser.value(user);
     options.settingsDir = parser.value(settingsDir);
     return options;
@@ -180,6 +184,16 @@ QString nothingToWrite(const ReportOptions &options)
             : SalaryMonthKey(options.firstMonth) + u"至"_qs + SalaryMonthKey(options.lastMonth);
     return u"%1 %2没有工资记录，没有写出文件。"_qs.arg(asked, options.department ? *options.department + u' '
                                                                                  : QString());
+}
+
+// Told before any work, so that a refused target costs nothing; the writing checks again.
+void refuseTarget(const OutputTarget &target)
+{
+    if (const QString refusal = RefusedTarget(target.path, ExistingFile::Replace); !refusal.isEmpty())
+        throw Stop{Failed, refusal};
+    if (target.existing == ExistingFile::Refuse && QFileInfo::exists(target.path))
+        throw Stop{Failed,
+                   u"%1 已经存在；要替换它，请加 --force。"_qs.arg(QDir::toNativeSeparators(target.path))};
 }
 
 void check(const OutputResult &result)
@@ -235,6 +249,7 @@ int run(const QStringList &arguments)
         SetAppFolder(QDir(options.settingsDir).absolutePath());
     if (!QFileInfo::exists(SettingsFilePath()))
         throw Stop{Failed, u"找不到设置文件 %1。"_qs.arg(QDir::toNativeSeparators(SettingsFilePath()))};
+    refuseTarget(options.output);
     const std::optional<QString> password = ReadStandardInputLine();
     if (!password)
         throw Stop{Failed, u"标准输入中没有密码。"_qs};
@@ -247,7 +262,7 @@ int run(const QStringList &arguments)
     const QString written = options.kind == Kind::Payslips  ? writePayslips(options, months)
                             : options.kind == Kind::Summary ? writeSummary(options, months)
                                                             : writeBankList(options, months);
-    print(stdout, u"已写出 %1：%2。\n"_qs.arg(QDir::toNativeSeparators(options.output), written));
+    print(stdout, u"已写出 %1：%2。\n"_qs.arg(QDir::toNativeSeparators(options.output.path), written));
     return Success;
 }
 

@@ -9,6 +9,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "SafeFile.h"
 #include "SecretProtection.h"
 #include "Settings.h"
 
@@ -267,11 +268,11 @@ void setUpSqlite(const SetupOptions &options, const QString &path, const QString
         ScopedConnection catalog(connectString, CatalogConnection);
         refuseExistingCatalog(catalog.db(), path);
     } else {
-        // The data layer opens existing catalog files only.
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw Stop{Failed, u"Cannot create the catalog file "_qs + path + u": "_qs + file.errorString()};
+        // The data layer opens existing catalog files only. The catalog holds every salary and
+        // account, so only its owner may read it; SQLite gives its -wal and -shm files its mode.
+        QString error;
+        if (!MakePrivateFolder(QFileInfo(path).absolutePath(), error) || !CreatePrivateFile(path, error))
+            throw Stop{Failed, u"Cannot create the catalog file "_qs + path + u": "_qs + error};
     }
     try {
         ScopedConnection catalog(connectString, CatalogConnection);
@@ -349,7 +350,8 @@ void upgradeCatalog(const SetupOptions &options, const QString &loginPassword, c
 void writeSettings(const SetupOptions &options, const QString &folder,
                    const std::optional<QString> &protectedPassword)
 {
-    QDir().mkpath(folder);
+    QString folderError; // a folder that cannot be made is told by the check below
+    MakePrivateFolder(folder, folderError);
     WriteIni(u"SqlEngine"_qs, EngineSettingName(options.engine));
     if (Dialect::of(options.engine).embedded()) {
         WriteIni(u"SqlServer"_qs, options.catalog);

@@ -7,9 +7,11 @@
 #include "PaydayFixture.h"
 #include "Program.h"
 #include "ScriptedDialogs.h"
+#include "SecretProtection.h"
 #include "Settings.h"
 #include "SheetReader.h"
 #include "SummaryModel.h"
+#include "TestFiles.h"
 #include "TestWindows.h"
 #include "TypeText.h"
 #include "WindowTest.h"
@@ -304,6 +306,62 @@ private slots:
         QCOMPARE(ReadFirstSheet(answer(u"xlsx"_qs)).value(2).value(1), QVariant(u"李四"_qs));
     }
 
+    // A save dialog's answer that names what the program runs on, or no regular file, is refused by
+    // every window's save, and left as it was.
+    void savesRefuseWhatTheProgramRunsOn_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("target"); // in the catalog's folder
+        QTest::addColumn<QString>("reason");
+        const QString catalog = u"它是正在使用的数据库文件。"_qs;
+        const QString notRegular = u"它不是普通文件。"_qs;
+        const QString bank = u"menuBankList"_qs, payslips = u"menuPayslip"_qs, summary = u"menuSummary"_qs;
+        QTest::newRow("bank csv over the catalog") << bank << u"cmdCsv"_qs << u"db_rlgl.sqlite"_qs << catalog;
+        QTest::newRow("bank workbook over its log")
+            << bank << u"cmdExport"_qs << u"db_rlgl.sqlite-wal"_qs << catalog;
+        QTest::newRow("payslips over a link to the catalog")
+            << payslips << u"cmdPdf"_qs << u"link-to-catalog"_qs << catalog;
+        QTest::newRow("bank csv over the settings")
+            << bank << u"cmdCsv"_qs << u"UserDefault.ini"_qs << u"它是程序的设置文件。"_qs;
+        QTest::newRow("summary over the key")
+            << summary << u"cmdExport"_qs << u"(key)"_qs << u"它是保护数据库密码的密钥文件。"_qs;
+        QTest::newRow("chart over a folder") << summary << u"cmdSaveChart"_qs << u"folder"_qs << notRegular;
+        QTest::newRow("payslip workbook over a device like /dev/full")
+            << payslips << u"cmdWorkbook"_qs << u"full"_qs << notRegular;
+        QTest::newRow("bank csv over a link to /dev/full")
+            << bank << u"cmdCsv"_qs << u"link-to-device"_qs << notRegular;
+    }
+    void savesRefuseWhatTheProgramRunsOn()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, button);
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        const bool embedded = m_catalog->engine() == Engine::Sqlite;
+        if (!embedded && reason.contains(u"数据库文件"_qs))
+            QSKIP("a catalog on a server has no file");
+        const QString catalogFile = m_catalog->folder() + u"db_rlgl.sqlite"_qs;
+        QVERIFY(!embedded || QFile::link(catalogFile, m_catalog->folder() + u"link-to-catalog"_qs));
+        QVERIFY(QDir().mkdir(m_catalog->folder() + u"folder"_qs));
+        QVERIFY(QFile::link(u"/dev/full"_qs, m_catalog->folder() + u"link-to-device"_qs));
+        if (target == u"full"_qs && !MakeFullDevice(m_catalog->folder() + target))
+            QSKIP("a device node needs root");
+        const QString path = target == u"(key)"_qs ? SecretKeyPath() : m_catalog->folder() + target;
+        const QByteArray before = bytesOf(path);
+        const QByteArray settings = bytesOf(SettingsFilePath());
+        const QVariant records = m_catalog->scalar(u"select count(*) from 工资表"_qs);
+
+        pressSaving(openChild(menu), button, path);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"保存失败：不能写入 %1："_qs.arg(path) + reason});
+        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(bytesOf(SettingsFilePath()), settings);
+        QCOMPARE(QFileInfo(m_catalog->folder() + u"full"_qs).isFile(), false);
+        QCOMPARE(QFileInfo(u"/dev/full"_qs).isFile(), false);
+        QCOMPARE(m_opened, QStringList());
+        QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表"_qs), records);
+    }
+
     void bankAccountChecks_data()
     {
         QTest::addColumn<QString>("bank");
@@ -384,6 +442,11 @@ private:
             .value(index);
     }
 
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     // Where the test saves a file of the suffix.
     QString answer(const QString &suffix) const { return m_folder->filePath(u"out."_qs + suffix); }
     // Presses the button, whose save dialog answers `path`; empty cancels it.

@@ -270,7 +270,8 @@ private slots:
         m_dialogs.savePaths << nowhere;
         QCOMPARE(ExportToDesktop(rs.get(), Name, nullptr), ExportOutcome::Failed);
         QCOMPARE(m_dialogs.messageTexts(),
-                 QStringList{u"导出失败：无法保存 %1。"_qs.arg(QDir::toNativeSeparators(nowhere))});
+                 QStringList{u"导出失败：无法在 %1 建立文件：No such file or directory"_qs.arg(
+                     QDir::toNativeSeparators(m_folder->filePath(u"gone"_qs)))});
         QCOMPARE(m_opened, QList<QUrl>());
         m_dialogs.savePaths << QString();
         ExportToDesktop(rs.get(), Name, nullptr);

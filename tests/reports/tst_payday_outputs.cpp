@@ -132,20 +132,21 @@ private slots:
         QCOMPARE(filesIn(m_folder->path()), QStringList());
     }
 
-    // A file that stands in the way is replaced only by a complete one.
+    // A file that stands in the way, chosen to be replaced, is replaced only by a complete one.
     void anEarlierFileIsReplacedWhole()
     {
         const QString path = file(u"old.pdf"_qs);
+        const OutputTarget chosen{path, ExistingFile::Replace};
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old");
         old.close();
         auto slips = PayslipsOfMonths({PaydayMonth}, std::nullopt);
-        QCOMPARE(WritePayslipPdf(*slips, QString(), path, [](int, int) { return false; }).status,
+        QCOMPARE(WritePayslipPdf(*slips, QString(), chosen, [](int, int) { return false; }).status,
                  OutputResult::Cancelled);
         QCOMPARE(QFileInfo(path).size(), 3);
         slips = PayslipsOfMonths({PaydayMonth}, std::nullopt);
-        QCOMPARE(WritePayslipPdf(*slips, QString(), path).status, OutputResult::Written);
+        QCOMPARE(WritePayslipPdf(*slips, QString(), chosen).status, OutputResult::Written);
         QCOMPARE(PdfPages(path), 1);
         QCOMPARE(filesIn(m_folder->path()), QStringList{u"old.pdf"_qs});
         QCOMPARE(WritePayslipPdf(*slips, QString(), m_folder->filePath(u"no/such/folder.pdf"_qs)).status,

@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "PasswordHash.h"
 #include "TestCatalog.h"
+#include "TestFiles.h"
 #include "VersionOneCatalog.h"
 
 #include <QDir>
@@ -160,6 +161,7 @@ private slots:
     void setupToolRefusesBadCalls_data();
     void setupToolRefusesBadCalls();
     void setupToolHelp();
+    void setupToolMakesWhatOnlyItsOwnerReads();
 
 private:
     void createSchema() { CreateCatalogTables(m_db, TestEngine()); }
@@ -537,6 +539,37 @@ void TestCatalogSetup::demoSalaryRecords()
     QCOMPARE(q.value(2).toDouble(), net);
     QVERIFY(q.value(3).isNull());
     QVERIFY(!q.next());
+}
+
+// Under the usual umask 022 the folders the tool makes are 0700, and the catalog with its side
+// files 0600: nobody else on the machine reads a salary or an account.
+void TestCatalogSetup::setupToolMakesWhatOnlyItsOwnerReads()
+{
+    cleanup();
+    if (TestEngine() == Engine::PostgreSql)
+        QVERIFY_THROWS_NO_EXCEPTION(ResetPostgresCatalog(PostgresCatalog::Absent));
+    QTemporaryDir top;
+    const QString folder = top.filePath(u"new/settings"_qs);
+    const mode_t before = ::umask(022);
+    const ToolRun tool =
+        runSetupTool(engineArguments(folder) + QStringList{u"--password-stdin"_qs, u"--demo"_qs}, "pw\n");
+    ::umask(before);
+    QVERIFY2(tool.exitCode == 0, qPrintable(tool.output));
+    QCOMPARE(FileMode(top.filePath(u"new"_qs)), 0700);
+    QCOMPARE(FileMode(folder), 0700);
+    if (TestEngine() != Engine::Sqlite)
+        return;
+    const QString catalog = folder + u"/db_rlgl.sqlite"_qs;
+    QCOMPARE(FileMode(catalog), 0600);
+    {
+        // A connection's side files take the catalog's mode.
+        QSqlDatabase db = openConnection(m_connection, catalog, u"db_rlgl"_qs);
+        run(db, u"PRAGMA journal_mode=WAL"_qs);
+        run(db, u"UPDATE tblUser SET UserLevel = UserLevel"_qs);
+        for (const QString &side : {u"-wal"_qs, u"-shm"_qs})
+            QCOMPARE(FileMode(catalog + side), 0600);
+    }
+    closeConnection(m_connection);
 }
 
 QStringList TestCatalogSetup::engineArguments(const QString &settingsDir) const

@@ -2,9 +2,11 @@
 // password and right checked, a month without records, bad usage, and never a partial file.
 #include "BankListFiles.h"
 #include "CatalogTest.h"
+#include "FullDisk.h"
 #include "PaydayFixture.h"
 #include "Settings.h"
 #include "SheetReader.h"
+#include "TestFiles.h"
 #include "TestUsers.h"
 
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,7 +33,11 @@ class TstReportCommand : public CatalogTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { KARVELIN_REQUIRE_ENGINE(); }
+    void initTestCase()
+    {
+        KARVELIN_REQUIRE_ENGINE();
+        ::umask(022);
+    }
     void init()
     {
         newCatalog();
@@ -156,7 +164,133 @@ private slots:
         QVERIFY(run.err.contains(u"无法在"_qs));
     }
 
+    // Nothing the program runs on, and nothing but a regular file, is written over; each refusal
+    // names the file, exits 1 and leaves it as it was.
+    void refusedTargets_data()
+    {
+        QTest::addColumn<QString>("target"); // in the catalog's folder
+        QTest::addColumn<QString>("reason");
+        const QString catalog = u"不能写入 %1：它是正在使用的数据库文件。"_qs;
+        const QString notRegular = u"不能写入 %1：它不是普通文件。"_qs;
+        QTest::newRow("the catalog") << u"db_rlgl.sqlite"_qs << catalog;
+        QTest::newRow("its write-ahead log") << u"db_rlgl.sqlite-wal"_qs << catalog;
+        QTest::newRow("its shared memory") << u"db_rlgl.sqlite-shm"_qs << catalog;
+        QTest::newRow("its journal") << u"db_rlgl.sqlite-journal"_qs << catalog;
+        QTest::newRow("a link to the catalog") << u"link-to-catalog"_qs << catalog;
+        QTest::newRow("the settings") << u"UserDefault.ini"_qs << u"不能写入 %1：它是程序的设置文件。"_qs;
+        QTest::newRow("the key") << u"(key)"_qs << u"不能写入 %1：它是保护数据库密码的密钥文件。"_qs;
+        QTest::newRow("a folder") << u"folder"_qs << notRegular;
+        QTest::newRow("a link to a folder") << u"link-to-folder"_qs << notRegular;
+        QTest::newRow("a device like /dev/full") << u"full"_qs << notRegular;
+        QTest::newRow("a link to /dev/full") << u"link-to-device"_qs << notRegular;
+        QTest::newRow("a file there, without --force")
+            << u"old.pdf"_qs << u"%1 已经存在；要替换它，请加 --force。"_qs;
+    }
+    void refusedTargets()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        if (m_catalog->engine() != Engine::Sqlite && reason.contains(u"数据库文件"_qs))
+            QSKIP("a catalog on a server has no file");
+        const QString folder = m_catalog->folder();
+        QFile::link(folder + u"db_rlgl.sqlite"_qs, folder + u"link-to-catalog"_qs);
+        QDir().mkdir(folder + u"folder"_qs);
+        QFile::link(folder + u"folder"_qs, folder + u"link-to-folder"_qs);
+        QFile::link(u"/dev/full"_qs, folder + u"link-to-device"_qs);
+        if (target == u"full"_qs && !MakeFullDevice(folder + target))
+            QSKIP("a device node needs root");
+        writeFile(folder + u"old.pdf"_qs, "old");
+        writeFile(keyPath(), QByteArray(32, 'k'));
+        const QString path = target == u"(key)"_qs ? keyPath() : folder + target;
+        const QMap<QString, QByteArray> before = filesOf(folder);
+
+        const ToolRun run = report({u"payslips"_qs, u"--format"_qs, u"pdf"_qs, u"--output"_qs, path});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"karvelin-report: "_qs + reason.arg(path) + u'\n'), qPrintable(run.err));
+        QCOMPARE(filesOf(folder), before);
+        QCOMPARE(bytesOf(keyPath()), QByteArray(32, 'k'));
+        QCOMPARE(QFileInfo(folder + u"full"_qs).isFile(), false);
+        QCOMPARE(QFileInfo(u"/dev/full"_qs).isFile(), false);
+    }
+
+    // With --force a file there is replaced, by a whole one that only its owner reads.
+    void forceReplaces()
+    {
+        writeFile(out(u"old.pdf"_qs), "old");
+        const ToolRun run = report(
+            {u"payslips"_qs, u"--format"_qs, u"pdf"_qs, u"--output"_qs, out(u"old.pdf"_qs), u"--force"_qs});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(PdfText(out(u"old.pdf"_qs)).count(u"星河科技 工资条"_qs), 4);
+        QCOMPARE(FileMode(out(u"old.pdf"_qs)), 0600);
+        QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"old.pdf"_qs});
+        QVERIFY(report({u"--help"_qs}).out.contains(u"--force"_qs));
+    }
+
+    void outputsArePrivate_data() { formats(); }
+    // Under the usual umask 022, every output is written for its owner only.
+    void outputsArePrivate()
+    {
+        QFETCH(QStringList, arguments);
+        const QString path = out(u"out"_qs);
+        const ToolRun run = report(arguments + QStringList{u"--output"_qs, path});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(FileMode(path), 0600);
+    }
+
+    void aFullDiskFailsEveryFormat_data() { formats(); }
+    // A disk that takes not one byte more: exit 1 with the reason, nothing said written, no file.
+    void aFullDiskFailsEveryFormat()
+    {
+        QFETCH(QStringList, arguments);
+        const FullDisk disk;
+        if (!disk.valid())
+            QSKIP(qPrintable(disk.why()));
+        const ToolRun run = report(arguments + QStringList{u"--output"_qs, disk.filePath(u"out"_qs)});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.contains(u"karvelin-report: 无法写入 %1："_qs.arg(disk.filePath(u"out"_qs))),
+                 qPrintable(run.err));
+        QCOMPARE(disk.entries(), QStringList());
+    }
+
 private:
+    static void formats()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList bank = {u"bank"_qs, u"--format"_qs};
+        QTest::newRow("payslips pdf") << QStringList{u"payslips"_qs, u"--format"_qs, u"pdf"_qs};
+        QTest::newRow("payslips xlsx") << QStringList{u"payslips"_qs, u"--format"_qs, u"xlsx"_qs};
+        QTest::newRow("summary pdf") << QStringList{u"summary"_qs, u"--format"_qs, u"pdf"_qs};
+        QTest::newRow("summary xlsx") << QStringList{u"summary"_qs, u"--format"_qs, u"xlsx"_qs};
+        QTest::newRow("bank xlsx") << bank + QStringList{u"xlsx"_qs};
+        QTest::newRow("bank csv") << bank + QStringList{u"csv"_qs};
+        QTest::newRow("bank csv in gbk") << bank + QStringList{u"csv"_qs, u"--encoding"_qs, u"gbk"_qs};
+    }
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Every name of the folder, hidden ones too, with the bytes of the regular files; but the
+    // catalog's shared memory, which every reader writes to.
+    static QMap<QString, QByteArray> filesOf(const QString &folder)
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            files[name] = name.endsWith(u"-shm"_qs) || !QFileInfo(folder + name).isFile()
+                              ? QByteArray()
+                              : bytesOf(folder + name);
+        return files;
+    }
+    // The key of the user the tool runs as, in a configuration folder of the test's own.
+    QString keyPath() const { return m_out->filePath(u"config/Karvelin/secret.key"_qs); }
     QString out(const QString &name) const { return m_out->filePath(name); }
     // As the clerk, for the month of the fixture unless the arguments name one.
     ToolRun report(const QStringList &arguments, bool withMonth = true)
@@ -169,6 +303,9 @@ private:
     ToolRun tool(const QStringList &arguments, const QByteArray &input)
     {
         QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CONFIG_HOME"_qs, m_out->filePath(u"config"_qs));
+        process.setProcessEnvironment(environment);
         process.start(ReportBinary, arguments + QStringList{u"--settings-dir"_qs, m_catalog->folder()});
         if (!process.waitForStarted())
             return {};
