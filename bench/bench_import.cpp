@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -84,8 +86,15 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     csvPath = folder.filePath(QStringLiteral("考勤.csv"));
     workbookPath = folder.filePath(QStringLiteral("考勤.xlsx"));
-    writeCsv(csvPath);
-    writeWorkbook(workbookPath);
+    // Written by a child process, so that the heap the readers start on is not the one the
+    // spreadsheet library left.
+    if (const pid_t writer = fork(); writer == 0) {
+        writeCsv(csvPath);
+        writeWorkbook(workbookPath);
+        _exit(0);
+    } else if (int status = 0; writer < 0 || waitpid(writer, &status, 0) != writer || status != 0) {
+        qFatal("the files were not written");
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -14,7 +14,7 @@ QString fixture(const QString &name)
 }
 
 // "line: cell | cell" for each row; a number as "#text", a date as "@text".
-QStringList lines(const QList<SheetRow> &rows)
+QStringList lines(const SheetRows &rows)
 {
     QStringList lines;
     for (const SheetRow &row : rows) {

@@ -15,9 +15,12 @@ QByteArrayList AttendanceRecord(int row)
 {
     const int month = 1 + row % 12;
     const QByteArray monthText = "2026-" + QByteArray::number(month).rightJustified(2, '0');
-    return {QByteArray::number(10000 + row % 900), monthText,
-            monthText + '-' + QByteArray::number(1 + row % 28).rightJustified(2, '0'), Items.at(row % Items.size()),
-            QByteArray::number(20 + row % 181) + ".50", row % 3 == 0 ? "早上 8:" + QByteArray::number(31 + row % 29) + " 到" : QByteArray()};
+    return {QByteArray::number(10000 + row % 900),
+            monthText,
+            monthText + '-' + QByteArray::number(1 + row % 28).rightJustified(2, '0'),
+            Items.at(row % Items.size()),
+            QByteArray::number(20 + row % 181) + ".50",
+            row % 3 == 0 ? "早上 8:" + QByteArray::number(31 + row % 29) + " 到" : QByteArray()};
 }
 
 QByteArray AttendanceCsv(int rows)
