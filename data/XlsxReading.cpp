@@ -69,9 +69,10 @@ public:
     int progress() const { return m_size == 0 ? 1000 : int(m_read * 1000 / m_size); }
 
     // Reads the part with the parser, then makes sure the part was whole: every byte the directory
-    // says, its checksum right. The failure of the inflating is what is reported when there is
-    // one, since it also cuts the XML short.
-    template <typename Parse> void parse(const Parse &parseXml)
+    // says, its checksum right. The failure of the inflating, or a damaged part, is what is
+    // reported when there is one, since either also cuts the XML short.
+    template <typename Parse>
+    void parse(const Parse &parseXml)
     {
         QXmlStreamReader xml(this);
         try {
@@ -80,10 +81,6 @@ public:
             throwFailure();
             throw;
         }
-        throwFailure();
-        if (xml.hasError())
-            throw DbError(unreadable(
-                m_path, u"%1 第 %2 行：%3"_qs.arg(m_name).arg(xml.lineNumber()).arg(xml.errorString())));
         char rest[65536];
         while (read(rest, sizeof rest) > 0) {
         }
@@ -91,6 +88,9 @@ public:
         m_open = false;
         if (unzCloseCurrentFile(m_zip) != UNZ_OK || m_read != m_size)
             throw DbError(unreadable(m_path, u"%1 已损坏。"_qs.arg(m_name)));
+        if (xml.hasError())
+            throw DbError(unreadable(
+                m_path, u"%1 第 %2 行：%3"_qs.arg(m_name).arg(xml.lineNumber()).arg(xml.errorString())));
     }
 
 protected:
