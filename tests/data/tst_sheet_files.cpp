@@ -187,6 +187,10 @@ private slots:
             << QStringList{u"1: 员工编号 | 考勤项目"_qs, u"2: 10001 | 迟到"_qs};
         QTest::newRow("GBK chosen") << GbkBytes(u"姓名\n张三\n"_qs) << int(TextEncoding::Gbk)
                                     << QStringList{u"1: 姓名"_qs, u"2: 张三"_qs};
+        QTest::newRow("fields right of the 256th left out, as a workbook's cells are")
+            << QByteArray("a" + QByteArray(",b").repeated(300) + "\n,,,\n" +
+                          QByteArray(",").repeated(1'000'000))
+            << detect << QStringList{u"1: a"_qs + u" | b"_qs.repeated(255)};
     }
     void csv()
     {
