@@ -71,8 +71,7 @@ public:
     // Reads the part with the parser, then makes sure the part was whole: every byte the directory
     // says, its checksum right. The failure of the inflating, or a damaged part, is what is
     // reported when there is one, since either also cuts the XML short.
-    template <typename Parse>
-    void parse(const Parse &parseXml)
+    template <typename Parse> void parse(const Parse &parseXml)
     {
         QXmlStreamReader xml(this);
         try {
@@ -317,9 +316,9 @@ struct ReadCell {
     qsizetype sharedString = -1;
 };
 
-ReadCell readCell(QXmlStreamReader &xml, const SheetContext &context, const SheetRows &rows)
+ReadCell readCell(QXmlStreamReader &xml, const QXmlStreamAttributes &a, const SheetContext &context,
+                  const SheetRows &rows)
 {
-    const QXmlStreamAttributes a = xml.attributes();
     const QStringView type = a.value(u"t"_qs);
     const int style = a.value(u"s"_qs).toInt();
     QString value;
@@ -375,10 +374,11 @@ void readSheet(QXmlStreamReader &xml, const ZipPart &part, const SheetContext &c
                 xml.skipCurrentElement();
                 continue;
             }
-            int column = columnOfReference(xml.attributes().value(u"r"_qs));
+            const QXmlStreamAttributes attributes = xml.attributes();
+            int column = columnOfReference(attributes.value(u"r"_qs));
             if (column < 0)
                 column = width;
-            const ReadCell cell = readCell(xml, context, rows);
+            const ReadCell cell = readCell(xml, attributes, context, rows);
             if (column >= SheetRows::Columns)
                 continue;
             width = std::max(width, column + 1);

@@ -271,7 +271,7 @@ private slots:
         QTest::addColumn<QList<Part>>("parts");
         QTest::addColumn<QString>("message");
         const QString workbook = u"无法读取工作簿 bomb.xlsx："_qs;
-        QTest::newRow("29 million shared strings in a megabyte")
+        QTest::newRow("29 million empty shared strings")
             << ::workbook({}, {sharedStrings({}, 29'000'000)})
             << workbook +
                    u"xl/sharedStrings.xml 解压后是压缩时的 100 倍以上，不是正常的工作簿，不能导入。"_qs;
