@@ -36,7 +36,11 @@ template <typename T> class BlockList {
 public:
     qsizetype size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
-    const T &at(qsizetype i) const { return m_blocks[size_t(i >> Shift)][i & Mask]; }
+    const T &at(qsizetype i) const
+    {
+        Q_ASSERT(i >= 0 && i < m_size);
+        return m_blocks[size_t(i >> Shift)][i & Mask];
+    }
     const T &last() const { return at(m_size - 1); }
     void append(const T &value)
     {
