@@ -182,7 +182,7 @@ SheetRows readCsv(QIODevice &device, TextEncoding encoding, const ReadingProgres
     CsvReader reader(rows, encoding == TextEncoding::Gbk);
     int reported = 0;
     for (QByteArray chunk; !(chunk = device.read(ChunkSize)).isEmpty();) {
-        // The progress is asked in steps of about as many lines as it was asked every 256 lines of.
+        // Read in slices of 16 KB, so that the progress hears of every 256 lines or so.
         for (qsizetype at = 0; at < chunk.size(); at += 16384) {
             reader.read(QByteArrayView(chunk).sliced(at, std::min<qsizetype>(16384, chunk.size() - at)));
             if (reader.line() / 256 != reported / 256) {
