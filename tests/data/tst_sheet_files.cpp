@@ -31,7 +31,7 @@ namespace {
 // deflated as it is made, so that a part of hundreds of megabytes takes no memory. The zip's
 // directory says it unpacks to claimedSize when that is given. A part without a name is a file of
 // its own, not in a zip file.
-struct Part {
+struct Entry {
     QByteArray name = {};
     QByteArray head = {};
     QByteArray unit = {};
@@ -41,7 +41,7 @@ struct Part {
 };
 
 // The pieces of a part, the repeated unit in runs of about 64 KB.
-void forEachPiece(const Part &part, const std::function<void(const QByteArray &)> &take)
+void forEachPiece(const Entry &part, const std::function<void(const QByteArray &)> &take)
 {
     take(part.head);
     const qint64 perRun = std::max<qint64>(1, 65536 / std::max<qsizetype>(1, part.unit.size()));
@@ -53,11 +53,11 @@ void forEachPiece(const Part &part, const std::function<void(const QByteArray &)
     take(part.tail);
 }
 
-void writeZip(const QString &path, const QList<Part> &parts)
+void writeZip(const QString &path, const QList<Entry> &parts)
 {
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     QVERIFY(zip);
-    for (const Part &part : parts) {
+    for (const Entry &part : parts) {
         zip_fileinfo info{};
         QCOMPARE(zipOpenNewFileInZip2_64(zip, part.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
                                          Z_DEFLATED, Z_BEST_COMPRESSION, 1, 1),
@@ -88,7 +88,7 @@ void writeZip(const QString &path, const QList<Part> &parts)
     QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
 }
 
-void writeFile(const QString &path, const QList<Part> &parts)
+void writeFile(const QString &path, const QList<Entry> &parts)
 {
     if (!parts.first().name.isEmpty())
         return writeZip(path, parts);
@@ -98,14 +98,14 @@ void writeFile(const QString &path, const QList<Part> &parts)
 }
 
 // A workbook of one sheet, the sheet's rows as the part gives them, with the other parts given.
-QList<Part> workbook(Part sheet, const QList<Part> &others = {})
+QList<Entry> workbook(Entry sheet, const QList<Entry> &others = {})
 {
     sheet.name = "xl/worksheets/sheet1.xml";
     sheet.head =
         R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
         sheet.head;
     sheet.tail += "</sheetData></worksheet>";
-    return QList<Part>{
+    return QList<Entry>{
                {.name = "xl/workbook.xml",
                 .head = R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
                         R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
@@ -114,10 +114,10 @@ QList<Part> workbook(Part sheet, const QList<Part> &others = {})
                 .head =
                     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
                     R"(<Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"}} +
-           others + QList<Part>{sheet};
+           others + QList<Entry>{sheet};
 }
 
-Part sharedStrings(const QByteArray &head, qint64 count)
+Entry sharedStrings(const QByteArray &head, qint64 count)
 {
     return {"xl/sharedStrings.xml",
             R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" + head,
@@ -161,7 +161,7 @@ QStringList lines(const SheetRows &rows)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Part)
+Q_DECLARE_METATYPE(Entry)
 
 class TstSheetFiles : public QObject {
     Q_OBJECT
@@ -268,7 +268,7 @@ private slots:
     // Files built to fill the memory, each refused with what is wrong with it before the memory grows.
     void bombsAreRefused_data()
     {
-        QTest::addColumn<QList<Part>>("parts");
+        QTest::addColumn<QList<Entry>>("parts");
         QTest::addColumn<QString>("message");
         const QString workbook = u"无法读取工作簿 bomb.xlsx："_qs;
         QTest::newRow("29 million empty shared strings")
@@ -290,12 +290,12 @@ private slots:
             << ::workbook({.unit = "<row><c><v>1</v></c></row>", .repeat = 40'000, .claimedSize = 1000})
             << workbook + u"xl/worksheets/sheet1.xml 已损坏。"_qs;
         QTest::newRow("a CSV file of more rows than a sheet holds")
-            << QList<Part>{{.unit = "1\n", .repeat = 1'048'577}}
+            << QList<Entry>{{.unit = "1\n", .repeat = 1'048'577}}
             << u"文件超过 1048576 行（一张工作表最多的行数），不能导入。"_qs;
     }
     void bombsAreRefused()
     {
-        QFETCH(QList<Part>, parts);
+        QFETCH(QList<Entry>, parts);
         QFETCH(QString, message);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"bomb.xlsx"_qs);
