@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 // The rows of a spreadsheet or CSV file that employees, attendance or reward records are imported
 // from. Every reader throws DbError with a message for the user when the file cannot be read.
@@ -27,6 +30,109 @@ struct SheetRow {
     QList<SheetCell> cells;
 };
 
+// Values appended in blocks of their own: growing never copies the values held, nor needs them
+// twice in memory for a moment, as a growing array does.
+template <typename T> class BlockList {
+public:
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    const T &at(qsizetype i) const
+    {
+        Q_ASSERT(i >= 0 && i < m_size);
+        return m_blocks[size_t(i >> Shift)][i & Mask];
+    }
+    const T &last() const { return at(m_size - 1); }
+    void append(const T &value)
+    {
+        if ((m_size & Mask) == 0)
+            m_blocks.emplace_back(new T[BlockSize]);
+        m_blocks.back()[m_size & Mask] = value;
+        ++m_size;
+    }
+
+private:
+    static constexpr int Shift = 16;
+    static constexpr qsizetype BlockSize = qsizetype(1) << Shift;
+    static constexpr qsizetype Mask = BlockSize - 1;
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    qsizetype m_size = 0;
+};
+
+// The rows of a file as the readers give them, held compactly so that a file of a million rows takes
+// little more memory than its text: the text of every cell that is not empty in one UTF-8 buffer
+// (a workbook's shared strings once, in a buffer of their own, which its cells only point to), and
+// a row is built as a SheetRow only when it is asked for.
+class SheetRows {
+public:
+    // Cells further right are no column of an import and are left out.
+    static constexpr int Columns = 256;
+    // The most rows a worksheet holds; a file of more rows (or of more cells that are not empty than
+    // a full sheet of twenty columns) is no list of an office's records and is refused.
+    static constexpr qsizetype LargestRowCount = 1'048'576;
+    static constexpr qsizetype LargestCellCount = 20'000'000;
+
+    qsizetype size() const { return m_rows.size() - m_first; }
+    bool isEmpty() const { return size() == 0; }
+    SheetRow at(qsizetype i) const;
+    SheetRow first() const { return at(0); }
+    // The first row, which is then no longer among the rows.
+    SheetRow takeFirst();
+
+    class const_iterator {
+    public:
+        const_iterator(const SheetRows *rows, qsizetype i) : m_rows(rows), m_i(i) {}
+        SheetRow operator*() const { return m_rows->at(m_i); }
+        const_iterator &operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const const_iterator &) const = default;
+
+    private:
+        const SheetRows *m_rows;
+        qsizetype m_i;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    // For the readers: a row is started, its cells added (a cell named twice keeps its first text
+    // that is not empty) and ended; a row without text is left out. Throw DbError past the limits.
+    void startRow(int line);
+    void addCell(int column, QByteArrayView utf8, SheetCell::Kind kind);
+    void addSharedCell(int column, qsizetype sharedString);
+    void endRow();
+    // A workbook's shared string, known to its cells by the index returned.
+    qsizetype addSharedString(QByteArrayView utf8);
+    // For a reader that knows how much text it gives at most: room for it at once, so that the text
+    // never has to move while it grows (the pages not written are never taken).
+    void reserveText(qsizetype bytes) { m_text.reserve(bytes); }
+    qsizetype sharedStringCount() const { return m_sharedEnds.size(); }
+    qsizetype sharedTextBytes() const { return m_sharedText.size(); }
+
+private:
+    struct Row {
+        qint32 line;
+        quint32 cellsEnd;  // the index after its last cell
+        quint32 textStart; // where the text of its first cell of its own starts
+        quint16 width;     // its cells, the empty ones included
+    };
+    // Per cell: its column and kind, and whether its value is a shared string's index or the end of
+    // its own text (which starts where the row's previous text of its own ends).
+    static constexpr quint16 SharedTag = 0x400;
+    void addTaggedCell(int column, quint32 value, quint16 tag);
+    QString sharedString(quint32 index) const;
+
+    BlockList<Row> m_rows;
+    BlockList<quint32> m_cellValues;
+    BlockList<quint16> m_cellTags;
+    QByteArray m_text;
+    BlockList<quint32> m_sharedEnds;
+    QByteArray m_sharedText;
+    qsizetype m_first = 0;
+    Row m_building{0, 0, 0, 0};
+};
+
 // How the bytes of a CSV file are text. A byte order mark always says UTF-8.
 enum class TextEncoding {
     Detect, // UTF-8 when the bytes are valid UTF-8, otherwise GBK
@@ -38,15 +144,14 @@ enum class TextEncoding {
 using ReadingProgress = std::function<bool(int done, int total)>;
 
 // Comma-separated records, fields in double quotes where they hold commas, quotes or line breaks.
-QList<SheetRow> ReadCsv(const QByteArray &bytes, TextEncoding encoding, const ReadingProgress &progress = {});
+SheetRows ReadCsv(const QByteArray &bytes, TextEncoding encoding, const ReadingProgress &progress = {});
 
 // The first sheet of an .xlsx workbook: shared and inline strings, numbers, booleans, and numbers in
 // a date format as dates (the workbook's 1900 or 1904 calendar).
-QList<SheetRow> ReadXlsx(const QString &path, const ReadingProgress &progress = {});
+SheetRows ReadXlsx(const QString &path, const ReadingProgress &progress = {});
 
 // An .xlsx file by its contents, anything else as CSV.
-QList<SheetRow> ReadSheetFile(const QString &path, TextEncoding encoding,
-                              const ReadingProgress &progress = {});
+SheetRows ReadSheetFile(const QString &path, TextEncoding encoding, const ReadingProgress &progress = {});
 
 // The date of a workbook's serial day number in the 1900 calendar ("46000" is 2025-12-09); with a
 // fraction, its time of day too. Empty for a text that is no such number.

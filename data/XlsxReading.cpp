@@ -16,18 +16,128 @@
 
 namespace {
 
-// No part of a workbook of rows is larger unpacked; a file that claims more is refused rather than
-// unpacked into memory.
-constexpr quint64 LargestPart = 512ULL * 1024 * 1024;
-// Cells further right are no column of an import and are left out; and a sheet of more cells than
-// this is refused, so that a crafted file cannot fill the memory with empty ones.
-constexpr int ColumnsRead = 256;
-constexpr qsizetype LargestCellCount = 20'000'000;
+constexpr quint64 MiB = 1024 * 1024;
+// A workbook of an office's records unpacks to a few hundred megabytes at most (a sheet of a
+// million rows of six columns is about 210 MB); one that unpacks to more, in all its parts read, is
+// refused as it is inflated, whatever its zip directory claims.
+constexpr quint64 LargestUnpacked = 1024 * MiB;
+// Deflated XML of real rows is some ten times smaller than its text; a part that unpacks to a
+// hundred times its compressed size is built to fill the memory. Parts smaller than the grace
+// unpack to no harm, whatever their ratio.
+constexpr quint64 LargestRatio = 100;
+constexpr quint64 RatioGrace = 4 * MiB;
+// A sheet has at most one string per cell of text: four times a full sheet's rows is more than any
+// office's, and so is a quarter of the unpacked size in their text.
+constexpr qsizetype LargestSharedStringCount = 4 * SheetRows::LargestRowCount;
+constexpr qsizetype LargestSharedText = 256 * MiB;
 
 QString unreadable(const QString &path, const QString &why)
 {
     return u"无法读取工作簿 %1：%2"_qs.arg(QFileInfo(path).fileName(), why);
 }
+
+// One part of the zip file, inflated as it is read: never more of it in memory than the XML reader
+// asks for at once. It stops with a failure as soon as the part gives more bytes than the zip's
+// directory says it has, the workbook more than it may unpack to in all, or the part far more than
+// its compressed bytes hold in any real workbook.
+class ZipPart : public QIODevice {
+public:
+    ZipPart(unzFile zip, const QString &path, const QString &name, quint64 &unpacked)
+        : m_zip(zip), m_path(path), m_name(name), m_unpacked(unpacked)
+    {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            throw DbError(unreadable(path, u"%1 无法解压。"_qs.arg(name)));
+        m_size = info.uncompressed_size;
+        m_compressed = info.compressed_size;
+        // What the directory claims is refused at once when it is too much already.
+        if (const QString problem = limitProblem(m_size); !problem.isEmpty())
+            throw DbError(problem);
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+            throw DbError(unreadable(path, u"%1 无法解压。"_qs.arg(name)));
+        m_open = true;
+        QIODevice::open(QIODevice::ReadOnly);
+    }
+    ~ZipPart() override
+    {
+        if (m_open)
+            unzCloseCurrentFile(m_zip);
+    }
+
+    bool isSequential() const override { return true; }
+    // How far the inflating is, in thousandths.
+    int progress() const { return m_size == 0 ? 1000 : int(m_read * 1000 / m_size); }
+
+    // Reads the part with the parser, then makes sure the part was whole: every byte the directory
+    // says, its checksum right. The failure of the inflating, or a damaged part, is what is
+    // reported when there is one, since either also cuts the XML short.
+    template <typename Parse> void parse(const Parse &parseXml)
+    {
+        QXmlStreamReader xml(this);
+        try {
+            parseXml(xml);
+        } catch (const DbError &) {
+            throwFailure();
+            throw;
+        }
+        char rest[65536];
+        while (read(rest, sizeof rest) > 0) {
+        }
+        throwFailure();
+        m_open = false;
+        if (unzCloseCurrentFile(m_zip) != UNZ_OK || m_read != m_size)
+            throw DbError(unreadable(m_path, u"%1 已损坏。"_qs.arg(m_name)));
+        if (xml.hasError())
+            throw DbError(unreadable(
+                m_path, u"%1 第 %2 行：%3"_qs.arg(m_name).arg(xml.lineNumber()).arg(xml.errorString())));
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (!m_failure.isEmpty())
+            return -1;
+        const int got = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
+        if (got < 0) {
+            m_failure = unreadable(m_path, u"%1 已损坏。"_qs.arg(m_name));
+            return -1;
+        }
+        m_read += quint64(got);
+        m_unpacked += quint64(got);
+        if (m_read > m_size)
+            m_failure = unreadable(m_path, u"%1 已损坏。"_qs.arg(m_name)); // more than the directory says
+        else
+            m_failure = limitProblem(m_read);
+        return m_failure.isEmpty() ? got : -1;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    // Why the part may not unpack to this many bytes; empty when it may.
+    QString limitProblem(quint64 bytes) const
+    {
+        if (m_unpacked - m_read + bytes > LargestUnpacked)
+            return unreadable(m_path,
+                              u"解压后超过 %1 MB，不是可以导入的工作簿。"_qs.arg(LargestUnpacked / MiB));
+        if (bytes > RatioGrace && bytes / LargestRatio > m_compressed)
+            return unreadable(
+                m_path, u"%1 解压后是压缩时的 %2 倍以上，不是正常的工作簿，不能导入。"_qs.arg(m_name).arg(
+                            LargestRatio));
+        return {};
+    }
+    void throwFailure() const
+    {
+        if (!m_failure.isEmpty())
+            throw DbError(m_failure);
+    }
+
+    unzFile m_zip;
+    QString m_path, m_name;
+    quint64 &m_unpacked; // by every part of the workbook read so far
+    quint64 m_size = 0, m_compressed = 0, m_read = 0;
+    bool m_open = false;
+    QString m_failure;
+};
 
 class ZipFile {
 public:
@@ -41,61 +151,35 @@ public:
     ZipFile(const ZipFile &) = delete;
     ZipFile &operator=(const ZipFile &) = delete;
 
-    // The part's bytes; nullopt when the workbook has no such part.
-    std::optional<QByteArray> part(const QString &name)
+    // Parses the part as it is inflated; false when the workbook has no such part.
+    template <typename Parse> bool parsePart(const QString &name, const Parse &parseXml)
     {
         if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK)
-            return std::nullopt;
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.uncompressed_size > LargestPart || unzOpenCurrentFile(m_zip) != UNZ_OK)
-            throw DbError(unreadable(m_path, u"%1 无法解压。"_qs.arg(name)));
-        QByteArray bytes;
-        // What the directory claims is reserved only up to a size that any sheet of rows may have.
-        bytes.reserve(qsizetype(std::min<quint64>(info.uncompressed_size, 16 * 1024 * 1024)));
-        char buffer[65536];
-        int got = 0;
-        while ((got = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
-            bytes.append(buffer, got);
-            if (quint64(bytes.size()) > info.uncompressed_size)
-                break; // more than the directory said: a damaged or a crafted file
-        }
-        const bool whole = unzCloseCurrentFile(m_zip) == UNZ_OK && got == 0 &&
-                           quint64(bytes.size()) == info.uncompressed_size;
-        if (!whole)
-            throw DbError(unreadable(m_path, u"%1 已损坏。"_qs.arg(name)));
-        return bytes;
+            return false;
+        ZipPart part(m_zip, m_path, name, m_unpacked);
+        part.parse([&](QXmlStreamReader &xml) { parseXml(xml, part); });
+        return true;
     }
 
-    QByteArray requiredPart(const QString &name)
+    template <typename Parse> void parseRequiredPart(const QString &name, const Parse &parseXml)
     {
-        std::optional<QByteArray> bytes = part(name);
-        if (!bytes)
+        if (!parsePart(name, parseXml))
             throw DbError(unreadable(m_path, u"缺少 %1。"_qs.arg(name)));
-        return *bytes;
     }
 
 private:
     QString m_path;
     unzFile m_zip;
+    quint64 m_unpacked = 0;
 };
-
-void requireWellFormed(const QXmlStreamReader &xml, const QString &path, const QString &part)
-{
-    if (xml.hasError())
-        throw DbError(
-            unreadable(path, u"%1 第 %2 行：%3"_qs.arg(part).arg(xml.lineNumber()).arg(xml.errorString())));
-}
 
 struct Workbook {
     QString firstSheetRelation;
     bool calendar1904 = false;
 };
 
-Workbook readWorkbook(const QByteArray &bytes, const QString &path)
+void readWorkbook(QXmlStreamReader &xml, Workbook &book)
 {
-    Workbook book;
-    QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -108,17 +192,11 @@ Workbook readWorkbook(const QByteArray &bytes, const QString &path)
                     book.firstSheetRelation = a.value().toString();
         }
     }
-    requireWellFormed(xml, path, u"xl/workbook.xml"_qs);
-    if (book.firstSheetRelation.isEmpty())
-        throw DbError(unreadable(path, u"工作簿里没有工作表。"_qs));
-    return book;
 }
 
 // The targets of the workbook's relations by their ids, as paths inside the zip file.
-QHash<QString, QString> readRelations(const QByteArray &bytes, const QString &path)
+void readRelations(QXmlStreamReader &xml, QHash<QString, QString> &targets)
 {
-    QHash<QString, QString> targets;
-    QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
             continue;
@@ -126,8 +204,6 @@ QHash<QString, QString> readRelations(const QByteArray &bytes, const QString &pa
         target = target.startsWith(u'/') ? target.mid(1) : u"xl/"_qs + target;
         targets.insert(xml.attributes().value(u"Id"_qs).toString(), target);
     }
-    requireWellFormed(xml, path, u"xl/_rels/workbook.xml.rels"_qs);
-    return targets;
 }
 
 // The text of the element the reader stands on, its phonetic guides left out: <t> alone, or the
@@ -160,15 +236,20 @@ QString stringItem(QXmlStreamReader &xml)
     return text;
 }
 
-QStringList readSharedStrings(const QByteArray &bytes, const QString &path)
+// The shared strings into the rows' own store, refused past the limits of their number and text.
+void readSharedStrings(QXmlStreamReader &xml, SheetRows &rows, const QString &path)
 {
-    QStringList strings;
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-            strings.append(stringItem(xml));
-    requireWellFormed(xml, path, u"xl/sharedStrings.xml"_qs);
-    return strings;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si")
+            continue;
+        if (rows.sharedStringCount() >= LargestSharedStringCount)
+            throw DbError(
+                unreadable(path, u"共享字符串超过 %1 个，不能导入。"_qs.arg(LargestSharedStringCount)));
+        rows.addSharedString(stringItem(xml).toUtf8());
+        if (rows.sharedTextBytes() > LargestSharedText)
+            throw DbError(
+                unreadable(path, u"共享字符串超过 %1 MB，不能导入。"_qs.arg(LargestSharedText / MiB)));
+    }
 }
 
 // Whether a number format shows a date: one of the built-in date formats, or a format of the
@@ -187,11 +268,9 @@ bool isDateFormat(int id, const QString &code)
 }
 
 // For each cell format (the index a cell's "s" names), whether it shows a date.
-QList<bool> readDateStyles(const QByteArray &bytes, const QString &path)
+void readDateStyles(QXmlStreamReader &xml, QList<bool> &dates)
 {
     QHash<int, QString> formats;
-    QList<bool> dates;
-    QXmlStreamReader xml(bytes);
     bool inCellFormats = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -209,8 +288,6 @@ QList<bool> readDateStyles(const QByteArray &bytes, const QString &path)
             dates.append(isDateFormat(id, formats.value(id)));
         }
     }
-    requireWellFormed(xml, path, u"xl/styles.xml"_qs);
-    return dates;
 }
 
 // The column of a cell reference ("C7" is 2); -1 when there is none.
@@ -227,15 +304,21 @@ int columnOfReference(QStringView reference)
 }
 
 struct SheetContext {
-    QStringList strings;
     QList<bool> dateStyles;
     bool calendar1904;
     QString path;
 };
 
-SheetCell readCell(QXmlStreamReader &xml, const SheetContext &context)
+// A cell as read: its text, or its shared string's index.
+struct ReadCell {
+    QString text;
+    SheetCell::Kind kind = SheetCell::Kind::Text;
+    qsizetype sharedString = -1;
+};
+
+ReadCell readCell(QXmlStreamReader &xml, const QXmlStreamAttributes &a, const SheetContext &context,
+                  const SheetRows &rows)
 {
-    const QXmlStreamAttributes a = xml.attributes();
     const QStringView type = a.value(u"t"_qs);
     const int style = a.value(u"s"_qs).toInt();
     QString value;
@@ -251,9 +334,9 @@ SheetCell readCell(QXmlStreamReader &xml, const SheetContext &context)
     if (type == u"s") {
         bool ok = false;
         const int index = value.toInt(&ok);
-        if (!ok || index < 0 || index >= context.strings.size())
+        if (!ok || index < 0 || index >= rows.sharedStringCount())
             throw DbError(unreadable(context.path, u"单元格引用了不存在的字符串 %1。"_qs.arg(value)));
-        return {context.strings.at(index), SheetCell::Kind::Text};
+        return {{}, SheetCell::Kind::Text, index};
     }
     if (type == u"inlineStr")
         return {inline_, SheetCell::Kind::Text};
@@ -271,65 +354,58 @@ SheetCell readCell(QXmlStreamReader &xml, const SheetContext &context)
     return {value, value.isEmpty() ? SheetCell::Kind::Text : SheetCell::Kind::Number};
 }
 
-QList<SheetRow> readSheet(const QByteArray &bytes, const SheetContext &context, const QString &part,
-                          const ReadingProgress &progress)
+void readSheet(QXmlStreamReader &xml, const ZipPart &part, const SheetContext &context, SheetRows &rows,
+               const ReadingProgress &progress)
 {
-    QList<SheetRow> rows;
-    QXmlStreamReader xml(bytes);
     int lastLine = 0;
-    qsizetype cellCount = 0;
+    qsizetype rowsRead = 0;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"row")
             continue;
-        SheetRow row;
         bool numbered = false;
-        row.line = xml.attributes().value(u"r"_qs).toInt(&numbered);
+        int line = xml.attributes().value(u"r"_qs).toInt(&numbered);
         if (!numbered)
-            row.line = lastLine + 1;
-        lastLine = row.line;
+            line = lastLine + 1;
+        lastLine = line;
+        rows.startRow(line);
+        int width = 0; // a cell without a reference follows the rightmost one
         while (xml.readNextStartElement()) {
             if (xml.name() != u"c") {
                 xml.skipCurrentElement();
                 continue;
             }
-            int column = columnOfReference(xml.attributes().value(u"r"_qs));
+            const QXmlStreamAttributes attributes = xml.attributes();
+            int column = columnOfReference(attributes.value(u"r"_qs));
             if (column < 0)
-                column = int(row.cells.size());
-            const SheetCell cell = readCell(xml, context);
-            if (column >= ColumnsRead)
+                column = width;
+            const ReadCell cell = readCell(xml, attributes, context, rows);
+            if (column >= SheetRows::Columns)
                 continue;
-            if (column < row.cells.size()) {
-                // A cell written after one to its right; a cell named twice keeps its first value.
-                if (row.cells[column].text.isEmpty())
-                    row.cells[column] = cell;
-                continue;
-            }
-            cellCount += column + 1 - row.cells.size();
-            if (cellCount > LargestCellCount)
-                throw DbError(unreadable(context.path, u"工作表太大，不能导入。"_qs));
-            row.cells.resize(column);
-            row.cells.append(cell);
+            width = std::max(width, column + 1);
+            if (cell.sharedString >= 0)
+                rows.addSharedCell(column, cell.sharedString);
+            else
+                rows.addCell(column, cell.text.toUtf8(), cell.kind);
         }
-        bool empty = true;
-        for (const SheetCell &cell : std::as_const(row.cells))
-            empty = empty && cell.text.isEmpty();
-        if (!empty)
-            rows.append(std::move(row));
-        if (rows.size() % 256 == 0)
-            ReportReading(progress, xml.characterOffset(), bytes.size());
+        rows.endRow();
+        if (++rowsRead % 256 == 0)
+            ReportReading(progress, part.progress(), 1000);
     }
-    requireWellFormed(xml, context.path, part);
-    return rows;
 }
 
 } // namespace
 
-QList<SheetRow> ReadXlsx(const QString &path, const ReadingProgress &progress)
+SheetRows ReadXlsx(const QString &path, const ReadingProgress &progress)
 {
     ZipFile zip(path);
-    const Workbook book = readWorkbook(zip.requiredPart(u"xl/workbook.xml"_qs), path);
-    const QHash<QString, QString> relations =
-        readRelations(zip.requiredPart(u"xl/_rels/workbook.xml.rels"_qs), path);
+    Workbook book;
+    zip.parseRequiredPart(u"xl/workbook.xml"_qs,
+                          [&](QXmlStreamReader &xml, ZipPart &) { readWorkbook(xml, book); });
+    if (book.firstSheetRelation.isEmpty())
+        throw DbError(unreadable(path, u"工作簿里没有工作表。"_qs));
+    QHash<QString, QString> relations;
+    zip.parseRequiredPart(u"xl/_rels/workbook.xml.rels"_qs,
+                          [&](QXmlStreamReader &xml, ZipPart &) { readRelations(xml, relations); });
     const QString sheetPart = relations.value(book.firstSheetRelation);
     if (sheetPart.isEmpty())
         throw DbError(unreadable(path, u"找不到第一个工作表。"_qs));
@@ -337,9 +413,13 @@ QList<SheetRow> ReadXlsx(const QString &path, const ReadingProgress &progress)
     SheetContext context;
     context.calendar1904 = book.calendar1904;
     context.path = path;
-    if (const std::optional<QByteArray> strings = zip.part(u"xl/sharedStrings.xml"_qs))
-        context.strings = readSharedStrings(*strings, path);
-    if (const std::optional<QByteArray> styles = zip.part(u"xl/styles.xml"_qs))
-        context.dateStyles = readDateStyles(*styles, path);
-    return readSheet(zip.requiredPart(sheetPart), context, sheetPart, progress);
+    SheetRows rows;
+    zip.parsePart(u"xl/sharedStrings.xml"_qs,
+                  [&](QXmlStreamReader &xml, ZipPart &) { readSharedStrings(xml, rows, path); });
+    zip.parsePart(u"xl/styles.xml"_qs,
+                  [&](QXmlStreamReader &xml, ZipPart &) { readDateStyles(xml, context.dateStyles); });
+    zip.parseRequiredPart(sheetPart, [&](QXmlStreamReader &xml, ZipPart &part) {
+        readSheet(xml, part, context, rows, progress);
+    });
+    return rows;
 }

@@ -182,7 +182,7 @@ void sjdr::readFile()
         return;
     }
     const auto encoding = TextEncoding(cboEncoding->currentData().toInt());
-    QList<SheetRow> rows;
+    SheetRows rows;
     if (!ReportLongWork(runWork(u"正在读取文件……"_qs, [&](const auto &progress) {
             rows = ReadSheetFile(path, encoding, progress);
         })))

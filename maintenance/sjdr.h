@@ -54,6 +54,6 @@ private:
 
     ImportPreviewModel *m_preview;
     QList<SheetCell> m_headings;
-    QList<SheetRow> m_rows;
+    SheetRows m_rows;
     bool m_imported = false; // the rows shown are written; only a new check offers them again
 };

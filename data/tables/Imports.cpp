@@ -377,7 +377,7 @@ int Check::storedCount() const
     return int(std::count_if(rows.cbegin(), rows.cend(), [](const CheckedRow &r) { return r.stored; }));
 }
 
-Check checkRows(const ConnectionPtr &connection, Table table, const QList<SheetRow> &rows,
+Check checkRows(const ConnectionPtr &connection, Table table, const SheetRows &rows,
                 const ColumnMap &map, const Progress &progress)
 {
     report(progress, 0, int(rows.size()));

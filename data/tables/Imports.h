@@ -55,7 +55,7 @@ using Progress = std::function<bool(int done, int total)>;
 // what the catalog cannot hold exactly (a NUL, an amount beyond the range or with more places,
 // a date or month no picker shows, a text too long). Every problem of a row is named. Records that
 // are stored already are marked. Reads the catalog over the connection. Throws DbError.
-Check checkRows(const ConnectionPtr &connection, Table table, const QList<SheetRow> &rows,
+Check checkRows(const ConnectionPtr &connection, Table table, const SheetRows &rows,
                 const ColumnMap &map, const Progress &progress);
 
 struct Written {

@@ -61,7 +61,7 @@ private slots:
         }
         QCOMPARE(book.close().status, OutputResult::Written);
 
-        QList<SheetRow> rows = ReadSheetFile(path, TextEncoding::Detect);
+        SheetRows rows = ReadSheetFile(path, TextEncoding::Detect);
         QCOMPARE(rows.size(), 1001);
         const Imports::ColumnMap map =
             Imports::mapByHeadings(Imports::Table::Rewards, rows.takeFirst().cells);
@@ -100,7 +100,7 @@ private slots:
                              u"10007,周八,女,110101199707076789,,,\r\n"
                              u"10008,吴九,女,110101199808087890,销售部,1998-02-30,\r\n"
                              u" 10009 ,郑十,女,110101199909098901,销售部,,\r\n"_qs;
-        QList<SheetRow> rows = ReadCsv(GbkBytes(text), TextEncoding::Detect);
+        SheetRows rows = ReadCsv(GbkBytes(text), TextEncoding::Detect);
         const Imports::ColumnMap map =
             Imports::mapByHeadings(Imports::Table::Employees, rows.takeFirst().cells);
         const ConnectionPtr connection = programConnection();
@@ -151,7 +151,7 @@ private slots:
         QFETCH(QString, row);
         QFETCH(QString, problem);
         MonthClosings::close(u"2026-11"_qs);
-        QList<SheetRow> rows =
+        SheetRows rows =
             ReadCsv((u"员工编号,所属工资月份,考勤项目,惩罚金额\n"_qs + row).toUtf8(), TextEncoding::Utf8);
         const Imports::ColumnMap map =
             Imports::mapByHeadings(Imports::Table::Attendance, rows.takeFirst().cells);
@@ -217,7 +217,7 @@ private slots:
         const QString headings = table == Imports::Table::Employees
                                      ? u"员工ID,姓名,性别,身份证号,所属部门ID,出生日期\n"_qs
                                      : u"员工编号,所属工资月份,日期,奖励项目,奖励金额\n"_qs;
-        QList<SheetRow> rows = ReadCsv((headings + row).toUtf8(), TextEncoding::Utf8);
+        SheetRows rows = ReadCsv((headings + row).toUtf8(), TextEncoding::Utf8);
         const Imports::ColumnMap map = Imports::mapByHeadings(table, rows.takeFirst().cells);
         const ConnectionPtr connection = programConnection();
         const Imports::Check check = Imports::checkRows(connection, table, rows, map, {});
@@ -249,7 +249,7 @@ private slots:
                              u"10001,2026-12,2026-12-03,全勤,100\n"
                              u"10001,2026-12,,加班,50.5\n"_qs;
         const auto check = [&](const QString &text) {
-            QList<SheetRow> rows = ReadCsv(text.toUtf8(), TextEncoding::Utf8);
+            SheetRows rows = ReadCsv(text.toUtf8(), TextEncoding::Utf8);
             const Imports::ColumnMap map =
                 Imports::mapByHeadings(Imports::Table::Rewards, rows.takeFirst().cells);
             return Imports::checkRows(programConnection(), Imports::Table::Rewards, rows, map, {});
@@ -290,7 +290,7 @@ private slots:
 
     void aFailedWriteWritesNothing()
     {
-        QList<SheetRow> rows =
+        SheetRows rows =
             ReadCsv("员工ID,姓名,性别,身份证号,所属部门ID\n10003,王五,男,110101199303033456,研发部\n"
                     "10004,赵六,男,110101199404044567,研发部\n",
                     TextEncoding::Utf8);

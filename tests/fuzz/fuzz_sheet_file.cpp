@@ -9,7 +9,7 @@
 
 namespace {
 
-void CheckRows(const QList<SheetRow> &rows)
+void CheckRows(const SheetRows &rows)
 {
     int line = 0;
     for (const SheetRow &row : rows) {

@@ -19,7 +19,7 @@ class TstImportedPay : public CatalogTest {
 
     static Imports::Written import(Imports::Table table, const QString &text)
     {
-        QList<SheetRow> rows = ReadCsv(text.toUtf8(), TextEncoding::Utf8);
+        SheetRows rows = ReadCsv(text.toUtf8(), TextEncoding::Utf8);
         const Imports::ColumnMap map = Imports::mapByHeadings(table, rows.takeFirst().cells);
         const ConnectionPtr connection = OpenPrivateConnection(ProgramConnectionParams());
         return Imports::writeRows(connection, Imports::checkRows(connection, table, rows, map, {}), false,

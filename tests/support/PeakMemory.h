@@ -5,7 +5,8 @@
 #include <malloc.h>
 #include <string>
 
-// Peak resident memory above where it stood at the reset (Linux: clear_refs 5 resets the peak).
+// Peak resident memory above where it stood at the reset (Linux: clear_refs 5 resets the peak): for
+// the benchmarks, and for the tests that bound what a piece of work may take.
 class PeakMemory {
 public:
     PeakMemory()
