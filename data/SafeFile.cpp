@@ -59,9 +59,8 @@ struct Guarded {
     QString refusal;
 };
 
-// What the program runs on, which no output may replace; the settings file too unless it is the
-// settings' own writer that asks.
-QList<Guarded> guardedFiles(const QStringList &catalogs, bool settingsAllowed)
+// What the program runs on, which no output may replace.
+QList<Guarded> guardedFiles(const QStringList &catalogs)
 {
     QList<Guarded> guarded;
     QStringList all = catalogs;
@@ -70,8 +69,7 @@ QList<Guarded> guardedFiles(const QStringList &catalogs, bool settingsAllowed)
     for (const QString &catalog : all)
         for (const QString &suffix : {u""_qs, u"-wal"_qs, u"-shm"_qs, u"-journal"_qs})
             guarded << Guarded{catalog + suffix, QStringLiteral("不能写入 %1：它是正在使用的数据库文件。")};
-    if (!settingsAllowed)
-        guarded << Guarded{SettingsFilePath(), QStringLiteral("不能写入 %1：它是程序的设置文件。")};
+    guarded << Guarded{SettingsFilePath(), QStringLiteral("不能写入 %1：它是程序的设置文件。")};
     if (const QString key = SecretKeyPath(); !key.isEmpty())
         guarded << Guarded{key, QStringLiteral("不能写入 %1：它是保护数据库密码的密钥文件。")};
     return guarded;
@@ -109,8 +107,9 @@ void syncFolder(const QString &folder)
     ::close(descriptor);
 }
 
-QString refusalOf(const QString &path, ExistingFile existing, const QStringList &catalogs,
-                  bool settingsAllowed)
+} // namespace
+
+QString RefusedTarget(const QString &path, ExistingFile existing, const QStringList &catalogs)
 {
     const QFileInfo given(path);
     const QString place = placeOf(path);
@@ -119,7 +118,7 @@ QString refusalOf(const QString &path, ExistingFile existing, const QStringList 
                                  : QString();
     struct stat target = {};
     const bool there = ::stat(encoded(place).constData(), &target) == 0;
-    for (const Guarded &guarded : guardedFiles(catalogs, settingsAllowed)) {
+    for (const Guarded &guarded : guardedFiles(catalogs)) {
         struct stat file = {};
         if (placeOf(guarded.path) == place ||
             (there && ::stat(encoded(guarded.path).constData(), &file) == 0 && sameFile(file, target)))
@@ -130,13 +129,6 @@ QString refusalOf(const QString &path, ExistingFile existing, const QStringList 
     if (there && existing == ExistingFile::Refuse)
         return QStringLiteral("%1 已经存在，没有替换它。").arg(shown(path));
     return {};
-}
-
-} // namespace
-
-QString RefusedTarget(const QString &path, ExistingFile existing, const QStringList &catalogs)
-{
-    return refusalOf(path, existing, catalogs, false);
 }
 
 SafeFile::SafeFile(const QString &path, ExistingFile existing) : m_path(path), m_existing(existing) {}
@@ -154,8 +146,7 @@ void SafeFile::refuseCatalog(const QString &file)
 bool SafeFile::open(QString &error)
 {
     discard();
-    if (const QString refusal = refusalOf(m_path, m_existing, m_catalogs, m_settingsAllowed);
-        !refusal.isEmpty())
+    if (const QString refusal = RefusedTarget(m_path, m_existing, m_catalogs); !refusal.isEmpty())
         return fail(refusal, error);
     const QString folder = QFileInfo(m_path).absolutePath();
     m_place = placeOf(m_path);
@@ -193,8 +184,7 @@ bool SafeFile::commit(QString &error)
     if (::fsync(m_descriptor) != 0)
         return fail(QStringLiteral("无法写入 %1：%2").arg(shown(m_path), systemError(errno)), error);
     // Checked again: the place may have changed while the file was written.
-    if (const QString refusal = refusalOf(m_path, m_existing, m_catalogs, m_settingsAllowed);
-        !refusal.isEmpty())
+    if (const QString refusal = RefusedTarget(m_path, m_existing, m_catalogs); !refusal.isEmpty())
         return fail(refusal, error);
     if (renameInto(encoded(m_temporary), encoded(m_place), m_existing == ExistingFile::Replace) != 0) {
         const int failure = errno;

@@ -32,9 +32,6 @@ public:
     // The catalog file `file` (and its side files) are refused too, besides the one the settings
     // name: for work on a catalog given otherwise.
     void refuseCatalog(const QString &file);
-    // The settings file may be the target: for the settings' own writer, which alone replaces it.
-    // Everything else stays refused.
-    void allowSettingsFile() { m_settingsAllowed = true; }
 
     // Checks the target and makes the temporary file; false, with `error` set, when the target is
     // refused or the folder takes no file. Stale temporary files of killed runs in that folder go.
@@ -62,7 +59,6 @@ private:
     QString m_path;
     ExistingFile m_existing;
     QStringList m_catalogs;
-    bool m_settingsAllowed = false;
     QString m_place; // the place with its folder resolved, or the file a link leads to
     QString m_temporary;
     int m_descriptor = -1;

@@ -2,12 +2,12 @@
 
 #include "Dialogs.h"
 #include "IniDocument.h"
-#include "SafeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -273,17 +273,20 @@ void WriteIni(const QString &key, const QString &value)
     if (settings.presence == Presence::Read && !settings.shipped && bytes == settings.bytes)
         return;
 
-    // The file holds the server's password, protected or not: it and the per-user folder are its
-    // owner's alone, whatever the umask. Written beside the old file, synced and renamed over it, so
-    // that a crash or a full disk leaves the old file whole. A failed write is not reported, as with
-    // the profile functions.
-    QString error;
-    if (location.perUser && !MakePrivateFolder(location.folder, error))
+    if (location.perUser)
+        QDir().mkpath(location.folder);
+    // Written beside the old file and renamed over it, so that a crash or a full disk leaves the old
+    // file whole. Unbuffered, so that write() tells what reached the disk: this Qt's commit() misses a
+    // failure while flushing its buffer. Without commit() the temporary file is dropped. A failed write
+    // is not reported, as with the profile functions. The file holds the server's password: the
+    // temporary file is made its owner's alone before anything is written into it, whatever the
+    // umask (a file system without modes keeps its own).
+    QSaveFile file(location.folder + SettingsFileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return;
-    SafeFile file(location.folder + SettingsFileName, ExistingFile::Replace);
-    file.allowSettingsFile();
-    if (file.open(error) && file.device().write(bytes) == bytes.size())
-        file.commit(error);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) == bytes.size())
+        file.commit();
 }
 
 QString ReadIni(const QString &key, const std::optional<QString> &defaultValue)
