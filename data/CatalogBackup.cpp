@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "MonthClosings.h"
+#include "SafeFile.h"
 #include "SqlitePageCopy.h"
 
 #include <QDateTime>
@@ -13,19 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
-#include <system_error>
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -75,61 +68,20 @@ private:
     QSqlDatabase m_db;
 };
 
-// Replaces `to` in one step where the system can, so that a file of that name is always whole.
-bool moveOver(const QString &from, const QString &to)
-{
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
-                            std::filesystem::path(to.toStdU16String()), error);
-    return !error;
-}
-
 bool sameFile(const QString &a, const QString &b)
 {
     return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
-// Copies hold every salary, account and password hash: only their owner may read them, whatever
-// the umask. A new empty file is made so before anything is written into it, under a name that no
-// other file has (SQLite writes a copy into an empty file as into a new one).
-constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-
-bool createPrivateFile(const QString &path)
+// Copies the catalog open on `db` into the opened `file`'s temporary file, which is empty (SQLite
+// writes a copy into an empty file as into a new one); false, with `error` set, when that fails.
+bool copyInto(const SafeFile &file, const Dialect &dialect, QSqlDatabase &db, QString &error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    if (file.setPermissions(OwnerOnly))
+    QSqlError failure;
+    if (dialect.copyCatalog(db, file.temporaryPath(), failure))
         return true;
-    file.remove();
+    error = ErrorDescription(failure);
     return false;
-}
-
-// A temporary name beside `file` that no other run uses, the file made.
-QString newPartFile(const QString &file)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString part =
-            u"%1.%2.part"_qs.arg(file).arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
-        if (createPrivateFile(part))
-            return part;
-        if (!QFileInfo(part).exists())
-            break;
-    }
-    throw DbError(u"无法在 %1 建立文件。"_qs.arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
-}
-
-// What was written reaches the disk before the file takes its name.
-bool syncFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
 }
 
 // The catalog's tables that every version has: a file without them is no catalog of this program.
@@ -188,28 +140,28 @@ int CheckCatalogCopy(const ConnectionParams &catalog, const QString &file)
     return version;
 }
 
-void BackUpCatalog(const ConnectionParams &catalog, const QString &file)
+void BackUpCatalog(const ConnectionParams &catalog, const QString &file, ExistingFile existing)
 {
     if (!CopiesCatalogItself(catalog))
         throw DbError(ServerBackupAdvice(catalog));
-    if (sameFile(file, catalog.databaseName))
-        throw DbError(u"备份不能写在数据库文件本身上。"_qs);
-    // Written beside its place and moved there only once it has passed its checks.
-    const QString partial = newPartFile(file);
-    const auto dropPartial = qScopeGuard([&] { QFile::remove(partial); });
+    // Written beside its place and put there only once it has passed its checks.
+    SafeFile copy(file, existing);
+    copy.refuseCatalog(catalog.databaseName);
+    QString error;
+    if (!copy.open(error))
+        throw DbError(error);
     int version = 0;
     {
         const ConnectionPtr connection = OpenPrivateConnection(catalog);
         QSqlDatabase db = connection->database();
         version = CatalogSchemaVersion(db);
-        QSqlError failure;
-        if (!connection->dialect().copyCatalog(db, partial, failure))
-            throw DbError(u"备份没有完成：%1"_qs.arg(ErrorDescription(failure)));
+        if (!copyInto(copy, connection->dialect(), db, error))
+            throw DbError(u"备份没有完成：%1"_qs.arg(error));
     }
-    if (CheckCatalogCopy(catalog, partial) != version)
+    if (CheckCatalogCopy(catalog, copy.temporaryPath()) != version)
         throw DbError(u"备份的结构版本与数据库不同，备份无效。"_qs);
-    if (!syncFile(partial) || !moveOver(partial, file))
-        throw DbError(u"无法写入 %1。"_qs.arg(fileName(file)));
+    if (!copy.commit(error))
+        throw DbError(error);
 }
 
 QStringList MonthsReopenedByRestore(const ConnectionParams &catalog, const QString &copy)
@@ -249,19 +201,18 @@ void takeInCopy(const ConnectionParams &catalog, const QString &copy, QSqlDataba
             fileName(copy), differences.join(u"；"_qs)));
 }
 
-// The file the replaced catalog is kept in: its date and time, and a number after them when a
-// file of that name is there already, so that no earlier one is ever overwritten.
-QString newKeptFile(const QString &target)
+// The name the replaced catalog is kept under: its date and time, and a number after them when a
+// file of that name is there already, so that no earlier one is ever overwritten (the file is put
+// there only where no file is).
+QString newKeptName(const QString &target)
 {
     const QFileInfo info(target);
     const QString stem = info.absolutePath() + u'/' + info.completeBaseName() + u"-恢复前-"_qs +
                          QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_qs);
     for (int n = 1; n < 1000; ++n) {
         const QString kept = stem + (n == 1 ? QString() : u"-%1"_qs.arg(n)) + u'.' + info.suffix();
-        if (createPrivateFile(kept))
+        if (!QFileInfo::exists(kept) && !QFileInfo(kept).isSymLink())
             return kept;
-        if (!QFileInfo::exists(kept))
-            break;
     }
     throw DbError(u"无法保留原来的数据库文件 %1，没有恢复。"_qs.arg(fileName(target)));
 }
@@ -292,12 +243,15 @@ QString RestoreCatalog(const ConnectionParams &catalog, const QString &copy,
     for (const QString &sql : {u"BEGIN EXCLUSIVE"_qs, u"COMMIT"_qs, u"PRAGMA synchronous=FULL"_qs})
         RunQueryOn(live, dialect, sql, {});
 
-    const QString kept = newKeptFile(target);
+    const QString kept = newKeptName(target);
+    {
+        SafeFile file(kept);
+        file.refuseCatalog(target);
+        QString error;
+        if (!file.open(error) || !copyInto(file, dialect, live, error) || !file.commit(error))
+            throw DbError(u"无法保留原来的数据库文件 %1，没有恢复：%2"_qs.arg(fileName(target), error));
+    }
     auto dropKept = qScopeGuard([&] { QFile::remove(kept); });
-    QSqlError failure;
-    if (!dialect.copyCatalog(live, kept, failure) || !syncFile(kept))
-        throw DbError(
-            u"无法保留原来的数据库文件 %1，没有恢复：%2"_qs.arg(fileName(target), ErrorDescription(failure)));
     ChangeHistory::recordRestore(scratch.db(), dialect, ProgramUser(), fileName(copy), fileName(kept));
     if (const QString failed = CopyDatabasePages(scratch.db(), live, progress); !failed.isEmpty())
         throw DbError(u"没有恢复，数据库没有改变：%1"_qs.arg(failed));
@@ -356,7 +310,8 @@ void pruneDailyCopies(const ConnectionParams &catalog, const QString &taken, int
         QFile::remove(folder.filePath(copies.takeFirst().second));
 }
 
-// What runs of the daily copy that were killed left behind; only one run at a time gets here.
+// What killed runs of the daily copy of earlier versions left behind, under names of their own (this
+// one's are SafeFile's); only one run at a time gets here.
 void removeLeftParts(const ConnectionParams &catalog)
 {
     const QDir folder(DailyBackupFolder(catalog));
@@ -379,7 +334,9 @@ QString TakeDailyBackup(const ConnectionParams &catalog, const QDate &day, int k
     if (!DailyBackupDue(catalog, day))
         return {};
     const QString folder = DailyBackupFolder(catalog);
-    if (!QDir().mkpath(folder) ||
+    // One an earlier version made was open to every local user: it is made private too.
+    QString error;
+    if (!MakePrivateFolder(folder, error) ||
         !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         throw DbError(u"无法建立备份文件夹 %1。"_qs.arg(QDir::toNativeSeparators(folder)));
     // One copy of the program takes the day's copy; another that starts meanwhile leaves it to it.
@@ -389,7 +346,8 @@ QString TakeDailyBackup(const ConnectionParams &catalog, const QDate &day, int k
         return {};
     removeLeftParts(catalog);
     const QString file = folder + u'/' + dailyName(catalog, day);
-    BackUpCatalog(catalog, file);
+    // A file of the day's name that is there is no whole copy: it is replaced.
+    BackUpCatalog(catalog, file, ExistingFile::Replace);
     pruneDailyCopies(catalog, file, kept);
     return file;
 }

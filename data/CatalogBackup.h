@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionString.h"
+#include "SafeFile.h"
 
 #include <QDate>
 #include <QString>
@@ -17,10 +18,12 @@ bool CopiesCatalogItself(const ConnectionParams &catalog);
 // For a catalog on a server: what the user is told to back it up with; empty for an embedded one.
 QString ServerBackupAdvice(const ConnectionParams &catalog);
 
-// Copies the catalog into `file` (replacing one that is there) and checks the copy as
-// CheckCatalogCopy does, with the catalog's own schema version. Uses connections of its own, so it
-// may run on any thread.
-void BackUpCatalog(const ConnectionParams &catalog, const QString &file);
+// Copies the catalog into `file` and checks the copy as CheckCatalogCopy does, with the catalog's
+// own schema version; written as SafeFile writes, so refused on the catalog and its side files, the
+// settings, the key and what is no regular file, and replacing a file that is there only when
+// `existing` says so. Uses connections of its own, so it may run on any thread.
+void BackUpCatalog(const ConnectionParams &catalog, const QString &file,
+                   ExistingFile existing = ExistingFile::Refuse);
 
 // Checks a copy: the engine's integrity check finds no fault, it holds the catalog's tables, and
 // its schema version is one this program knows. Returns the version.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -240,9 +241,29 @@ QSqlQuery RunQueryOn(const QSqlDatabase &db, const Dialect &dialect, const QStri
     return query;
 }
 
+namespace {
+
+// The catalog's triggers refuse in words for the user, which the engines wrap: SQLite's RAISE takes
+// a fixed text only, so a refusal that names a value (the closed month) comes as a JSON path error
+// whose path is the words after a space; PostgreSQL puts its severity before the words of a RAISE
+// (state P0001) and the trigger's place after them. The words are what the user reads.
+QString unwrappedRefusal(const QString &database)
+{
+    static const QRegularExpression sqlite(u"^JSON path error near ' (.+)'$"_qs,
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression postgresql(u"^ERROR:\\s+([^\\n]+)\\n(?:.*\\n)?\\(P0001\\)$"_qs,
+                                               QRegularExpression::DotMatchesEverythingOption);
+    for (const QRegularExpression *wrapped : {&sqlite, &postgresql})
+        if (const QRegularExpressionMatch match = wrapped->match(database); match.hasMatch())
+            return match.captured(1).trimmed();
+    return database;
+}
+
+} // namespace
+
 QString ErrorDescription(const QSqlError &error)
 {
-    const QString database = error.databaseText().trimmed();
+    const QString database = unwrappedRefusal(error.databaseText().trimmed());
     const QString driver = error.driverText().trimmed();
     if (database.isEmpty())
         return driver.isEmpty() ? QStringLiteral("未知的数据库错误") : driver;

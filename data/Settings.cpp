@@ -278,9 +278,14 @@ void WriteIni(const QString &key, const QString &value)
     // Written beside the old file and renamed over it, so that a crash or a full disk leaves the old
     // file whole. Unbuffered, so that write() tells what reached the disk: this Qt's commit() misses a
     // failure while flushing its buffer. Without commit() the temporary file is dropped. A failed write
-    // is not reported, as with the profile functions.
+    // is not reported, as with the profile functions. The file holds the server's password: the
+    // temporary file is made its owner's alone before anything is written into it, whatever the
+    // umask (a file system without modes keeps its own).
     QSaveFile file(location.folder + SettingsFileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) == bytes.size())
         file.commit();
 }
 

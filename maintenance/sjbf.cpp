@@ -62,10 +62,12 @@ sjbf::sjbf(QWidget *parent) : QWidget(parent)
     layout->setRowStretch(4, 1);
 
     connect(cmdBackupBrowse, &QPushButton::clicked, this, [this] {
-        const QString file =
-            QFileDialog::getSaveFileName(this, u"备份到"_qs, txtBackupFile->text(), CopyFilter);
-        if (!file.isEmpty())
-            txtBackupFile->setText(file);
+        const QString file = Dialogs::current().saveFileName(
+            u"备份到"_qs, QDir::fromNativeSeparators(txtBackupFile->text().trimmed()), CopyFilter);
+        if (file.isEmpty())
+            return;
+        txtBackupFile->setText(QDir::toNativeSeparators(file));
+        m_chosenBackupFile = file;
     });
     connect(cmdRestoreBrowse, &QPushButton::clicked, this, [this] {
         const QString file =
@@ -121,7 +123,8 @@ void sjbf::backUp()
     }
     if (ReportLongWork(runWork(u"正在备份数据库……"_qs, [&](const auto &progress) {
             progress(0, 0);
-            BackUpCatalog(m_catalog, file);
+            BackUpCatalog(m_catalog, file,
+                          file == m_chosenBackupFile ? ExistingFile::Replace : ExistingFile::Refuse);
         })))
         ShowMessage(u"备份完成，备份已通过完整性检查：%1"_qs.arg(QDir::toNativeSeparators(file)));
 }

@@ -35,4 +35,7 @@ private:
     void restore();
 
     ConnectionParams m_catalog;
+    // The file last chosen in the save dialog, which asked before it let a file there be chosen:
+    // only that one is replaced. A name typed into the box never replaces a file.
+    QString m_chosenBackupFile;
 };

@@ -38,7 +38,7 @@ xgjl::xgjl(QWidget *parent) : QWidget(parent)
         PlaceInTwips(new QLabel(labels[i].first, this), u"Label%1"_qs.arg(i + 1), labels[i].second);
     cboTable = PlaceInTwips(new QComboBox(this), u"cboTable"_qs, {720, 120, 2160, 360});
     cboTable->addItem(AnyTable);
-    cboTable->addItems(ChangeHistory::RecordedTables());
+    cboTable->addItems(ChangeHistory::NamedTables());
     txtMonth = PlaceInTwips(new QLineEdit(this), u"txtMonth"_qs, {3700, 120, 1300, 360});
     txtEmployee = PlaceInTwips(new QLineEdit(this), u"txtEmployee"_qs, {6100, 120, 1300, 360});
     txtUser = PlaceInTwips(new QLineEdit(this), u"txtUser"_qs, {8200, 120, 1300, 360});

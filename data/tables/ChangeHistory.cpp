@@ -11,6 +11,12 @@ const QStringList &RecordedTables()
     return tables;
 }
 
+const QStringList &NamedTables()
+{
+    static const QStringList names = RecordedTables() + QStringList{WholeCatalog};
+    return names;
+}
+
 std::unique_ptr<Recordset> changes(const Filter &filter, QString &message)
 {
     QStringList conditions;
@@ -33,9 +39,8 @@ std::unique_ptr<Recordset> changes(const Filter &filter, QString &message)
 void recordRestore(const QSqlDatabase &db, const Dialect &dialect, const QString &user, const QString &copy,
                    const QString &kept)
 {
-    RunQueryOn(db, dialect,
-               u"insert into 修改记录 (用户, 表名, 操作, 新值) values (?, '数据库', '恢复', ?)"_qs,
-               {user.isEmpty() ? QVariant() : QVariant(user),
+    RunQueryOn(db, dialect, u"insert into 修改记录 (用户, 表名, 操作, 新值) values (?, ?, '恢复', ?)"_qs,
+               {user.isEmpty() ? QVariant() : QVariant(user), WholeCatalog,
                 u"从 %1 恢复；原来的数据库保存为 %2"_qs.arg(copy, kept)});
 }
 

@@ -23,8 +23,13 @@ inline const QString EmployeeColumn = QStringLiteral("员工编号");
 inline const QString OldValuesColumn = QStringLiteral("旧值");
 inline const QString NewValuesColumn = QStringLiteral("新值");
 
+// What a restore's row names as its table: the whole catalog.
+inline const QString WholeCatalog = QStringLiteral("数据库");
+
 // The tables whose changes are kept, as the history names them.
 const QStringList &RecordedTables();
+// Every name the history's 表名 takes, for choosing among them: those tables and the whole catalog.
+const QStringList &NamedTables();
 
 // What the list is narrowed to; an empty text is no condition. Each is compared exactly.
 struct Filter {

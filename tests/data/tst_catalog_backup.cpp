@@ -6,6 +6,8 @@
 #include "CatalogTest.h"
 #include "Database.h"
 #include "DbErrorText.h"
+#include "FullDisk.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QProcess>
@@ -193,6 +195,76 @@ private slots:
             QVERIFY2(rows >= before[copy], qPrintable(u"%1 < %2"_qs.arg(rows).arg(before[copy])));
             QCOMPARE(count(file, u"select max(cast(备注 as integer))"_qs + where), rows);
         }
+    }
+
+    // A backup goes only to a new name, or over a file the user chose to replace: never over what
+    // the program runs on, nor into a folder or a device.
+    void backupRefusesWhatItMustNotReplace_data()
+    {
+        QTest::addColumn<QString>("target"); // in the catalog's folder
+        QTest::addColumn<int>("existing");
+        QTest::addColumn<QString>("refusal"); // %1 the target
+        const int replace = int(ExistingFile::Replace);
+        const QString catalog = u"不能写入 %1：它是正在使用的数据库文件。"_qs;
+        const QString notRegular = u"不能写入 %1：它不是普通文件。"_qs;
+        QTest::newRow("the catalog") << u"db_rlgl.sqlite"_qs << replace << catalog;
+        QTest::newRow("its write-ahead log") << u"db_rlgl.sqlite-wal"_qs << replace << catalog;
+        QTest::newRow("its journal") << u"db_rlgl.sqlite-journal"_qs << replace << catalog;
+        QTest::newRow("the settings")
+            << u"UserDefault.ini"_qs << replace << u"不能写入 %1：它是程序的设置文件。"_qs;
+        QTest::newRow("a folder") << u"folder"_qs << replace << notRegular;
+        QTest::newRow("a device") << u"full"_qs << replace << notRegular;
+        QTest::newRow("a file not chosen to be replaced")
+            << u"other.sqlite"_qs << int(ExistingFile::Refuse) << u"%1 已经存在，没有替换它。"_qs;
+    }
+    void backupRefusesWhatItMustNotReplace()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, existing);
+        QFETCH(QString, refusal);
+        const QString path = m_catalog->folder() + target;
+        if (target == u"full" && !MakeFullDevice(path))
+            QSKIP("a device node needs root");
+        QVERIFY(QDir().mkdir(m_catalog->folder() + u"folder"_qs));
+        QFile other(m_catalog->folder() + u"other.sqlite"_qs);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("the user's own");
+        other.close();
+        const auto entries = [&] {
+            return QDir(m_catalog->folder())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList before = entries();
+        const QFileInfo was(path);
+
+        const QString error = DbErrorText([&] { BackUpCatalog(m_params, path, ExistingFile(existing)); });
+
+        QCOMPARE(error, refusal.arg(path));
+        QCOMPARE(entries(), before);
+        QCOMPARE(QFileInfo(path).size(), was.size());
+        QCOMPARE(count(m_params.databaseName, u"select count(*) from 部门表"_qs), 0);
+    }
+
+    void aFileChosenToBeReplacedIsReplaced()
+    {
+        const QString path = m_catalog->folder() + u"other.sqlite"_qs;
+        QFile other(path);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("the user's own");
+        other.close();
+        BackUpCatalog(m_params, path, ExistingFile::Replace);
+        QCOMPARE(CheckCatalogCopy(m_params, path), CurrentSchemaVersion());
+    }
+
+    void aBackupToAFullDiskFailsAndLeavesNoFile()
+    {
+        const FullDisk disk;
+        if (!disk.valid())
+            QSKIP(qPrintable(disk.why()));
+        fillCatalog();
+        const QString error = DbErrorText([&] { BackUpCatalog(m_params, disk.filePath(u"copy.sqlite"_qs)); });
+        QVERIFY2(error.startsWith(u"备份没有完成："_qs), qPrintable(error));
+        QCOMPARE(disk.entries(), QStringList());
     }
 
     void restoreWaitsUntilNobodyHasTheCatalogOpen()

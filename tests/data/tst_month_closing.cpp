@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "DatabaseOperations.h"
 #include "DbError.h"
+#include "DbErrorText.h"
 #include "MonthClosings.h"
 #include "PayRecalculation.h"
 #include "RollUp.h"
@@ -53,17 +54,11 @@ QStringList payrollRows(const TestCatalog &catalog)
     return rows;
 }
 
-// The database's own words for a refused statement, empty when it went through. PostgreSQL puts
-// its severity before them and where the error arose after them.
-QString refusalOf(const TestCatalog &catalog, const QString &statement)
+// The words a window shows for a refused statement, as the program's own statements get them; empty
+// when it went through.
+QString refusalOf(const QString &statement)
 {
-    QSqlQuery q(catalog.db());
-    if (q.exec(statement))
-        return {};
-    QString words = q.lastError().databaseText().section(u'\n', 0, 0).trimmed();
-    if (words.startsWith(u"ERROR:"_qs))
-        words = words.mid(6).trimmed();
-    return words.isEmpty() ? q.lastError().text() : words;
+    return DbErrorText([&] { RunQuery(OpenConnection(), statement, {}); });
 }
 
 } // namespace
@@ -123,12 +118,9 @@ private slots:
     {
         QFETCH(QString, statement);
         const qlonglong historyRows = m_catalog->scalar(u"select count(*) from 修改记录"_qs).toLongLong();
-        try {
-            m_catalog->exec(statement);
-            QFAIL("the statement went through");
-        } catch (const DbError &error) {
-            QCOMPARE(MonthClosings::RefusalOf(error.description(), {}), u"2026-11 已结账，不能修改。"_qs);
-        }
+        // In the words every window shows, as the program's own statements get them.
+        QCOMPARE(DbErrorText([&] { RunQuery(OpenConnection(), statement, {}); }),
+                 u"2026-11 已结账，不能修改。"_qs);
         QCOMPARE(
             m_catalog
                 ->scalar(
@@ -210,10 +202,7 @@ private slots:
         QFETCH(QString, refusal);
         const QStringList rows = payrollRows(*m_catalog);
 
-        const QString words = refusalOf(*m_catalog, statement);
-
-        QCOMPARE(refusal.endsWith(u"已结账，不能修改。"_qs) ? MonthClosings::RefusalOf(words, {}) : words,
-                 refusal);
+        QCOMPARE(refusalOf(statement), refusal);
         QCOMPARE(payrollRows(*m_catalog), rows);
     }
 

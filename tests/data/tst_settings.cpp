@@ -1,5 +1,6 @@
 #include "Settings.h"
 #include "SettingsFolder.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,8 @@ private slots:
     void writeToUnusableFolderIsSilent();
     void fullDiskLeavesOldFileWhole();
     void oversizedFileIsNeitherReadNorReplaced();
+    void fileIsItsOwnersAloneWhateverTheUmask_data();
+    void fileIsItsOwnersAloneWhateverTheUmask();
 
 private:
     QString path() const { return m_dir->filePath("UserDefault.ini"); }
@@ -391,6 +394,30 @@ void tst_settings::oversizedFileIsNeitherReadNorReplaced()
     QCOMPARE(ReadIni("UserName"), "");
     QCOMPARE(ReadIni("UserName", "admin"), "admin");
     QVERIFY(fileBytes() == huge);
+}
+
+void tst_settings::fileIsItsOwnersAloneWhateverTheUmask_data()
+{
+    QTest::addColumn<int>("before"); // the mode of a file there before, -1 for none
+
+    QTest::newRow("a new file") << -1;
+    QTest::newRow("a file readable by all") << 0644;
+}
+
+// The file holds the server's password.
+void tst_settings::fileIsItsOwnersAloneWhateverTheUmask()
+{
+    QFETCH(int, before);
+    if (before >= 0) {
+        writeFile("[UserDefault]\r\nUserName=bob\r\n");
+        QVERIFY(::chmod(QFile::encodeName(path()).constData(), mode_t(before)) == 0);
+    }
+    const mode_t umaskBefore = ::umask(022);
+    WriteIni("SqlPSW", "secret");
+    ::umask(umaskBefore);
+
+    QCOMPARE(ReadIni("SqlPSW"), "secret");
+    QCOMPARE(QString::number(FileMode(path()), 8), u"600"_qs);
 }
 
 QTEST_GUILESS_MAIN(tst_settings)

@@ -3,6 +3,7 @@
 // server's own tool named for a catalog on a server, and the window closed to all but super
 // administrators.
 #include "CatalogBackup.h"
+#include "CatalogSchema.h"
 #include "Database.h"
 #include "MonthClosings.h"
 #include "Program.h"
@@ -83,6 +84,33 @@ private slots:
                  qPrintable(m_dialogs.messageTexts().join(u'\n')));
         QVERIFY(m_catalog->db().open());
         QCOMPARE(departments(), 1);
+    }
+
+    // A file there already is replaced only when it was chosen in the save dialog, which asked.
+    void aBackupReplacesOnlyAFileChosenInTheDialog()
+    {
+        sjbf *w = open();
+        if (!CopiesCatalogItself(ProgramConnectionParams()))
+            QSKIP("an embedded catalog's backup");
+        const QString copy = m_catalog->folder() + u"备份.sqlite"_qs;
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("an older backup");
+        file.close();
+
+        w->txtBackupFile->setText(copy);
+        Press(w, u"cmdBackup"_qs);
+        QCOMPARE(m_dialogs.messageTexts(),
+                 QStringList{u"%1 已经存在，没有替换它。"_qs.arg(QDir::toNativeSeparators(copy))});
+        QCOMPARE(QFileInfo(copy).size(), qint64(15));
+
+        m_dialogs.clear();
+        m_dialogs.savePaths.enqueue(copy);
+        Press(w, u"cmdBackupBrowse"_qs);
+        Press(w, u"cmdBackup"_qs);
+        QCOMPARE(m_dialogs.messageTexts(),
+                 QStringList{u"备份完成，备份已通过完整性检查：%1"_qs.arg(QDir::toNativeSeparators(copy))});
+        QCOMPARE(CheckCatalogCopy(ProgramConnectionParams(), copy), CurrentSchemaVersion());
     }
 
     void restoreOverALaterClosingWarnsAndIsRecorded()

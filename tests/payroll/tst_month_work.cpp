@@ -299,6 +299,22 @@ private slots:
         Press(window, u"cmdClear"_qs);
         QCOMPARE(rowsOf(window, u"dgHistory"_qs).RecordCount(), everyChange);
     }
+
+    // A restore's row names the whole catalog, which the table filter offers too.
+    void historyWindowFindsTheRestores()
+    {
+        ChangeHistory::recordRestore(m_catalog->db(), Dialect::of(TestEngine()), u"admin"_qs,
+                                     u"/backups/copy.sqlite"_qs, u"/data/kept.sqlite"_qs);
+        QWidget *window = open(u"menu_history"_qs);
+        auto *table = ControlOf<QComboBox>(window, u"cboTable"_qs);
+        table->setCurrentIndex(table->findText(u"数据库"_qs));
+        Press(window, u"cmdSearch"_qs);
+        const Recordset &found = rowsOf(window, u"dgHistory"_qs);
+        QCOMPARE(found.RecordCount(), 1);
+        QCOMPARE(found.valueAt(0, found.fieldIndex(u"操作"_qs)).toString(), u"恢复"_qs);
+        QCOMPARE(found.valueAt(0, found.fieldIndex(u"新值"_qs)).toString(),
+                 u"从 /backups/copy.sqlite 恢复；原来的数据库保存为 /data/kept.sqlite"_qs);
+    }
 };
 
 QTEST_MAIN(TstMonthWork)
