@@ -7,11 +7,11 @@
 #include <QString>
 #include <QStringList>
 
-// The catalog's schema as the program knows it. Per engine, data/schema/<engine>/ holds schema.sql,
-// which creates the newest schema, and the numbered migrations NNN-what.sql, each of which takes a
-// catalog from version NNN-1 to NNN and records NNN itself. A catalog records its version in the
-// one-row table SchemaVersion; one made before that table existed is version 1.
-// Every function throws DbError with a readable description, the database's own words included.
+// The catalog's schema as the program knows it. Per engine, data/catalog/schema/<engine>/ holds
+// schema.sql, which creates the newest schema, and the numbered migrations NNN-what.sql, each of
+// which takes a catalog from version NNN-1 to NNN and records NNN itself. A catalog records its version in
+// the one-row table SchemaVersion; one made before that table existed is version 1. Every function throws
+// DbError with a readable description, the database's own words included.
 
 // A script's statements: each ends with ";" at the end of a line, and lines starting with "--" are
 // comments. A body between $$ quotes is read through, and a statement with

@@ -2,7 +2,7 @@
 
 #include "Amount.h"
 #include "PayRules.h"
-#include "SalaryRecords.h"
+#include "SalaryColumns.h"
 
 #include <QString>
 #include <QStringList>
