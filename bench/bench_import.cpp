@@ -1,10 +1,14 @@
-// The import's reading of a large office's year of attendance records, 1,000,000 rows, from a CSV
-// file of about 50 MB and from a workbook a spreadsheet library writes (shared strings, as a
-// spreadsheet saves them): the peak memory from opening the file to holding its rows, against four
-// times the file's size.
+// The import of a large office's year of attendance records, 1,000,000 rows, from a CSV file of
+// about 50 MB and from a workbook a spreadsheet library writes (shared strings, as a spreadsheet
+// saves them), as the import window does it: the file read, its rows checked and shown in the
+// preview, checked once more and written, in one SQLite catalog. The peak memory from opening the
+// file to the end of the write, against four times the file's size.
 #include "AttendanceFile.h"
+#include "Database.h"
+#include "ImportPreviewModel.h"
 #include "PeakMemory.h"
 #include "SheetFile.h"
+#include "TestCatalog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -49,18 +53,48 @@ void writeWorkbook(const QString &path)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-void readFile(benchmark::State &state, const QString &path)
+const TestCatalog *catalog = nullptr;
+
+// The employees the file's records name.
+void addEmployees()
+{
+    QStringList employees;
+    for (int number = 10000; number < 10900; ++number)
+        employees << u"('%1', '员工%1')"_qs.arg(number);
+    catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名) values "_qs + employees.join(u", "_qs));
+}
+
+// What the window does from the file to the written rows; the preview asked for a screen of rows.
+Imports::Written importFile(const QString &path)
+{
+    SheetRows rows = ReadSheetFile(path, TextEncoding::Detect);
+    const Imports::ColumnMap map = Imports::mapByHeadings(Imports::Table::Attendance, rows.takeFirst().cells);
+    const ConnectionPtr connection = OpenPrivateConnection(ProgramConnectionParams());
+    ImportPreviewModel preview;
+    preview.setCheck(Imports::checkRows(connection, Imports::Table::Attendance, rows, map, {}));
+    for (int row = 0; row < 40; ++row)
+        for (int column = 0; column < preview.columnCount(); ++column)
+            benchmark::DoNotOptimize(preview.data(preview.index(row, column), Qt::DisplayRole));
+    const Imports::Check again = Imports::checkRows(connection, Imports::Table::Attendance, rows, map, {});
+    if (again.validCount() != preview.check().validCount())
+        qFatal("the second check differs");
+    return Imports::writeRows(connection, again, false, {});
+}
+
+void importFile(benchmark::State &state, const QString &path)
 {
     const double limit = 4.0 * double(QFileInfo(path).size());
     double peak = 0;
-    qsizetype rows = 0;
+    int written = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        catalog->exec(u"delete from 员工考勤表"_qs);
+        state.ResumeTiming();
         const PeakMemory memory;
-        const auto read = ReadSheetFile(path, TextEncoding::Detect);
+        written = importFile(path).rows;
         peak = std::max(peak, memory.growth());
-        rows = read.size();
     }
-    if (rows != Records + 1)
+    if (written != Records)
         state.SkipWithError("rows missing");
     state.counters["peak_bytes"] = peak;
     state.counters["peak_per_limit"] = peak / limit;
@@ -68,13 +102,13 @@ void readFile(benchmark::State &state, const QString &path)
 
 void ImportCsv(benchmark::State &state)
 {
-    readFile(state, csvPath);
+    importFile(state, csvPath);
 }
 BENCHMARK(ImportCsv)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void ImportWorkbook(benchmark::State &state)
 {
-    readFile(state, workbookPath);
+    importFile(state, workbookPath);
 }
 BENCHMARK(ImportWorkbook)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -95,6 +129,10 @@ int main(int argc, char **argv)
     } else if (int status = 0; writer < 0 || waitpid(writer, &status, 0) != writer || status != 0) {
         qFatal("the files were not written");
     }
+    TestCatalog importCatalog;
+    catalog = &importCatalog;
+    SetProgramUser(u"admin"_qs);
+    addEmployees();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,14 +11,16 @@ void ImportPreviewModel::setCheck(Imports::Check check)
     beginResetModel();
     m_check = std::move(check);
     m_columns = Imports::columns(m_check.table);
+    m_textsRow = -1;
     endResetModel();
 }
 
 void ImportPreviewModel::clear()
 {
     beginResetModel();
-    m_check.rows.clear();
+    m_check = {};
     m_columns.clear();
+    m_textsRow = -1;
     endResetModel();
 }
 
@@ -43,7 +45,7 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const Imports::CheckedRow &row = m_check.rows.at(index.row());
+    const Imports::CheckedRow row = m_check.rows.at(index.row());
     if (role == Qt::ForegroundRole)
         return !row.problem.isEmpty()        ? QBrush(Qt::red)
                : row.stored && !m_alsoStored ? QBrush(Qt::gray)
@@ -60,8 +62,18 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
             return m_alsoStored ? u"与已有的记录相同，也导入"_qs : u"与已有的记录相同，不导入"_qs;
         return u"可以导入"_qs;
     default:
-        return row.texts.value(index.column() - FixedColumns);
+        return textsOf(index.row()).value(index.column() - FixedColumns);
     }
+}
+
+const QStringList &ImportPreviewModel::textsOf(int row) const
+{
+    // The view asks for a row's cells one after another.
+    if (row != m_textsRow) {
+        m_texts = m_check.texts(row);
+        m_textsRow = row;
+    }
+    return m_texts;
 }
 
 QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const

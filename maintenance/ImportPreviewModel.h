@@ -5,7 +5,8 @@
 #include <QAbstractTableModel>
 
 // The rows of an import as they would be written: the file's line, what the check found, and each
-// column's text. Rows that cannot be written are shown in red, rows stored already in grey.
+// column's text, made only for the rows the view shows. Rows that cannot be written are shown in red, rows
+// stored already in grey.
 class ImportPreviewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -23,7 +24,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    Imports::Check m_check{Imports::Table::Employees, {}};
+    const QStringList &textsOf(int row) const;
+
+    Imports::Check m_check;
     QStringList m_columns;
     bool m_alsoStored = false;
+    mutable int m_textsRow = -1; // the row whose texts are at hand
+    mutable QStringList m_texts;
 };

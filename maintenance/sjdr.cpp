@@ -320,8 +320,8 @@ void sjdr::importRows()
         const ConnectionPtr connection = OpenPrivateConnection(*params);
         again = Imports::checkRows(connection, shown.table, m_rows, map, {});
         for (qsizetype i = 0; i < again->rows.size(); ++i)
-            if (again->rows[i].problem != shown.rows.value(i).problem ||
-                again->rows[i].stored != shown.rows.value(i).stored)
+            if (const Imports::CheckedRow was = shown.rows.value(i), now = again->rows.at(i);
+                now.problem != was.problem || now.stored != was.stored)
                 throw DbError(u"检查之后数据库有了变化，没有导入。请看重新检查的结果，再导入。"_qs);
         written = Imports::writeRows(connection, *again, alsoStored, progress);
     });

@@ -115,83 +115,173 @@ QString pickableMonthRefusal(const QString &month)
                                                              SalaryMonthKey(LastPickableDate)));
 }
 
+} // namespace
+
+// Makes a row's texts and values from the file's cells, as the check takes them and as they are
+// written: the same every time for the same row, so that they need not be kept.
+class RowTexts {
+public:
+    RowTexts(Table table, ColumnMap map, QHash<QString, QString> employees)
+        : m_table(table), m_catalog(catalogTable(table)), m_columns(columns(table)), m_map(std::move(map)),
+          m_employees(std::move(employees))
+    {
+        for (const QString &name : m_columns)
+            m_catalogColumns.append(m_catalog.column(name));
+    }
+
+    struct Row {
+        QStringList texts;   // per column
+        QList<bool> written; // per column: whether the row writes it
+    };
+
+    // The texts as the file gives them.
+    Row cellTexts(const SheetRow &row) const
+    {
+        Row made;
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            const int index = m_map.value(m_columns[i], -1);
+            made.texts.append(cellText(row.cells, index, *m_catalogColumns[i]));
+            made.written.append(index >= 0);
+        }
+        return made;
+    }
+
+    // The texts as they are written: an employee's id, sex and department as the editor compares
+    // them, so that the id is found again by its five characters; a record's employee number and
+    // month as the roll-ups find them, and an empty name as the name pick fills it.
+    void settle(Row &row) const
+    {
+        if (m_table == Table::Employees) {
+            for (const QString &column :
+                 {Employees::IdColumn, Employees::SexColumn, Employees::DepartmentColumn}) {
+                QString &text = row.texts[m_columns.indexOf(column)];
+                text = TrimmedBlanks(text);
+            }
+            return;
+        }
+        QString &number = text(row, DetailColumn::EmployeeNumber);
+        number = TrimmedBlanks(number);
+        const auto employee = m_employees.constFind(number);
+        if (!number.isEmpty() && employee != m_employees.cend())
+            if (QString &name = text(row, DetailColumn::EmployeeName); TrimmedBlanks(name).isEmpty()) {
+                name = *employee;
+                row.written[m_columns.indexOf(DetailColumn::EmployeeName)] = true;
+            }
+        QString &month = text(row, DetailColumn::Month);
+        month = TrimmedBlanks(month);
+    }
+
+    Row texts(const SheetRow &row) const
+    {
+        Row made = cellTexts(row);
+        settle(made);
+        return made;
+    }
+
+    // Per column, the value a row that passed the check writes; an invalid QVariant writes nothing.
+    QVariantList values(const Row &row) const
+    {
+        QVariantList values;
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            const CatalogColumn &column = *m_catalogColumns[i];
+            if (!row.written[i]) {
+                // The editor writes its empty boxes as empty text; a record's untouched column keeps
+                // the database's default.
+                values.append(m_table == Table::Employees && column.kind == ColumnKind::Text
+                                  ? QVariant(EmptyText)
+                                  : QVariant());
+                continue;
+            }
+            const QString &text = row.texts[i];
+            // An empty cell is empty text, never NULL, as an empty box is.
+            values.append(column.kind == ColumnKind::Text && text.isEmpty()
+                              ? QVariant(EmptyText)
+                              : ValueOfText(text, column.kind, column.name).value);
+        }
+        return values;
+    }
+
+    QString &text(Row &row, const QString &column) const { return row.texts[m_columns.indexOf(column)]; }
+    Table table() const { return m_table; }
+    const QStringList &columnNames() const { return m_columns; }
+    const CatalogColumn &column(qsizetype i) const { return *m_catalogColumns[i]; }
+    const QHash<QString, QString> &employees() const { return m_employees; }
+
+private:
+    Table m_table;
+    const CatalogTable &m_catalog;
+    QStringList m_columns;
+    QList<const CatalogColumn *> m_catalogColumns;
+    ColumnMap m_map;
+    QHash<QString, QString> m_employees; // ids and names as the catalog held them at the check
+};
+
+namespace {
+
 class RowChecker {
 public:
-    RowChecker(Table table, QHash<QString, QString> employees, QSet<QString> departments,
-               QSet<QString> closedMonths)
-        : m_table(table), m_catalog(catalogTable(table)), m_columns(columns(table)),
-          m_employees(std::move(employees)), m_departments(std::move(departments)),
-          m_closedMonths(std::move(closedMonths))
+    RowChecker(const RowTexts &texts, QSet<QString> departments, QSet<QString> closedMonths)
+        : m_texts(texts), m_departments(std::move(departments)), m_closedMonths(std::move(closedMonths))
     {
     }
 
-    CheckedRow check(const SheetRow &row, const ColumnMap &map)
+    // "第 N 行：" and every problem of the row, or nothing.
+    QString check(const SheetRow &row)
     {
-        CheckedRow checked;
-        checked.line = row.line;
-        for (const QString &name : m_columns) {
-            const int index = map.value(name, -1);
-            checked.texts.append(cellText(row.cells, index, *m_catalog.column(name)));
-            m_mapped.insert(name, index >= 0);
+        RowTexts::Row made = m_texts.cellTexts(row);
+        QStringList problems;
+        if (m_texts.table() == Table::Employees) {
+            // The editor's checks see the entries as typed.
+            problems = EntryProblems({text(made, Employees::IdColumn), text(made, Employees::NameColumn),
+                                      text(made, Employees::SexColumn), text(made, Employees::IdCardColumn),
+                                      text(made, Employees::DepartmentColumn)});
+            m_texts.settle(made);
+            problems << employeeProblems(made, row.line);
+        } else {
+            m_texts.settle(made);
+            problems = recordProblems(made);
         }
-        QStringList problems =
-            m_table == Table::Employees ? employeeProblems(checked) : recordProblems(checked);
-        problems << valueProblems(checked);
-        if (!problems.isEmpty())
-            checked.problem = u"第 %1 行：%2"_qs.arg(row.line).arg(problems.join(QString()));
-        return checked;
+        problems << valueProblems(made);
+        if (problems.isEmpty())
+            return {};
+        return u"第 %1 行：%2"_qs.arg(row.line).arg(problems.join(QString()));
     }
 
 private:
-    QString &text(CheckedRow &row, const QString &column) { return row.texts[m_columns.indexOf(column)]; }
+    const QString &text(RowTexts::Row &row, const QString &column) const { return m_texts.text(row, column); }
 
-    // The employee editor's checks, in its order; then an id of other characters than digits, an id
-    // stored already or met earlier in the file, and a department the catalog does not have.
-    QStringList employeeProblems(CheckedRow &row)
+    // After the employee editor's checks: an id of other characters than digits, an id stored
+    // already or met earlier in the file, and a department the catalog does not have.
+    QStringList employeeProblems(RowTexts::Row &row, int line)
     {
-        QStringList problems =
-            EntryProblems({text(row, Employees::IdColumn), text(row, Employees::NameColumn),
-                           text(row, Employees::SexColumn), text(row, Employees::IdCardColumn),
-                           text(row, Employees::DepartmentColumn)});
-        // Stored as the editor compares them, so that the id is found again by its five characters.
-        QString &id = text(row, Employees::IdColumn);
-        id = TrimmedBlanks(id);
-        text(row, Employees::SexColumn) = TrimmedBlanks(text(row, Employees::SexColumn));
+        QStringList problems;
+        const QString &id = text(row, Employees::IdColumn);
         const bool idProblem = id.isEmpty() || id.size() != 5;
         if (!id.isEmpty() && !isPlainDigits(id))
             problems << u"员工ID只能由数字0-9组成； "_qs;
-        else if (!idProblem && m_employees.contains(id))
+        else if (!idProblem && m_texts.employees().contains(id))
             problems << u"该员工信息已经存在，重复添加!"_qs;
         else if (const int earlier = m_linesOfIds.value(id); !idProblem && earlier > 0)
             problems << u"员工ID与第 %1 行相同，重复添加!"_qs.arg(earlier);
         else if (!idProblem)
-            m_linesOfIds.insert(id, row.line);
+            m_linesOfIds.insert(id, line);
         // Filed under a department's name, as the editor's list offers them.
-        QString &department = text(row, Employees::DepartmentColumn);
-        department = TrimmedBlanks(department);
+        const QString &department = text(row, Employees::DepartmentColumn);
         if (!department.isEmpty() && !m_departments.contains(department))
             problems << u"所属部门ID“%1”不是部门表里的部门。"_qs.arg(department);
         return problems;
     }
 
     // A record must count toward an employee and a salary month that the roll-ups can find.
-    QStringList recordProblems(CheckedRow &row)
+    QStringList recordProblems(RowTexts::Row &row)
     {
         QStringList problems;
-        QString &number = text(row, DetailColumn::EmployeeNumber);
-        number = TrimmedBlanks(number);
-        const auto employee = m_employees.constFind(number);
+        const QString &number = text(row, DetailColumn::EmployeeNumber);
         if (number.isEmpty())
             problems << u"员工编号为空； "_qs;
-        else if (employee == m_employees.cend())
+        else if (!m_texts.employees().contains(number))
             problems << u"员工编号“%1”不是已有员工的员工ID。"_qs.arg(number);
-        else if (QString &name = text(row, DetailColumn::EmployeeName); TrimmedBlanks(name).isEmpty()) {
-            // As the name pick fills it.
-            name = *employee;
-            m_mapped.insert(DetailColumn::EmployeeName, true);
-        }
-        QString &month = text(row, DetailColumn::Month);
-        month = TrimmedBlanks(month);
+        const QString &month = text(row, DetailColumn::Month);
         if (!IsSalaryMonth(month))
             problems << MonthFormRefusal();
         else if (const QString refusal = pickableMonthRefusal(month); !refusal.isEmpty())
@@ -203,27 +293,17 @@ private:
 
     // What the columns themselves refuse: a number or date that is none, or that the catalog would
     // not give back as it stands; a NUL; a text too long.
-    QStringList valueProblems(CheckedRow &row)
+    QStringList valueProblems(const RowTexts::Row &row) const
     {
         QStringList problems;
-        for (qsizetype i = 0; i < m_columns.size(); ++i) {
-            const CatalogColumn &column = *m_catalog.column(m_columns[i]);
-            if (!m_mapped.value(column.name)) {
-                // The editor writes its empty boxes as empty text; a record's untouched column keeps
-                // the database's default.
-                row.values.append(m_table == Table::Employees && column.kind == ColumnKind::Text
-                                      ? QVariant(EmptyText)
-                                      : QVariant());
+        for (qsizetype i = 0; i < row.texts.size(); ++i) {
+            if (!row.written[i])
                 continue;
-            }
+            const CatalogColumn &column = m_texts.column(i);
             const QString &text = row.texts[i];
             const TypedValue typed = ValueOfText(text, column.kind, column.name);
-            row.values.append(typed.value);
             if (const QString refusal = valueRefusal(column, text, typed); !refusal.isEmpty())
                 problems << refusal;
-            // An empty cell is empty text, never NULL, as an empty box is.
-            else if (column.kind == ColumnKind::Text && text.isEmpty())
-                row.values.last() = QVariant(EmptyText);
         }
         return problems;
     }
@@ -243,14 +323,10 @@ private:
         return TextWidthRefusal(column, text);
     }
 
-    Table m_table;
-    const CatalogTable &m_catalog;
-    QStringList m_columns;
-    QHash<QString, QString> m_employees;
+    const RowTexts &m_texts;
     QSet<QString> m_departments;
     QSet<QString> m_closedMonths;     // whose records the catalog refuses
     QHash<QString, int> m_linesOfIds; // the ids of the file's rows so far, with their lines
-    QHash<QString, bool> m_mapped;    // for the row being checked: the columns it writes
 };
 
 // A value as the catalog gives it back, comparable with the one the import would write.
@@ -274,12 +350,12 @@ QString comparable(const QVariant &value, ColumnKind kind)
     return u"V"_qs + value.toString();
 }
 
-// The columns a checked row writes.
-QStringList writtenColumns(const QStringList &names, const CheckedRow &row)
+// The columns a row writes.
+QStringList writtenColumns(const QStringList &names, const QVariantList &values)
 {
     QStringList used;
     for (qsizetype i = 0; i < names.size(); ++i)
-        if (row.values.at(i).isValid())
+        if (values.at(i).isValid())
             used.append(names.at(i));
     return used;
 }
@@ -289,18 +365,21 @@ QStringList writtenColumns(const QStringList &names, const CheckedRow &row)
 // more than the catalog is not.
 void markStored(const ConnectionPtr &connection, Check &check)
 {
-    const QStringList names = columns(check.table);
-    const CatalogTable &catalog = catalogTable(check.table);
+    const RowTexts &texts = *check.rowTexts;
+    const QStringList &names = texts.columnNames();
+    const qsizetype monthColumn = names.indexOf(DetailColumn::Month);
     // The rows to compare, grouped by the columns they write and their month.
-    QHash<QStringList, QHash<QString, QList<CheckedRow *>>> groups;
-    for (CheckedRow &row : check.rows)
-        if (row.problem.isEmpty())
-            groups[writtenColumns(names, row)][row.texts.at(names.indexOf(DetailColumn::Month))].append(&row);
+    QHash<QStringList, QHash<QString, QList<qint32>>> groups;
+    for (qsizetype i = 0; i < check.rows.size(); ++i)
+        if (!check.rows.hasProblem(i)) {
+            const RowTexts::Row row = texts.texts(check.file.at(i));
+            groups[writtenColumns(names, texts.values(row))][row.texts.at(monthColumn)].append(qint32(i));
+        }
     for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
         const QStringList &used = group.key();
         QList<ColumnKind> kinds;
         for (const QString &name : used)
-            kinds.append(catalog.column(name)->kind);
+            kinds.append(texts.column(names.indexOf(name)).kind);
         const QString statement =
             u"select %1 from [%2] where 所属工资月份 = ?"_qs.arg(used.join(u", "_qs), tableName(check.table));
         for (auto month = group->cbegin(); month != group->cend(); ++month) {
@@ -312,14 +391,17 @@ void markStored(const ConnectionPtr &connection, Check &check)
                     key.append(comparable(query.value(c), kinds[c]));
                 ++stored[key];
             }
-            for (CheckedRow *row : *month) {
+            if (stored.isEmpty())
+                continue;
+            for (const qint32 i : *month) {
+                const QVariantList values = texts.values(texts.texts(check.file.at(i)));
                 QStringList key;
-                for (qsizetype i = 0; i < names.size(); ++i)
-                    if (row->values.at(i).isValid())
-                        key.append(comparable(row->values.at(i), catalog.column(names[i])->kind));
+                for (qsizetype c = 0; c < names.size(); ++c)
+                    if (values.at(c).isValid())
+                        key.append(comparable(values.at(c), texts.column(c).kind));
                 if (int &left = stored[key]; left > 0) {
                     --left;
-                    row->stored = true;
+                    check.rows.markStored(i);
                 }
             }
         }
@@ -366,29 +448,65 @@ ColumnMap mapByHeadings(Table table, const QList<SheetCell> &headings)
     return map;
 }
 
+CheckedRow CheckedRows::at(qsizetype i) const
+{
+    const Row &row = m_rows[size_t(i)];
+    CheckedRow checked{row.line, {}, row.stored};
+    if (row.hasProblem)
+        checked.problem =
+            std::lower_bound(m_problems.cbegin(), m_problems.cend(), qint32(i),
+                             [](const auto &problem, qint32 index) { return problem.first < index; })
+                ->second;
+    return checked;
+}
+
+void CheckedRows::append(int line, const QString &problem)
+{
+    if (!problem.isEmpty())
+        m_problems.emplace_back(qint32(m_rows.size()), problem);
+    m_rows.push_back({line, !problem.isEmpty(), false});
+}
+
+void CheckedRows::clear()
+{
+    m_rows = {};
+    m_problems = {};
+}
+
 int Check::validCount() const
 {
-    return int(
-        std::count_if(rows.cbegin(), rows.cend(), [](const CheckedRow &r) { return r.problem.isEmpty(); }));
+    int valid = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        valid += !rows.hasProblem(i);
+    return valid;
 }
 
 int Check::storedCount() const
 {
-    return int(std::count_if(rows.cbegin(), rows.cend(), [](const CheckedRow &r) { return r.stored; }));
+    int stored = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        stored += rows.isStored(i);
+    return stored;
 }
 
-Check checkRows(const ConnectionPtr &connection, Table table, const SheetRows &rows,
-                const ColumnMap &map, const Progress &progress)
+QStringList Check::texts(qsizetype row) const
+{
+    return rowTexts->texts(file.at(row)).texts;
+}
+
+Check checkRows(const ConnectionPtr &connection, Table table, const SheetRows &rows, const ColumnMap &map,
+                const Progress &progress)
 {
     report(progress, 0, int(rows.size()));
     const QStringList departments =
         table == Table::Employees ? Departments::names(connection) : QStringList();
-    RowChecker checker(table, storedEmployees(connection), {departments.cbegin(), departments.cend()},
+    Check check{table, {}, rows, std::make_shared<const RowTexts>(table, map, storedEmployees(connection))};
+    RowChecker checker(*check.rowTexts, {departments.cbegin(), departments.cend()},
                        table == Table::Employees ? QSet<QString>() : MonthClosings::closedOn(connection));
-    Check check{table, {}};
     check.rows.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        check.rows.append(checker.check(rows.at(i), map));
+        const SheetRow row = rows.at(i);
+        check.rows.append(row.line, checker.check(row));
         if (i % 64 == 63)
             report(progress, int(i + 1), int(rows.size()));
     }
@@ -401,11 +519,14 @@ Check checkRows(const ConnectionPtr &connection, Table table, const SheetRows &r
 Written writeRows(const ConnectionPtr &connection, const Check &check, bool alsoStored,
                   const Progress &progress)
 {
-    const QStringList names = columns(check.table);
-    const auto writes = [&](const CheckedRow &row) {
-        return row.problem.isEmpty() && (alsoStored || !row.stored);
+    const RowTexts &texts = *check.rowTexts;
+    const QStringList &names = texts.columnNames();
+    const auto writes = [&](qsizetype i) {
+        return !check.rows.hasProblem(i) && (alsoStored || !check.rows.isStored(i));
     };
-    const int total = int(std::count_if(check.rows.cbegin(), check.rows.cend(), writes));
+    int total = 0;
+    for (qsizetype i = 0; i < check.rows.size(); ++i)
+        total += writes(i);
     const RollUpTables *rollUp = check.table == Table::Attendance ? &PenaltyRollUp()
                                  : check.table == Table::Rewards  ? &RewardRollUp()
                                                                   : nullptr;
@@ -423,12 +544,15 @@ Written writeRows(const ConnectionPtr &connection, const Check &check, bool also
     SalaryPairs pairs;
     const qsizetype month = names.indexOf(DetailColumn::Month);
     const qsizetype employee = names.indexOf(DetailColumn::EmployeeNumber);
-    for (const CheckedRow &row : check.rows) {
-        if (!writes(row))
+    for (qsizetype i = 0; i < check.rows.size(); ++i) {
+        if (!writes(i))
             continue;
-        const QStringList used = writtenColumns(names, row);
+        const SheetRow fileRow = check.file.at(i);
+        const RowTexts::Row row = texts.texts(fileRow);
+        const QVariantList rowValues = texts.values(row);
+        const QStringList used = writtenColumns(names, rowValues);
         QVariantList values;
-        for (const QVariant &value : row.values)
+        for (const QVariant &value : rowValues)
             if (value.isValid())
                 values.append(value);
         // Rows that write the same columns share one prepared statement: one round trip each.
@@ -443,11 +567,11 @@ Written writeRows(const ConnectionPtr &connection, const Check &check, bool also
             if (!insert->prepare(statement))
                 throw DbError(ErrorDescription(insert->lastError()));
         }
-        for (qsizetype i = 0; i < values.size(); ++i)
-            insert->bindValue(int(i), values.at(i));
+        for (qsizetype c = 0; c < values.size(); ++c)
+            insert->bindValue(int(c), values.at(c));
         if (!insert->exec())
             throw DbError(
-                u"第 %1 行没有写入：%2"_qs.arg(row.line).arg(ErrorDescription(insert->lastError())));
+                u"第 %1 行没有写入：%2"_qs.arg(fileRow.line).arg(ErrorDescription(insert->lastError())));
         if (rollUp)
             pairs.insert({row.texts.at(month), row.texts.at(employee)});
         if (++written.rows % 64 == 0)

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,7 +32,8 @@ struct SheetRow {
 };
 
 // Values appended in blocks of their own: growing never copies the values held, nor needs them
-// twice in memory for a moment, as a growing array does.
+// twice in memory for a moment, as a growing array does. A copy shares the blocks; only the last one
+// is ever written, and it is copied first when another list shares it.
 template <typename T> class BlockList {
 public:
     qsizetype size() const { return m_size; }
@@ -44,8 +46,13 @@ public:
     const T &last() const { return at(m_size - 1); }
     void append(const T &value)
     {
-        if ((m_size & Mask) == 0)
+        if ((m_size & Mask) == 0) {
             m_blocks.emplace_back(new T[BlockSize]);
+        } else if (m_blocks.back().use_count() > 1) {
+            std::shared_ptr<T[]> own(new T[BlockSize]);
+            std::copy_n(m_blocks.back().get(), m_size & Mask, own.get());
+            m_blocks.back() = std::move(own);
+        }
         m_blocks.back()[m_size & Mask] = value;
         ++m_size;
     }
@@ -54,14 +61,15 @@ private:
     static constexpr int Shift = 16;
     static constexpr qsizetype BlockSize = qsizetype(1) << Shift;
     static constexpr qsizetype Mask = BlockSize - 1;
-    std::vector<std::unique_ptr<T[]>> m_blocks;
+    std::vector<std::shared_ptr<T[]>> m_blocks;
     qsizetype m_size = 0;
 };
 
 // The rows of a file as the readers give them, held compactly so that a file of a million rows takes
 // little more memory than its text: the text of every cell that is not empty in one UTF-8 buffer
 // (a workbook's shared strings once, in a buffer of their own, which its cells only point to), and
-// a row is built as a SheetRow only when it is asked for.
+// a row is built as a SheetRow only when it is asked for. A copy shares what was read, so that the
+// rows checked for an import can be kept with the check for as long as it is shown.
 class SheetRows {
 public:
     // Cells further right are no column of an import and are left out.

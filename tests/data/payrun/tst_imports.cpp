@@ -1,12 +1,14 @@
 // The import on the engine under test: every row of the file checked as the editors check it and
 // named by its line, and nothing written before the rows that pass are written together.
 #include "Amount.h"
+#include "AttendanceFile.h"
 #include "CatalogTest.h"
 #include "Database.h"
 #include "DateText.h"
 #include "DbErrorText.h"
 #include "Imports.h"
 #include "MonthClosings.h"
+#include "PeakMemory.h"
 #include "XlsxBook.h"
 
 #include <QTemporaryDir>
@@ -286,6 +288,35 @@ private slots:
         QCOMPARE(storedLines(third), (QList<int>{2, 3, 4}));
         QCOMPARE(Imports::writeRows(programConnection(), third, true, {}).rows, 3);
         QCOMPARE(rewardTotal(), Amount::parse(u"601"));
+    }
+
+    // A large office's attendance file is checked and written in a few bytes a row beyond the rows
+    // read: the texts and values of a row are not held for every row.
+    void aLargeFileTakesLittleMoreThanItsRows()
+    {
+        constexpr int Records = 50'000;
+        QStringList employees;
+        for (int number = 10000; number < 10900; ++number)
+            if (number != 10001 && number != 10002)
+                employees << u"('%1', '员工%1')"_qs.arg(number);
+        m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名) values "_qs + employees.join(u", "_qs));
+        SheetRows rows = ReadCsv(AttendanceCsv(Records), TextEncoding::Utf8);
+        const Imports::ColumnMap map =
+            Imports::mapByHeadings(Imports::Table::Attendance, rows.takeFirst().cells);
+        const ConnectionPtr connection = programConnection();
+
+        HeapPeak heap;
+        const Imports::Progress sample = [&](int, int) {
+            heap.sample();
+            return true;
+        };
+        const Imports::Check check =
+            Imports::checkRows(connection, Imports::Table::Attendance, rows, map, sample);
+        QCOMPARE(check.validCount(), Records);
+        QCOMPARE(Imports::writeRows(connection, check, false, sample).rows, Records);
+        const double perRow = heap.growth() / Records;
+        QVERIFY2(perRow < 100, qPrintable(u"%1 bytes a row"_qs.arg(perRow)));
+        QCOMPARE(m_catalog->scalar(u"select count(*) from 员工考勤表"_qs).toInt(), Records);
     }
 
     void aFailedWriteWritesNothing()
