@@ -103,6 +103,9 @@ sjdr::sjdr(QWidget *parent) : QWidget(parent)
     chkStored = Named(new QCheckBox(u"也导入与已有记录相同的行"_qs, this), u"chkStored"_qs);
     chkStored->setToolTip(u"与已有的一条记录每一列都相同的行多半已经导入过，默认不再导入。"_qs);
     lblSummary = Named(new QLabel(this), u"lblSummary"_qs);
+    // The summary can name errors, stored rows and what is imported at once: it wraps rather than
+    // being cut off beside the buttons.
+    lblSummary->setWordWrap(true);
     cmdCheck = Named(new QPushButton(u"重新检查"_qs, this), u"cmdCheck"_qs);
     cmdImport = Named(new QPushButton(u"导入"_qs, this), u"cmdImport"_qs);
     cmdClose = Named(new QPushButton(u"关闭"_qs, this), u"cmdClose"_qs);
