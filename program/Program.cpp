@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "ConnectionBoxes.h"
 #include "ProgressBoxes.h"
 #include "QtDialogs.h"
 #include "frmLogin.h"
@@ -34,6 +35,7 @@ frmLogin *StartProgram()
     SetUpDesktop();
     static QtDialogs dialogs;
     Dialogs::install(&dialogs);
+    InstallConnectionBoxes();
     InstallQtProgressBoxes();
     RegisterProgramWindows();
     auto *login = new frmLogin;

@@ -1,7 +1,7 @@
 #include "Database.h"
 
+#include "ConnectionInteraction.h"
 #include "DbError.h"
-#include "Dialogs.h"
 #include "SecretProtection.h"
 #include "Settings.h"
 
@@ -433,21 +433,17 @@ QString BuildConnectString()
     }
 
     if (user.isEmpty()) {
-        Dialogs &dialogs = Dialogs::current();
-        user = dialogs.input(QStringLiteral("请输入您的sqlserver登陆的用户名!"), AppTitle,
-                             QStringLiteral("sa"), false);
-        password = dialogs.input(QStringLiteral("请输入您的sqlserver登陆的密码!"), AppTitle, QString(), true);
-        server = dialogs.input(QStringLiteral("请输入您的sqlserver所在的机器名!"), AppTitle,
-                               QStringLiteral("(local)"), false);
+        ConnectionInteraction &interaction = ConnectionInteraction::current();
+        ConnectionInteraction::ServerLogin login = interaction.askServerLogin();
+        user = std::move(login.user);
+        password = std::move(login.password);
+        server = std::move(login.server);
         // Never in the clear: when no key can be had, the password is not kept, and neither is the
         // login, so that the prompts come back instead of every later connection failing without it.
         const std::optional<QString> protectedPassword =
             password.isEmpty() ? std::optional<QString>(QString()) : ProtectSecret(password);
         if (!protectedPassword)
-            WarnOnce(
-                u"secret key"_qs,
-                u"无法保存数据库登录的密码：密钥文件 %1 无法创建或读取。登录信息没有保存，下次连接时会再次询问。"_qs
-                    .arg(QDir::toNativeSeparators(SecretKeyPath())));
+            interaction.passwordNotKept(SecretKeyPath());
         WriteIni(QStringLiteral("SqlUser"), protectedPassword ? user : QString());
         WriteIni(QStringLiteral("SqlPSW"), protectedPassword.value_or(QString()));
         WriteIni(QStringLiteral("SqlServer"), server);
@@ -466,8 +462,8 @@ bool ConnectDatabase(ConnectionPtr &connection)
         connection = OpenConnectionTo(BuildConnectString());
         return true;
     } catch (const std::exception &) {
-        // Every failure, a bad setting included, is told the operator in the same words.
-        ShowMessage(QStringLiteral("连接数据库失败！请重新连接！"));
+        // Every failure, a bad setting included, is told the operator alike.
+        ConnectionInteraction::current().connectionFailed();
         return false;
     }
 }

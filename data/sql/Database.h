@@ -79,12 +79,14 @@ ConnectionPtr OpenPrivateConnection(const ConnectionParams &params);
 void SetProgramUser(const QString &user);
 QString ProgramUser();
 
-// The connection string from the settings file, asking for the server login the first time.
+// The connection string from the settings file, asking for the server login the first time
+// (ConnectionInteraction.h).
 QString BuildConnectString();
 // The file of the embedded catalog that the settings name, as BuildConnectString connects to it;
 // empty when they name a server or an engine unknown. Never asks anything.
 QString EmbeddedCatalogPath();
-// True with an open connection; otherwise shows "连接数据库失败！请重新连接！" and returns false.
+// True with an open connection; otherwise tells ConnectionInteraction that it failed and returns
+// false.
 bool ConnectDatabase(ConnectionPtr &connection);
 // An open connection; a failure reaches the caller as DbError, and nothing is shown.
 ConnectionPtr OpenConnection();

@@ -1,7 +1,9 @@
 # Checks what the linker cannot: that no source includes a header of a folder above its own, and that
 # no two modules (a header with its source) include each other. Run as
 #   cmake -DSOURCE_DIR=<root> -P check_layers.cmake
-# Folders of one rank may not include each other either, except a folder itself.
+# Folders of one rank may not include each other either, except a folder itself. The modules that
+# connect to the catalog ask and tell through ConnectionInteraction, never through the boxes.
+cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 
 # The data layer's floors come first, each a folder of data/.
 set(folders data/base data/sql data/pay data/sheets data/tables data/catalog data/payrun
@@ -34,6 +36,8 @@ foreach(folder IN LISTS folders)
     endforeach()
 endforeach()
 
+set(connecting_modules Database ConnectionString ConnectionInteraction DatabaseOperations)
+
 set(faults "")
 # A source of the data layer belongs to one of its floors, or no rank would check it.
 file(GLOB loose ${SOURCE_DIR}/data/*.h ${SOURCE_DIR}/data/*.cpp)
@@ -50,6 +54,9 @@ foreach(folder IN LISTS folders)
             get_filename_component(name ${included} NAME)
             get_filename_component(included_module ${included} NAME_WE)
             set(target_folder "${folder_of_${name}}")
+            if(name STREQUAL "Dialogs.h" AND module IN_LIST connecting_modules)
+                list(APPEND faults "${source} connects to the catalog and includes ${included}")
+            endif()
             if(target_folder STREQUAL "")
                 continue()
             endif()

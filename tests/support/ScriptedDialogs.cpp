@@ -1,5 +1,14 @@
 #include "ScriptedDialogs.h"
 
+#include "ConnectionBoxes.h"
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    Dialogs::install(this);
+    // They stay installed: once this is gone they ask the silent Dialogs, as before any was here.
+    InstallConnectionBoxes();
+}
+
 Dialogs::Button ScriptedDialogs::message(const QString &text, Buttons buttons, Icon icon,
                                          const QString &title)
 {

@@ -9,6 +9,7 @@
 // Records every box, prompt, save dialog and beep, and answers from scripted queues, so that no
 // test ever blocks on a modal box. A box without a scripted answer gets its first button; a prompt
 // without one gets empty text (as Cancel would); a save dialog without one saves where it proposes.
+// The connection's prompts and box come here too, as in the program.
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Message {
@@ -29,7 +30,8 @@ public:
         QString filter;
     };
 
-    ScriptedDialogs() { Dialogs::install(this); }
+    // Also installs the program's connection boxes, which then ask through this.
+    ScriptedDialogs();
     ~ScriptedDialogs() override { Dialogs::install(nullptr); }
 
     Button message(const QString &text, Buttons buttons, Icon icon, const QString &title) override;

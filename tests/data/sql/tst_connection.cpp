@@ -1,4 +1,5 @@
 // Connection strings, the connection prompts, and opening connections on every engine.
+#include "ConnectionInteraction.h"
 #include "Database.h"
 #include "DbError.h"
 #include "ScriptedDialogs.h"
@@ -293,6 +294,38 @@ private slots:
 
         QVERIFY_THROWS_EXCEPTION(DbError, OpenConnection());
         QCOMPARE(m_dialogs.messages.size(), 1);
+    }
+
+    // Connecting asks for the missing login and reports its failure through what the program
+    // installed, and shows no box of its own.
+    void connectingAsksAndTellsTheInstalledInteraction()
+    {
+        struct Recording final : ConnectionInteraction {
+            ServerLogin login;
+            int asked = 0;
+            int failures = 0;
+            ServerLogin askServerLogin() override
+            {
+                ++asked;
+                return login;
+            }
+            void passwordNotKept(const QString &) override {}
+            void connectionFailed() override { ++failures; }
+        } recording;
+        recording.login = {u"karvelin"_qs, QString(), u"127.0.0.1:"_qs + QString::number(unusedPort())};
+        ConnectionInteraction &before = ConnectionInteraction::current();
+        ConnectionInteraction::install(&recording);
+        const auto restore = qScopeGuard([&] { ConnectionInteraction::install(&before); });
+        WriteIni(u"SqlEngine"_qs, u"postgresql"_qs);
+
+        ConnectionPtr connection;
+        QVERIFY(!ConnectDatabase(connection));
+        QCOMPARE(recording.asked, 1);
+        QCOMPARE(recording.failures, 1);
+        QCOMPARE(ReadIni(u"SqlUser"_qs), u"karvelin"_qs);
+        QCOMPARE(ReadIni(u"SqlServer"_qs), recording.login.server);
+        QVERIFY(m_dialogs.prompts.isEmpty());
+        QVERIFY(m_dialogs.messages.isEmpty());
     }
 
     // A server that takes the connection and then says nothing must not hold the window: the
