@@ -42,7 +42,7 @@ RecordEditorDesign DetailDesign(const DetailWindowDesign &window, const RollUpTa
 
 DetailRecordEditor::DetailRecordEditor(const DetailWindowDesign &design, const RollUpTables &rollUp,
                                        QWidget *parent)
-    : RecordEditor(DetailDesign(design, rollUp), parent), m_rollUp(rollUp)
+    : PayMonthEditor(DetailDesign(design, rollUp), parent), m_rollUp(rollUp)
 {
 }
 

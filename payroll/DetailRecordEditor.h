@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordEditor.h"
+#include "PayMonthEditor.h"
 
 struct RollUpTables;
 
@@ -17,7 +17,7 @@ struct DetailWindowDesign {
 // A record editor over an attendance or a reward table: one row per penalty or reward of an
 // employee, counted toward a salary month, whose amounts roll up into the salary records' totals.
 // Both windows roll up when they close; when else is each window's own.
-class DetailRecordEditor : public RecordEditor {
+class DetailRecordEditor : public PayMonthEditor {
     Q_OBJECT
 public:
     // Writes the sum of the table's amounts of every (salary month, employee) pair into the pair's

@@ -4,13 +4,10 @@
 #include "BoundText.h"
 #include "DatabaseOperations.h"
 #include "DbError.h"
-#include "DetailRecords.h"
 #include "Dialogs.h"
 #include "EmployeeNames.h"
 #include "Employees.h"
 #include "GridRows.h"
-#include "MonthClosings.h"
-#include "PayRules.h"
 #include "RecordsetGrid.h"
 #include "Twips.h"
 #include "TypableComboBox.h"
@@ -110,21 +107,6 @@ void RecordEditor::createBoxes()
         box->setDataField(entry.field);
         box->setGeometry(pxRect(column.boxLeft, top(entry.cell.row), column.boxWidth, m_design.rowHeight));
         txtFields.insert(entry.index, box);
-        // Months are compared as text with their penalties and rewards: one form only, so that they meet.
-        if (entry.field == DetailColumn::Month)
-            box->setTextCheck([this](const QString &text) {
-                if (text.isEmpty())
-                    return true;
-                if (!IsSalaryMonth(text)) {
-                    ShowMessage(MonthFormRefusal(), Dialogs::Ok, Dialogs::Icon::Exclamation);
-                    return false;
-                }
-                if (m_closedMonths.contains(text)) {
-                    ShowMessage(MonthClosings::Refusal(text), Dialogs::Ok, Dialogs::Icon::Exclamation);
-                    return false;
-                }
-                return acceptsMonth(text);
-            });
         if (entry.index == m_design.employeeNumberBox)
             box->setEnabled(m_design.employeeNumberTypable);
     }
@@ -213,13 +195,10 @@ void RecordEditor::openRows()
 {
     QString message; // not shown: a window without its rows shows nothing
     adoPrimaryRS = m_design.open(message);
-    readClosedMonths();
+    rowsRead();
     if (adoPrimaryRS) {
         // Asked before each write of a row, as the catalog would refuse it.
-        adoPrimaryRS->setRowCheck([this](const Recordset &, int row) {
-            const QString closed = closedMonthOf(row);
-            return closed.isEmpty() ? QString() : MonthClosings::Refusal(closed);
-        });
+        adoPrimaryRS->setRowCheck([this](const Recordset &, int row) { return rowRefusal(row); });
         connect(adoPrimaryRS.get(), &Recordset::MoveComplete, this, &RecordEditor::showPosition);
         // Runs inside the recordset's own operation, which goes ahead whatever the window met.
         connect(adoPrimaryRS.get(), &Recordset::WillChangeRecord, this,
@@ -383,29 +362,7 @@ bool RecordEditor::holdsRefusedText() const
     return false;
 }
 
-// --- closed months ----------------------------------------------------------------------------------
-
-void RecordEditor::readClosedMonths()
-{
-    try {
-        m_closedMonths = MonthClosings::closed();
-    } catch (const DbError &) {
-        // Without the list every month looks open; the catalog still refuses a closed one.
-        m_closedMonths.clear();
-    }
-}
-
-QString RecordEditor::closedMonthOf(int row) const
-{
-    if (!adoPrimaryRS)
-        return {};
-    const int column = adoPrimaryRS->fieldIndex(DetailColumn::Month);
-    for (const QVariant &month :
-         {adoPrimaryRS->storedValueAt(row, column), adoPrimaryRS->valueAt(row, column)})
-        if (m_closedMonths.contains(FieldText(month)))
-            return FieldText(month);
-    return {};
-}
+// --- commands ---------------------------------------------------------------------------------------
 
 void RecordEditor::runCommand(const std::function<void()> &command)
 {
@@ -416,17 +373,14 @@ void RecordEditor::runCommand(const std::function<void()> &command)
     }
 }
 
+QString RecordEditor::refusalText(const DbError &error)
+{
+    return error.description();
+}
+
 void RecordEditor::showRefusal(const DbError &error)
 {
-    if (MonthClosings::RefusalOf(error.description(), {}).isEmpty()) {
-        ShowMessage(error.description());
-        return;
-    }
-    // Another copy closed the month since the window read the list: read it again, so that the
-    // window refuses the month itself from now on and can name it where the catalog did not.
-    readClosedMonths();
-    const QString month = adoPrimaryRS ? closedMonthOf(adoPrimaryRS->currentRow()) : QString();
-    ShowMessage(MonthClosings::RefusalOf(error.description(), month));
+    ShowMessage(refusalText(error));
 }
 
 // --- commands ---------------------------------------------------------------------------------------
@@ -536,8 +490,8 @@ void RecordEditor::cmdDelete_Click()
 {
     runCommand([this] {
         Recordset &rs = recordset();
-        if (const QString closed = closedMonthOf(rs.currentRow()); !closed.isEmpty())
-            throw DbError(MonthClosings::Refusal(closed));
+        if (const QString refusal = rowRefusal(rs.currentRow()); !refusal.isEmpty())
+            throw DbError(refusal);
         rs.Delete();
         rs.MoveNext();
         // After the last remaining row there is none to go to: the window simply has no current row.

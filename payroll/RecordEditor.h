@@ -4,7 +4,6 @@
 
 #include <QMap>
 #include <QRect>
-#include <QSet>
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
@@ -91,6 +90,9 @@ protected:
     void Load();
     // Reads the rows again, as when the window opened: after work that added rows elsewhere.
     void reloadRows();
+    // Runs each time the rows have been read, before the boxes and the grid show them, also when
+    // they could not be read.
+    virtual void rowsRead() {}
     // Runs each time the recordset has been opened and bound.
     virtual void rowsOpened() {}
 
@@ -100,9 +102,6 @@ protected:
     // the window closes, after the mouse pointer is reset; a DbError it throws is shown, and the window
     // closes all the same.
     virtual void afterUpdate() {}
-    // A salary month typed into the row, in the form yyyy-MM; false keeps it out of the row. A
-    // window may ask more of it (the salary window: a second record of the employee's month).
-    virtual bool acceptsMonth(const QString &) { return true; }
     // The employee a name pick is about to put into the row; false leaves the row as it was.
     virtual bool acceptsEmployee(const QString &) { return true; }
     virtual void onWillChangeRecord(Recordset::ChangeReason) {}
@@ -111,15 +110,13 @@ protected:
     // Buttons for browsing (true) or for ending an add or edit (false).
     void ShowBrowseButtons(bool browse);
 
-    // The closed month a row belongs to, as the table holds it or as it is being changed to; empty
-    // when its months are open. The closed months are those read when the window opened or last
-    // called readClosedMonths(); the catalog itself refuses what another copy closed meanwhile.
-    QString closedMonthOf(int row) const;
-    void readClosedMonths();
-    // Runs a command: a database error ends it, and its description is shown (a closed month's
-    // refusal in the program's own words).
+    // The window's own rule for a row about to be written or deleted: a text refuses it, as the
+    // catalog would, and is shown.
+    virtual QString rowRefusal(int) const { return {}; }
+    // The words a refused write is shown in.
+    virtual QString refusalText(const DbError &error);
+    // Runs a command: a database error ends it, and is shown in refusalText's words.
     void runCommand(const std::function<void()> &command);
-    // A refused write shown; a closed month's refusal in the window's own words, with the month.
     void showRefusal(const DbError &error);
 
     void resizeEvent(QResizeEvent *event) override;
@@ -174,6 +171,5 @@ private:
     Recordset &recordset() const;
 
     const RecordEditorDesign m_design;
-    QSet<QString> m_closedMonths;
     bool m_unloaded = false;
 };

@@ -55,7 +55,7 @@ RecordEditorDesign SalaryDesign()
 
 } // namespace
 
-gzxx::gzxx(QWidget *parent) : RecordEditor(SalaryDesign(), parent)
+gzxx::gzxx(QWidget *parent) : PayMonthEditor(SalaryDesign(), parent)
 {
     Command1 = new QPushButton(u"核算工资"_qs, this);
     Command1->setObjectName(u"Command1"_qs);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "PayMonthEditor.h"
 #include "PayRecalculation.h"
-#include "RecordEditor.h"
 #include "SalaryCalculation.h"
 
 #include <QHash>
@@ -10,7 +10,7 @@
 class QPushButton;
 
 // The salary window: the salary records, each with its pay worked out from its inputs.
-class gzxx : public RecordEditor {
+class gzxx : public PayMonthEditor {
     Q_OBJECT
 public:
     explicit gzxx(QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "CatalogTables.h"
 #include "Database.h"
+#include "RecordStream.h"
 
 #include <QBitArray>
 #include <QHash>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class KeyFeed;
-class RecordStream;
 
 // The program's own recordset rather than QSqlTableModel with QDataWidgetMapper, because the windows
 // are built on what those do not give: bookmarks that keep naming their row while rows are added and
@@ -188,6 +188,9 @@ private:
     void requireOpen() const;
     void requireCurrentRow() const;
     void requireUpdatable() const;
+    [[noreturn]] static void throwNoCurrentRecord();
+    // The name, when given, is told in the message.
+    [[noreturn]] static void throwUnknownField(const QString &name = {});
 
     // --- keys ---
     QVariant keyOf(const RowRef &row) const;
@@ -258,37 +261,4 @@ private:
     int m_rowBeforeAdd = -1;
     QHash<int, QVariant> m_writeOnly; // what each write-only column shows
     RowCheck m_rowCheck;
-};
-
-// A recordset's rows read again on a connection of their own, forward only, for work on another
-// thread: made on the recordset's thread, used entirely on the other one.
-class RecordStream {
-public:
-    RecordStream() = default;
-    QStringList names() const { return m_names; }
-    QList<std::optional<ColumnKind>> kinds() const { return m_kinds; }
-    // The rows the recordset had when this was made; the stream gives no more than these.
-    int count() const { return m_count; }
-
-    // Opens the connection and runs the statement. Throws DbError.
-    void start();
-    // The next row's values; false after the last one, or after `count` rows. Throws DbError.
-    bool next(QList<QVariant> &values);
-    // Lets the connection go (also when the stream is destroyed).
-    void finish();
-    ~RecordStream();
-    RecordStream(RecordStream &&other) noexcept;
-    RecordStream &operator=(RecordStream &&other) noexcept;
-
-private:
-    friend class Recordset;
-    ConnectionParams m_params;
-    QString m_statement;
-    QVariantList m_parameters;
-    QStringList m_names;
-    QList<std::optional<ColumnKind>> m_kinds;
-    int m_count = 0;
-    int m_read = 0;
-    QString m_connectionName;
-    std::unique_ptr<QSqlQuery> m_query;
 };
