@@ -7,7 +7,7 @@
 class TestCatalog;
 
 // Catalogs as the program made them before the schema recorded its version (version 1), built from
-// the copies of those scripts kept in tests/fixtures/schema-v1.
+// the first migration of each engine.
 
 // The version-1 script of the engine, a file on disk.
 QString VersionOneScript(Engine engine);
