@@ -21,8 +21,7 @@ bool CatalogHasTables(const QSqlDatabase &db);
 // On a connection to a server's default database (postgres, master): creates the catalog database
 // when the server has none yet. Returns whether it was created. Not for SQLite.
 bool CreateCatalogDatabaseIfMissing(QSqlDatabase &server, Engine engine);
-// Runs the schema script of the engine: the six tables, their keys and indexes, the three views and
-// the schema version.
+// Runs the engine's migrations from the first: the newest schema, its version recorded.
 void CreateCatalogTables(QSqlDatabase &db, Engine engine);
 // Adds the first super administrator "admin" (level 1) with the password in the stored hash form.
 void AddSuperAdministrator(QSqlDatabase &db, const QString &password,

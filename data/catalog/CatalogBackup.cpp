@@ -184,8 +184,8 @@ namespace {
 
 // The copy to restore, taken once into a scratch database: what is checked is what is restored,
 // whatever happens to the file meanwhile. It is brought to the program's version by the program's
-// own migrations, as the login would, and then has to be exactly what the program's schema script
-// makes: a trigger dropped or added, a table or view more, is refused, named.
+// own migrations, as the login would, and then has to be exactly what the program's migrations
+// make in a new catalog: a trigger dropped or added, a table or view more, is refused, named.
 void takeInCopy(const ConnectionParams &catalog, const QString &copy, QSqlDatabase &scratch)
 {
     {

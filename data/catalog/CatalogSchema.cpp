@@ -136,7 +136,9 @@ void RunScript(QSqlDatabase &db, const QString &fileName)
 
 void CreateCatalogSchema(QSqlDatabase &db, Engine engine)
 {
-    RunScript(db, engineFolder(engine) + u"/schema.sql"_qs);
+    const QList<SchemaMigration> migrations = SchemaMigrations(engine);
+    for (int version = 1; version <= CurrentSchemaVersion(); ++version)
+        applyMigration(db, migrationTo(migrations, version));
 }
 
 int CurrentSchemaVersion()

@@ -7,11 +7,13 @@
 #include <QString>
 #include <QStringList>
 
-// The catalog's schema as the program knows it. Per engine, data/catalog/schema/<engine>/ holds
-// schema.sql, which creates the newest schema, and the numbered migrations NNN-what.sql, each of
-// which takes a catalog from version NNN-1 to NNN and records NNN itself. A catalog records its version in
-// the one-row table SchemaVersion; one made before that table existed is version 1. Every function throws
-// DbError with a readable description, the database's own words included.
+// The catalog's schema as the program knows it. Per engine, data/catalog/schema/<engine>/ holds the
+// numbered migrations NNN-what.sql: 001 makes the tables of version 1, and each later one takes a
+// catalog from version NNN-1 to NNN and records NNN itself. A new catalog is made by running them
+// all from the first, so that there is one schema per engine and a new catalog is exactly what an
+// upgraded one is. A catalog records its version in the one-row table SchemaVersion; one made before
+// that table existed is version 1. Every function throws DbError with a readable description, the
+// database's own words included.
 
 // A script's statements: each ends with ";" at the end of a line, and lines starting with "--" are
 // comments. A body between $$ quotes is read through, and a statement with
@@ -23,7 +25,9 @@ void ExecuteScriptStatement(QSqlDatabase &db, const QString &statement);
 // Runs every statement of a script file: a resource or a file on disk.
 void RunScript(QSqlDatabase &db, const QString &fileName);
 
-// Runs the engine's schema.sql: the newest schema, its version recorded.
+// Makes the newest schema in an empty catalog by running the engine's migrations from the first,
+// each checked to record its version. It opens no transaction of its own: the caller's holds them
+// all where the engine allows, so that a failure leaves no half-made catalog.
 void CreateCatalogSchema(QSqlDatabase &db, Engine engine);
 
 // The newest version the program knows: the highest migration number, 1 when there is none.
@@ -36,7 +40,7 @@ struct SchemaMigration {
     QString fileName; // as errors name it
     QString script;
 };
-// The engine's migrations, by version.
+// The engine's migrations, by version, the first included.
 QList<SchemaMigration> SchemaMigrations(Engine engine);
 
 struct SchemaUpgrade {

@@ -14,7 +14,7 @@
 // index's statement. SQLite's own objects are left out. Throws DbError.
 QMap<QString, QString> SqliteSchemaObjects(const QSqlDatabase &db);
 
-// The objects of a new catalog of the current version, built by the program's schema script in a
+// The objects of a new catalog of the current version, built by the program's migrations in a
 // scratch database in memory. Throws DbError.
 QMap<QString, QString> ProgramSqliteSchemaObjects();
 

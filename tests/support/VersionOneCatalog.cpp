@@ -7,7 +7,7 @@
 
 QString VersionOneScript(Engine engine)
 {
-    return QStringLiteral(KARVELIN_SCHEMA_V1_DIR "/%1.sql").arg(EngineSettingName(engine));
+    return u":/schema/%1/001-payroll-tables.sql"_qs.arg(EngineSettingName(engine));
 }
 
 void RebuildAsVersionOne(const TestCatalog &catalog)

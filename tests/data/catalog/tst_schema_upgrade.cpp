@@ -174,13 +174,12 @@ private slots:
         m_catalog.reset();
     }
 
-    // Every engine has the same migrations, 2 up to the current version without a gap, each a
-    // script that parses, and its schema script records the current version; the engines that
-    // cannot run here are held to that too.
+    // Every engine has the same migrations, 1 up to the current version without a gap, each a
+    // script that parses; the engines that cannot run here are held to that too.
     void everyEngineReachesTheCurrentVersion()
     {
         QList<int> expected;
-        for (int version = 2; version <= CurrentSchemaVersion(); ++version)
+        for (int version = 1; version <= CurrentSchemaVersion(); ++version)
             expected.append(version);
         for (Engine engine : {Engine::Sqlite, Engine::PostgreSql, Engine::SqlServer}) {
             QList<int> versions;
@@ -189,11 +188,6 @@ private slots:
                 QVERIFY(!ScriptStatements(migration.script).isEmpty());
             }
             QCOMPARE(versions, expected);
-            QFile schema(u":/schema/%1/schema.sql"_qs.arg(EngineSettingName(engine)));
-            QVERIFY(schema.open(QIODevice::ReadOnly));
-            QVERIFY(ScriptStatements(QString::fromUtf8(schema.readAll()))
-                        .contains(u"INSERT INTO SchemaVersion (Version) VALUES (%1)"_qs.arg(
-                            CurrentSchemaVersion())));
         }
     }
 
@@ -230,8 +224,8 @@ private slots:
     }
 
     // The program refuses a text beyond a column's width by the widths it knows; every engine's
-    // schema has exactly those. SQL Server's script is held to them as text, and each of its
-    // migration's changed columns to what the script creates.
+    // schema has exactly those. SQL Server's migrations are held to them as text: each column as
+    // the last of them that creates or changes it writes it.
     void textWidthsAreTheProgramsOwn()
     {
         QHash<QString, int> expected; // "table.column" in lower case
@@ -255,17 +249,21 @@ private slots:
                          u"%1 %2"_qs.arg(it.key()).arg(it.value()));
         }
 
-        QFile schemaFile(u":/schema/sqlserver/schema.sql"_qs);
-        QVERIFY(schemaFile.open(QIODevice::ReadOnly));
-        const QString schema = QString::fromUtf8(schemaFile.readAll());
         QHash<QString, QString> definitions; // "table.column" in lower case: its type, as written
-        static const QRegularExpression table(u"CREATE TABLE (\\S+) \\((.*?)\\n\\);"_qs,
+        static const QRegularExpression table(u"^CREATE TABLE (\\S+) \\((.*)\\n\\)$"_qs,
                                               QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression column(u"^\\s+(\\S+) (.+?),?$"_qs);
-        for (const QRegularExpressionMatch &t : table.globalMatch(schema))
-            for (const QString &line : t.captured(2).split(u'\n'))
-                if (const QRegularExpressionMatch c = column.match(line); c.hasMatch())
-                    definitions.insert((t.captured(1) + u'.' + c.captured(1)).toLower(), c.captured(2));
+        static const QRegularExpression altered(u"^ALTER TABLE (\\S+) ALTER COLUMN (\\S+) (.+) NULL$"_qs);
+        for (const SchemaMigration &migration : SchemaMigrations(Engine::SqlServer))
+            for (const QString &statement : ScriptStatements(migration.script)) {
+                if (const QRegularExpressionMatch t = table.match(statement); t.hasMatch())
+                    for (const QString &line : t.captured(2).split(u'\n'))
+                        if (const QRegularExpressionMatch c = column.match(line); c.hasMatch())
+                            definitions.insert((t.captured(1) + u'.' + c.captured(1)).toLower(),
+                                               c.captured(2));
+                if (const QRegularExpressionMatch a = altered.match(statement); a.hasMatch())
+                    definitions.insert((a.captured(1) + u'.' + a.captured(2)).toLower(), a.captured(3));
+            }
         static const QRegularExpression width(u"^nvarchar\\((\\d+|max)\\)"_qs);
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             const QRegularExpressionMatch w = width.match(definitions.value(it.key()));
@@ -273,12 +271,6 @@ private slots:
             QCOMPARE(u"%1 %2"_qs.arg(it.key(), w.captured(1)),
                      u"%1 %2"_qs.arg(it.key(), it.value() ? QString::number(it.value()) : u"max"_qs));
         }
-        static const QRegularExpression altered(u"^ALTER TABLE (\\S+) ALTER COLUMN (\\S+) (.+) NULL$"_qs);
-        for (const SchemaMigration &migration : SchemaMigrations(Engine::SqlServer))
-            for (const QString &statement : ScriptStatements(migration.script))
-                if (const QRegularExpressionMatch a = altered.match(statement); a.hasMatch())
-                    QCOMPARE(a.captured(3),
-                             definitions.value((a.captured(1) + u'.' + a.captured(2)).toLower()));
     }
 
     void versionOneCatalogBecomesCurrentWithEveryRow()
