@@ -2,13 +2,13 @@
 // their boxes, the moments at which each rolls its amounts up into the salary records, and what the
 // user sees when a roll-up fails. The sums themselves are tested with the roll-up.
 #include "BoundLineEdit.h"
+#include "MainWindow.h"
 #include "Program.h"
 #include "RecordsetGrid.h"
 #include "SalaryWindowFixture.h"
 #include "Twips.h"
 #include "TypeText.h"
 #include "WindowTest.h"
-#include "frmMain.h"
 
 #include <QAction>
 #include <QApplication>

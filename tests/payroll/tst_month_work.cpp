@@ -3,6 +3,7 @@
 // after the window opened), closing and reopening from the salary window, and the history window.
 #include "BoundLineEdit.h"
 #include "ChangeHistory.h"
+#include "MainWindow.h"
 #include "MonthClosings.h"
 #include "Program.h"
 #include "RecordsetGrid.h"
@@ -10,7 +11,6 @@
 #include "TestWindows.h"
 #include "TypeText.h"
 #include "WindowTest.h"
-#include "frmMain.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -55,7 +55,7 @@ void keyInto(QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers = {}
 class TstRecordEditor : public CatalogTest {
     Q_OBJECT
 
-    QPointer<gzxx> m_window;
+    QPointer<SalaryWindow> m_window;
 
     QVariant salaryId(int row) const
     {
@@ -63,7 +63,7 @@ class TstRecordEditor : public CatalogTest {
     }
     int salaryCount() const { return m_catalog->scalar(u"select count(*) from 工资表"_qs).toInt(); }
     void emptyTable() const { m_catalog->exec(u"delete from 工资表"_qs); }
-    gzxx *open()
+    SalaryWindow *open()
     {
         m_window = OpenSalaryWindow();
         return m_window;
@@ -98,7 +98,7 @@ private slots:
 
     void opensInBrowse()
     {
-        const gzxx *window = open();
+        const SalaryWindow *window = open();
         QCOMPARE(window->windowTitle(), u"工资信息"_qs);
         expectBrowseButtons(window, true);
         QVERIFY(ControlOf<QWidget>(window, u"picStatBox"_qs)->isHidden());
@@ -135,7 +135,7 @@ private slots:
         QFETCH(QString, during);
         QFETCH(QString, after);
         QFETCH(int, rows);
-        gzxx *window = open();
+        SalaryWindow *window = open();
         goToRow(2);
         Press(window, start);
         expectBrowseButtons(window, false);
@@ -191,7 +191,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(int, startRow);
         QFETCH(QString, status);
-        gzxx *window = open();
+        SalaryWindow *window = open();
         goToRow(startRow);
         keyInto(box(window, 15), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         if (status.isEmpty()) {
@@ -206,7 +206,7 @@ private slots:
     // has moved already.
     void keyReachesTheFocusedControl()
     {
-        gzxx *window = open();
+        SalaryWindow *window = open();
         BoundLineEdit *name = box(window, 15);
         keyInto(name, Qt::Key_End);
         QCOMPARE(StatusOf(window), u"Record: 3"_qs);
@@ -229,7 +229,7 @@ private slots:
 
     void cancelReturnsToSavedBookmark()
     {
-        gzxx *window = open();
+        SalaryWindow *window = open();
         goToRow(3);
         Press(window, u"cmdEdit"_qs);
         Press(window, u"cmdCancel"_qs);
@@ -254,7 +254,7 @@ private slots:
     void cancelOnEmptyTable()
     {
         emptyTable();
-        gzxx *window = open();
+        SalaryWindow *window = open();
         Press(window, u"cmdAdd"_qs);
         Press(window, u"cmdCancel"_qs);
         expectBrowseButtons(window, true);
@@ -280,7 +280,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, status);
         QFETCH(int, beeps);
-        gzxx *window = open();
+        SalaryWindow *window = open();
         goToRow(startRow);
         button(window, command)->click();
         QCOMPARE(StatusOf(window), status);
@@ -292,7 +292,7 @@ private slots:
     void navigationOnEmptyTable()
     {
         emptyTable();
-        gzxx *window = open();
+        SalaryWindow *window = open();
         button(window, u"cmdNext"_qs)->click();
         button(window, u"cmdPrevious"_qs)->click();
         QCOMPARE(m_dialogs.beeps, 0);
@@ -320,7 +320,7 @@ private slots:
         QVERIFY(tiny.gridHeight < 0 && tiny.statusWidth < 0);
         QCOMPARE(tiny.nextLeft, 2700.0);
 
-        gzxx *window = open();
+        SalaryWindow *window = open();
         window->resize(TwipsToPixels(7110, Qt::Horizontal), TwipsToPixels(5895, Qt::Vertical));
         const QRect outer = window->frameGeometry();
         const RecordEditorGeometry g = ResizeGeometry(
@@ -346,7 +346,7 @@ private slots:
     // the window stays in Editing and the box keeps what was typed.
     void updateConflictKeepsTheTypedValues()
     {
-        gzxx *window = open();
+        SalaryWindow *window = open();
         Press(window, u"cmdEdit"_qs);
         TypeOver(box(window, 9), u"2026-03"_qs);
         m_catalog->exec(u"update 工资表 set 所属工资月份 = ? where ID = ?"_qs, {u"2026-12"_qs, salaryId(1)});
@@ -364,7 +364,7 @@ private slots:
 
     void updateSavesTheRow()
     {
-        gzxx *window = open();
+        SalaryWindow *window = open();
         Press(window, u"cmdEdit"_qs);
         TypeOver(box(window, 9), u"2026-03"_qs);
         Press(window, u"cmdUpdate"_qs);
@@ -376,7 +376,7 @@ private slots:
 
     void deleteAsksNothing()
     {
-        gzxx *window = open();
+        SalaryWindow *window = open();
         goToRow(2);
         Press(window, u"cmdDelete"_qs);
         QCOMPARE(shownEmployee(), u"10003"_qs); // the row that followed
@@ -390,7 +390,7 @@ private slots:
     void deletingTheOnlyRowShowsNoError()
     {
         m_catalog->exec(u"delete from 工资表 where 员工编号 <> '10001'"_qs);
-        gzxx *window = open();
+        SalaryWindow *window = open();
         Press(window, u"cmdDelete"_qs);
         QCOMPARE(m_dialogs.messages.size(), 0);
         QCOMPARE(salaryCount(), 0);
@@ -416,7 +416,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, text);
         QFETCH(QString, column);
-        gzxx *window = open();
+        SalaryWindow *window = open();
         TypeOver(box(window, 9), u"2026-09"_qs); // a good change of the same row, committed
         box(window, 9)->commit();
         TypeOver(box(window, index), text);
@@ -451,7 +451,7 @@ private slots:
     // on saves them.
     void namePickFillsTheRow()
     {
-        gzxx *window = open();
+        SalaryWindow *window = open();
         auto *names = ControlOf<QComboBox>(window, u"Combo1"_qs);
         QCOMPARE(names->count(), 2);
         QVERIFY(!box(window, 14)->isEnabled());
@@ -475,7 +475,7 @@ private slots:
     {
         m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名) values (?, ?)"_qs,
                         {u"10003"_qs, u"王五\u3000"_qs});
-        gzxx *window = open();
+        SalaryWindow *window = open();
         auto *names = ControlOf<QComboBox>(window, u"Combo1"_qs);
         const int index = names->findText(u"王五\u3000"_qs);
         QVERIFY(index >= 0);
@@ -491,7 +491,7 @@ private slots:
     {
         m_catalog->exec(u"drop view VIEW1"_qs);
         m_catalog->exec(u"drop table 工资表"_qs);
-        gzxx *window = open();
+        SalaryWindow *window = open();
         QCOMPARE(box(window, 15)->text(), QString());
         QCOMPARE(ControlOf<RecordsetGrid>(window, u"grdDataGrid"_qs)->model()->rowCount(), 0);
         auto *names = ControlOf<QComboBox>(window, u"Combo1"_qs);

@@ -35,7 +35,7 @@ void retype(const QWidget *window, int index, const QString &text)
 class TstSalaryMonths : public CatalogTest {
     Q_OBJECT
 
-    QPointer<gzxx> m_window;
+    QPointer<SalaryWindow> m_window;
 
     void salary(const QString &employee, const QString &month, const QString &basic)
     {

@@ -4,17 +4,17 @@
 // test starts a number of these at once on one catalog.
 //
 //   edit_driver SETTINGS_FOLDER PROCESS ROUNDS LOG_FILE
+#include "AttendanceWindow.h"
 #include "BoundLineEdit.h"
 #include "EditLog.h"
 #include "RecordsetGrid.h"
 #include "RecordsetModel.h"
+#include "RewardWindow.h"
+#include "SalaryWindow.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "TestWindows.h"
 #include "TypeText.h"
-#include "gzxx.h"
-#include "gzxx_cf.h"
-#include "gzxx_jl.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -102,15 +102,15 @@ public:
     {
         m_round = round;
         editSalary();
-        editDetails<gzxx_cf>(Attendance);
-        editDetails<gzxx_jl>(Rewards);
+        editDetails<AttendanceWindow>(Attendance);
+        editDetails<RewardWindow>(Rewards);
     }
 
 private:
     // Salary window: one row's basic pay and post allowance, typed and saved together.
     void editSalary()
     {
-        QWidget *window = open<gzxx>(u"open gzxx"_qs);
+        QWidget *window = open<SalaryWindow>(u"open gzxx"_qs);
         pickRandomRow(window, u"gzxx"_qs, u"工资表"_qs);
         SaveEntry save = entry(u"工资表"_qs, box(window, 0)->text(), u"update"_qs);
         press(window, u"cmdEdit"_qs);

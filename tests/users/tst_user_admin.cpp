@@ -2,17 +2,17 @@
 // its named controls, with scripted boxes.
 #include "DbError.h"
 #include "Dialogs.h"
+#include "MainWindow.h"
 #include "PasswordHash.h"
 #include "RecordsetGrid.h"
 #include "TestUsers.h"
 #include "TestWindows.h"
 #include "TypeText.h"
+#include "UserAdministration.h"
 #include "UserGrid.h"
 #include "Users.h"
 #include "WindowRegistry.h"
 #include "WindowTest.h"
-#include "frmMain.h"
-#include "frmUser.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -153,7 +153,7 @@ private slots:
     void initTestCase()
     {
         KARVELIN_REQUIRE_ENGINE();
-        RegisterWindow(u"menu_jia"_qs, [] { return new frmUser; });
+        RegisterWindow(u"menu_jia"_qs, [] { return new UserAdministration; });
     }
     void init()
     {
