@@ -25,11 +25,6 @@ const QStringList BrowseButtons = {u"addnew"_qs, u"child"_qs,   u"modify"_qs, u"
                                    u"expand"_qs, u"nexpand"_qs, u"exit"_qs};
 const QStringList EditButtons = {u"ok"_qs, u"cancel"_qs, u"exit"_qs};
 
-QLineEdit *box(const DepartmentTree *window, int index)
-{
-    return window->findChild<QLineEdit *>(u"Text1(%1)"_qs.arg(index));
-}
-
 QTreeWidget *tree(const DepartmentTree *window)
 {
     return window->findChild<QTreeWidget *>(u"TreeView1"_qs);
@@ -61,7 +56,9 @@ QStringList nodeTexts(const DepartmentTree *window)
 
 QStringList boxTexts(const DepartmentTree *window)
 {
-    return {box(window, 0)->text(), box(window, 1)->text(), box(window, 2)->text()};
+    return {ControlOf<QLineEdit>(window, u"Text1"_qs, 0)->text(),
+            ControlOf<QLineEdit>(window, u"Text1"_qs, 1)->text(),
+            ControlOf<QLineEdit>(window, u"Text1"_qs, 2)->text()};
 }
 
 void clickNode(const DepartmentTree *window, int index)
@@ -129,20 +126,20 @@ private slots:
         QCOMPARE(boxTexts(window), (QStringList{QString(), QString(), QString()}));
         QCOMPARE(enabledButtons(window), BrowseButtons);
         for (int i = 0; i < 3; ++i)
-            QVERIFY(box(window, i)->isReadOnly());
+            QVERIFY(ControlOf<QLineEdit>(window, u"Text1"_qs, i)->isReadOnly());
 
         press(window, u"child"_qs); // has nothing to do
         press(window, u"addnew"_qs);
         QVERIFY(window->AddMode);
         QCOMPARE(enabledButtons(window), EditButtons);
-        QCOMPARE(QApplication::focusWidget(), box(window, 2));
+        QCOMPARE(QApplication::focusWidget(), ControlOf<QLineEdit>(window, u"Text1"_qs, 2));
         for (int i = 0; i < 3; ++i)
-            QVERIFY(!box(window, i)->isReadOnly());
-        TypeText(box(window, 1), u"人事部"_qs);
+            QVERIFY(!ControlOf<QLineEdit>(window, u"Text1"_qs, i)->isReadOnly());
+        TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs, 1), u"人事部"_qs);
 
         press(window, u"cancel"_qs);
         QCOMPARE(enabledButtons(window), BrowseButtons);
-        QCOMPARE(box(window, 1)->text(), u"人事部"_qs);
+        QCOMPARE(ControlOf<QLineEdit>(window, u"Text1"_qs, 1)->text(), u"人事部"_qs);
         QCOMPARE(stored(), QStringList());
         QVERIFY(m_dialogs.messages.isEmpty());
     }
@@ -209,8 +206,8 @@ private slots:
         clickNode(window, 0);
         press(window, u"addnew"_qs);
         QCOMPARE(boxTexts(window), (QStringList{QString(), QString(), QString()}));
-        QTest::keyClicks(box(window, 0), u"03 "_qs);
-        TypeText(box(window, 1), u"人事部"_qs); // the head stays empty
+        QTest::keyClicks(ControlOf<QLineEdit>(window, u"Text1"_qs, 0), u"03 "_qs);
+        TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs, 1), u"人事部"_qs); // the head stays empty
         press(window, u"ok"_qs);
 
         QCOMPARE(stored(), (QStringList{u"05|销售部|钱"_qs, u"03 |人事部|"_qs}));
@@ -242,9 +239,9 @@ private slots:
         clickNode(window, 0);
         press(window, u"modify"_qs);
         QVERIFY(!window->AddMode);
-        QCOMPARE(QApplication::focusWidget(), box(window, 2));
+        QCOMPARE(QApplication::focusWidget(), ControlOf<QLineEdit>(window, u"Text1"_qs, 2));
         QCOMPARE(boxTexts(window), (QStringList{u"05"_qs, u"销售部"_qs, u"钱"_qs}));
-        Retype(box(window, changed), text);
+        Retype(ControlOf<QLineEdit>(window, u"Text1"_qs, changed), text);
         press(window, u"ok"_qs);
 
         QCOMPARE(stored(), expected);
@@ -260,8 +257,8 @@ private slots:
     {
         const DepartmentTree *window = openWindow();
         press(window, u"addnew"_qs);
-        QTest::keyClick(box(window, 2), Qt::Key_Return);
-        QVERIFY(QApplication::focusWidget() != box(window, 2));
+        QTest::keyClick(ControlOf<QLineEdit>(window, u"Text1"_qs, 2), Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget() != ControlOf<QLineEdit>(window, u"Text1"_qs, 2));
         QCOMPARE(enabledButtons(window), EditButtons);
     }
 
@@ -274,10 +271,10 @@ private slots:
 
         clickNode(window, 0);
         press(window, u"addnew"_qs);
-        TypeText(box(window, 1), u"人事部"_qs);
+        TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs, 1), u"人事部"_qs);
         press(window, u"ok"_qs);
         QCOMPARE(enabledButtons(window), EditButtons); // back to editing what was typed
-        QCOMPARE(box(window, 1)->text(), u"人事部"_qs);
+        QCOMPARE(ControlOf<QLineEdit>(window, u"Text1"_qs, 1)->text(), u"人事部"_qs);
         QCOMPARE(m_dialogs.messages.size(), 2);
         for (const ScriptedDialogs::Message &message : m_dialogs.messages) {
             QVERIFY(!message.text.isEmpty());

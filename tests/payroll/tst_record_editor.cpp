@@ -3,6 +3,7 @@
 // bad text in the boxes. A second connection stands for another copy of the program.
 #include "BoundLineEdit.h"
 #include "CatalogTest.h"
+#include "FieldBoxes.h"
 #include "RecordsetGrid.h"
 #include "SalaryWindowFixture.h"
 #include "Twips.h"
@@ -18,11 +19,6 @@ namespace {
 const QString Conflict = u"该记录已被其他用户修改或删除，本次修改未能保存。"_qs;
 const QString NoCurrentRecord =
     u"BOF 或 EOF 中有一个是“真”，或者当前记录已被删除，所需的操作要求一个当前的记录。"_qs;
-
-BoundLineEdit *box(const QWidget *window, int index)
-{
-    return ControlOf<BoundLineEdit>(window, u"txtFields(%1)"_qs.arg(index));
-}
 
 QPushButton *button(const QWidget *window, const QString &name)
 {
@@ -69,7 +65,7 @@ class TstRecordEditor : public CatalogTest {
         return m_window;
     }
     // The row the window is on, by the employee number it shows.
-    QString shownEmployee() const { return box(m_window, 14)->text(); }
+    QString shownEmployee() const { return FieldBox(m_window, 14)->text(); }
     void goToRow(int row)
     {
         button(m_window, u"cmdFirst"_qs)->click();
@@ -141,8 +137,8 @@ private slots:
         expectBrowseButtons(window, false);
         QCOMPARE(StatusOf(window), during);
         // The keyboard commands rest while an add or an edit is under way.
-        keyInto(box(window, 15), Qt::Key_Down);
-        keyInto(box(window, 15), Qt::Key_Escape);
+        keyInto(FieldBox(window, 15), Qt::Key_Down);
+        keyInto(FieldBox(window, 15), Qt::Key_Escape);
         QVERIFY(m_window);
         QCOMPARE(StatusOf(window), during);
 
@@ -193,7 +189,7 @@ private slots:
         QFETCH(QString, status);
         SalaryWindow *window = open();
         goToRow(startRow);
-        keyInto(box(window, 15), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        keyInto(FieldBox(window, 15), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         if (status.isEmpty()) {
             QTRY_VERIFY(!m_window);
             return;
@@ -207,7 +203,7 @@ private slots:
     void keyReachesTheFocusedControl()
     {
         SalaryWindow *window = open();
-        BoundLineEdit *name = box(window, 15);
+        BoundLineEdit *name = FieldBox(window, 15);
         keyInto(name, Qt::Key_End);
         QCOMPARE(StatusOf(window), u"Record: 3"_qs);
         QCOMPARE(name->cursorPosition(), name->text().size());
@@ -224,7 +220,7 @@ private slots:
         keyInto(names, Qt::Key_Down);
         QCOMPARE(StatusOf(window), u"Record: 3"_qs);
         QCOMPARE(names->currentText(), picked);
-        QCOMPARE(box(window, 15)->text(), u"员工3"_qs); // no name written into the row moved to
+        QCOMPARE(FieldBox(window, 15)->text(), u"员工3"_qs); // no name written into the row moved to
     }
 
     void cancelReturnsToSavedBookmark()
@@ -243,11 +239,11 @@ private slots:
 
         goToRow(1);
         Press(window, u"cmdEdit"_qs);
-        TypeOver(box(window, 15), u"改过"_qs);
+        TypeOver(FieldBox(window, 15), u"改过"_qs);
         Press(window, u"cmdCancel"_qs);
         QCOMPARE(shownEmployee(), u"10003"_qs); // the row of the last add, still
         goToRow(1);
-        QCOMPARE(box(window, 15)->text(), u"员工1"_qs); // the change was dropped
+        QCOMPARE(FieldBox(window, 15)->text(), u"员工1"_qs); // the change was dropped
         QCOMPARE(m_dialogs.messages.size(), 0);
     }
 
@@ -258,7 +254,7 @@ private slots:
         Press(window, u"cmdAdd"_qs);
         Press(window, u"cmdCancel"_qs);
         expectBrowseButtons(window, true);
-        QCOMPARE(box(window, 15)->text(), QString());
+        QCOMPARE(FieldBox(window, 15)->text(), QString());
         QCOMPARE(salaryCount(), 0);
         QCOMPARE(m_dialogs.messages.size(), 0); // the first row that is not there fails silently
     }
@@ -348,7 +344,7 @@ private slots:
     {
         SalaryWindow *window = open();
         Press(window, u"cmdEdit"_qs);
-        TypeOver(box(window, 9), u"2026-03"_qs);
+        TypeOver(FieldBox(window, 9), u"2026-03"_qs);
         m_catalog->exec(u"update 工资表 set 所属工资月份 = ? where ID = ?"_qs, {u"2026-12"_qs, salaryId(1)});
         Press(window, u"cmdUpdate"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList{Conflict});
@@ -356,7 +352,7 @@ private slots:
         QCOMPARE(m_dialogs.messages.first().title, u"Karvelin"_qs);
         expectBrowseButtons(window, false);
         QCOMPARE(StatusOf(window), u"编辑记录"_qs);
-        QCOMPARE(box(window, 9)->text(), u"2026-03"_qs);
+        QCOMPARE(FieldBox(window, 9)->text(), u"2026-03"_qs);
         QCOMPARE(
             m_catalog->scalar(u"select 所属工资月份 from 工资表 where ID = ?"_qs, {salaryId(1)}).toString(),
             u"2026-12"_qs);
@@ -366,7 +362,7 @@ private slots:
     {
         SalaryWindow *window = open();
         Press(window, u"cmdEdit"_qs);
-        TypeOver(box(window, 9), u"2026-03"_qs);
+        TypeOver(FieldBox(window, 9), u"2026-03"_qs);
         Press(window, u"cmdUpdate"_qs);
         QCOMPARE(m_dialogs.messages.size(), 0);
         QCOMPARE(
@@ -417,10 +413,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, column);
         SalaryWindow *window = open();
-        TypeOver(box(window, 9), u"2026-09"_qs); // a good change of the same row, committed
-        box(window, 9)->commit();
-        TypeOver(box(window, index), text);
-        keyInto(box(window, index), Qt::Key_Down); // Browse: a move, which the refusal stops
+        TypeOver(FieldBox(window, 9), u"2026-09"_qs); // a good change of the same row, committed
+        FieldBox(window, 9)->commit();
+        TypeOver(FieldBox(window, index), text);
+        keyInto(FieldBox(window, index), Qt::Key_Down); // Browse: a move, which the refusal stops
         QCOMPARE(StatusOf(window), u"Record: 1"_qs);
         QCOMPARE(m_dialogs.messages.size(), 1);
         QVERIFY2(m_dialogs.messages.first().text.contains(column),
@@ -435,15 +431,15 @@ private slots:
         Press(window, u"cmdEdit"_qs);
         Press(window, u"cmdUpdate"_qs);
         expectBrowseButtons(window, false);
-        QCOMPARE(box(window, index)->text(), text);
+        QCOMPARE(FieldBox(window, index)->text(), text);
         QCOMPARE(
             m_catalog->scalar(u"select 所属工资月份 from 工资表 where ID = ?"_qs, {salaryId(1)}).toString(),
             u"2026-01"_qs);
 
         Press(window, u"cmdCancel"_qs);
-        QCOMPARE(box(window, index)->text(), index == 0 ? salaryId(1).toString() : QString());
-        QCOMPARE(box(window, 9)->text(), u"2026-01"_qs);
-        keyInto(box(window, 15), Qt::Key_Down);
+        QCOMPARE(FieldBox(window, index)->text(), index == 0 ? salaryId(1).toString() : QString());
+        QCOMPARE(FieldBox(window, 9)->text(), u"2026-01"_qs);
+        keyInto(FieldBox(window, 15), Qt::Key_Down);
         QCOMPARE(StatusOf(window), u"Record: 2"_qs);
     }
 
@@ -454,15 +450,15 @@ private slots:
         SalaryWindow *window = open();
         auto *names = ControlOf<QComboBox>(window, u"Combo1"_qs);
         QCOMPARE(names->count(), 2);
-        QVERIFY(!box(window, 14)->isEnabled());
+        QVERIFY(!FieldBox(window, 14)->isEnabled());
         names->setCurrentIndex(1);
         // 李四 has a record of that month already: the pick asks first, and Yes goes on.
         m_dialogs.answers << Dialogs::Yes;
         emit names->activated(1);
         QCOMPARE(m_dialogs.messageTexts(),
                  QStringList{u"员工 10002 在 2026-01 已有工资记录，还要再建一条吗？"_qs});
-        QCOMPARE(box(window, 14)->text(), u"10002"_qs);
-        QCOMPARE(box(window, 15)->text(), u"李四"_qs);
+        QCOMPARE(FieldBox(window, 14)->text(), u"10002"_qs);
+        QCOMPARE(FieldBox(window, 15)->text(), u"李四"_qs);
         const QVariant id = salaryId(1);
         button(window, u"cmdNext"_qs)->click();
         QCOMPARE(m_catalog->scalar(u"select 员工姓名 from 工资表 where ID = ?"_qs, {id}).toString(),
@@ -481,8 +477,8 @@ private slots:
         QVERIFY(index >= 0);
         names->setCurrentIndex(index);
         emit names->activated(index);
-        QCOMPARE(box(window, 14)->text(), u"10003"_qs);
-        QCOMPARE(box(window, 15)->text(), u"王五\u3000"_qs);
+        QCOMPARE(FieldBox(window, 14)->text(), u"10003"_qs);
+        QCOMPARE(FieldBox(window, 15)->text(), u"王五\u3000"_qs);
     }
 
     // Without its rows the window shows nothing: add, update, delete and the navigation report their
@@ -492,7 +488,7 @@ private slots:
         m_catalog->exec(u"drop view VIEW1"_qs);
         m_catalog->exec(u"drop table 工资表"_qs);
         SalaryWindow *window = open();
-        QCOMPARE(box(window, 15)->text(), QString());
+        QCOMPARE(FieldBox(window, 15)->text(), QString());
         QCOMPARE(ControlOf<RecordsetGrid>(window, u"grdDataGrid"_qs)->model()->rowCount(), 0);
         auto *names = ControlOf<QComboBox>(window, u"Combo1"_qs);
         emit names->activated(0);

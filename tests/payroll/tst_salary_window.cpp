@@ -4,6 +4,7 @@
 #include "Amount.h"
 #include "BoundLineEdit.h"
 #include "CatalogTest.h"
+#include "FieldBoxes.h"
 #include "MainWindow.h"
 #include "Program.h"
 #include "SalaryWindowFixture.h"
@@ -23,18 +24,13 @@
 
 namespace {
 
-BoundLineEdit *box(const QWidget *window, int index)
-{
-    return ControlOf<BoundLineEdit>(window, u"txtFields(%1)"_qs.arg(index));
-}
-
 // Replaces a box's text and leaves the box, as a user does.
 void retype(const QWidget *window, int index, const QString &text)
 {
-    TypeOver(box(window, index), text);
-    box(window, 9)->setFocus(Qt::TabFocusReason);
+    TypeOver(FieldBox(window, index), text);
+    FieldBox(window, 9)->setFocus(Qt::TabFocusReason);
     if (index == 9)
-        box(window, 15)->setFocus(Qt::TabFocusReason);
+        FieldBox(window, 15)->setFocus(Qt::TabFocusReason);
 }
 
 // The results in the order of the calculation's steps.
@@ -43,7 +39,7 @@ QStringList shownResults(const QWidget *window)
 {
     QStringList texts;
     for (int index : ResultBoxes)
-        texts << box(window, index)->text();
+        texts << FieldBox(window, index)->text();
     return texts;
 }
 const QStringList ExampleResults = {u"3800"_qs, u"75"_qs, u"60"_qs,  u"240"_qs,
@@ -96,8 +92,8 @@ private slots:
         int lastTop = -1;
         QList<QRect> places;
         for (const auto &[left, right] : rows) {
-            const QWidget *leftBox = box(m_window, left);
-            const QWidget *rightBox = right < 0 ? names : box(m_window, right);
+            const QWidget *leftBox = FieldBox(m_window, left);
+            const QWidget *rightBox = right < 0 ? names : FieldBox(m_window, right);
             QVERIFY(leftBox->y() > lastTop);
             QCOMPARE(rightBox->y(), leftBox->y());
             QVERIFY(leftBox->geometry().right() < rightBox->x());
@@ -105,23 +101,23 @@ private slots:
             for (int index : {left, right}) {
                 if (index < 0)
                     continue;
-                const auto *label = ControlOf<QLabel>(m_window, u"lblLabels(%1)"_qs.arg(index));
-                QCOMPARE(label->text(), box(m_window, index)->dataField() + u':');
-                QCOMPARE(label->y(), box(m_window, index)->y());
-                QVERIFY(label->geometry().right() < box(m_window, index)->x());
-                places << label->geometry() << box(m_window, index)->geometry();
+                const auto *label = ControlOf<QLabel>(m_window, u"lblLabels"_qs, index);
+                QCOMPARE(label->text(), FieldBox(m_window, index)->dataField() + u':');
+                QCOMPARE(label->y(), FieldBox(m_window, index)->y());
+                QVERIFY(label->geometry().right() < FieldBox(m_window, index)->x());
+                places << label->geometry() << FieldBox(m_window, index)->geometry();
             }
         }
         QCOMPARE(ControlOf<QLabel>(m_window, u"lblLabels(9)"_qs)->text(), u"所属工资月份:"_qs);
         QVERIFY(!m_window->findChild<QWidget *>(u"txtFields(6)"_qs));
         QCOMPARE(m_window->findChildren<BoundLineEdit *>().size(), 17);
-        QVERIFY(!box(m_window, 14)->isEnabled());
+        QVERIFY(!FieldBox(m_window, 14)->isEnabled());
 
         const auto *command = ControlOf<QPushButton>(m_window, u"Command1"_qs);
         const QWidget *grid = ControlOf<QWidget>(m_window, u"grdDataGrid"_qs);
         QCOMPARE(command->text(), u"核算工资"_qs);
-        QVERIFY(command->y() > box(m_window, 17)->geometry().bottom());
-        QVERIFY(command->x() >= box(m_window, 17)->x());
+        QVERIFY(command->y() > FieldBox(m_window, 17)->geometry().bottom());
+        QVERIFY(command->x() >= FieldBox(m_window, 17)->x());
         QVERIFY(command->geometry().bottom() < grid->y());
         QCOMPARE(grid->y(), TwipsToPixels(3840, Qt::Vertical));
         places << names->geometry() << command->geometry() << grid->geometry()
@@ -138,7 +134,7 @@ private slots:
         insertExample(u"2026-02"_qs);
         m_window = OpenSalaryWindow();
         QCOMPARE(shownResults(m_window), ExampleResults);
-        QCOMPARE(box(m_window, 4)->text(), u"75"_qs);
+        QCOMPARE(FieldBox(m_window, 4)->text(), u"75"_qs);
         ControlOf<QPushButton>(m_window, u"cmdNext"_qs)->click();
         QCOMPARE(shownResults(m_window), ExampleResults);
         const QVariant tax =
@@ -169,18 +165,18 @@ private slots:
         insertExample();
         m_window = OpenSalaryWindow();
         retype(m_window, 8, u"1"_qs);
-        QCOMPARE(box(m_window, 8)->text(), u"1"_qs);
+        QCOMPARE(FieldBox(m_window, 8)->text(), u"1"_qs);
         Press(m_window, u"Command1"_qs);
-        QCOMPARE(box(m_window, 8)->text(), u"3105"_qs);
+        QCOMPARE(FieldBox(m_window, 8)->text(), u"3105"_qs);
 
         retype(m_window, 8, u"2"_qs);
-        TypeText(box(m_window, 9), u"x"_qs); // any box's change
-        QCOMPARE(box(m_window, 8)->text(), u"3105"_qs);
+        TypeText(FieldBox(m_window, 9), u"x"_qs); // any box's change
+        QCOMPARE(FieldBox(m_window, 8)->text(), u"3105"_qs);
 
         retype(m_window, 13, u"100"_qs);
         Press(m_window, u"Command1"_qs);
         QCOMPARE(shownResults(m_window), ExampleResults);
-        QCOMPARE(box(m_window, 13)->text(), u"100"_qs);
+        QCOMPARE(FieldBox(m_window, 13)->text(), u"100"_qs);
     }
 
     // A new record's results appear as their inputs get values.
@@ -195,8 +191,8 @@ private slots:
         retype(m_window, 16, u"500"_qs);
         retype(m_window, 2, u"200"_qs);
         retype(m_window, 5, u"100"_qs);
-        QCOMPARE(box(m_window, 12)->text(), u"3800"_qs);
-        QCOMPARE(box(m_window, 8)->text(), QString());
+        QCOMPARE(FieldBox(m_window, 12)->text(), u"3800"_qs);
+        QCOMPARE(FieldBox(m_window, 8)->text(), QString());
         retype(m_window, 1, u"50"_qs);
         QCOMPARE(shownResults(m_window), ExampleResults);
         Press(m_window, u"cmdUpdate"_qs);
@@ -246,7 +242,7 @@ private slots:
             QVERIFY(child->grab().save(shots + u"/SalaryWindow-window.png"_qs));
         }
 
-        box(m_window, 15)->setFocus();
+        FieldBox(m_window, 15)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_COMPARE(area->subWindowList().size(), 0);
         delete main;

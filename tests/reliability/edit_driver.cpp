@@ -7,6 +7,7 @@
 #include "AttendanceWindow.h"
 #include "BoundLineEdit.h"
 #include "EditLog.h"
+#include "FieldBoxes.h"
 #include "RecordsetGrid.h"
 #include "RecordsetModel.h"
 #include "RewardWindow.h"
@@ -48,11 +49,6 @@ constexpr int NumberBox = 5;
 // And of the salary window.
 constexpr int BasicPayBox = 3;
 constexpr int PostAllowanceBox = 16;
-
-BoundLineEdit *box(const QWidget *window, int index)
-{
-    return ControlOf<BoundLineEdit>(window, u"txtFields(%1)"_qs.arg(index));
-}
 
 RecordsetGrid *grid(const QWidget *window)
 {
@@ -112,7 +108,7 @@ private:
     {
         QWidget *window = open<SalaryWindow>(u"open gzxx"_qs);
         pickRandomRow(window, u"gzxx"_qs, u"工资表"_qs);
-        SaveEntry save = entry(u"工资表"_qs, box(window, 0)->text(), u"update"_qs);
+        SaveEntry save = entry(u"工资表"_qs, FieldBox(window, 0)->text(), u"update"_qs);
         press(window, u"cmdEdit"_qs);
         save.changes = {retype(window, BasicPayBox, Stamp::basicPay(m_process, m_round)),
                         retype(window, PostAllowanceBox, Stamp::postAllowance(m_process, m_round))};
@@ -152,7 +148,7 @@ private:
         noteMessages(name + u" name pick"_qs);
         const QString remark = Stamp::remark(m_process, m_round, u"add"_qs);
         SaveEntry save = entry(kind.table, QString(), u"insert"_qs);
-        const BoundLineEdit *number = box(window, NumberBox);
+        const BoundLineEdit *number = FieldBox(window, NumberBox);
         save.changes = {{number->dataField(), QString(), number->text()},
                         retype(window, MonthBox, Months.at((m_process * 7 + m_round) % Months.size())),
                         retype(window, ItemBox, kind.item),
@@ -228,7 +224,7 @@ private:
     // Replaces a box's text as a user does, and reports what it showed before.
     CellChange retype(QWidget *window, int index, const QString &text)
     {
-        BoundLineEdit *target = box(window, index);
+        BoundLineEdit *target = FieldBox(window, index);
         CellChange change{target->dataField(), target->text(), text};
         target->setFocus(Qt::OtherFocusReason);
         target->selectAll();
