@@ -1,12 +1,12 @@
 // A click on "登陆" until the main window stands on the screen, against the one password check with
 // the program's own hash limits that the login cannot do without.
 #include "FirstPaint.h"
+#include "LoginWindow.h"
 #include "PasswordHash.h"
 #include "ScriptedDialogs.h"
 #include "SettingsFolder.h"
 #include "TestCatalog.h"
 #include "TestWindows.h"
-#include "frmLogin.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +21,7 @@ void LoginToMainWindow(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto *login = new frmLogin;
+        auto *login = new LoginWindow;
         login->show();
         login->findChild<QLineEdit *>(QStringLiteral("txtPws"))->setText(Password);
         QCoreApplication::processEvents();

@@ -3,8 +3,8 @@
 #include "Database.h"
 #include "Recordset.h"
 #include "SalaryCalculation.h"
+#include "SalaryWindow.h"
 #include "TestCatalog.h"
-#include "gzxx.h"
 
 #include <QApplication>
 #include <QHash>
@@ -66,7 +66,7 @@ void SalaryNext(benchmark::State &state)
 {
     const int rows = int(state.range(0));
     fillSalaryTable(rows);
-    gzxx window;
+    SalaryWindow window;
     QPushButton *next = window.findChild<QPushButton *>(QStringLiteral("cmdNext"));
     QPushButton *first = window.findChild<QPushButton *>(QStringLiteral("cmdFirst"));
     int position = 1;

@@ -15,10 +15,10 @@
 #include "Recordset.h"
 #include "RecordsetGrid.h"
 #include "RecordsetModel.h"
+#include "SalarySearch.h"
+#include "SalaryWindow.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
-#include "gzxx.h"
-#include "gzxx_cx.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -130,9 +130,9 @@ int main(int argc, char **argv)
         grid->setDataSource(rs.get());
         window.reset(grid);
     } else if (mode == u"salary" || mode == u"stall-open") {
-        window = std::make_unique<gzxx>();
+        window = std::make_unique<SalaryWindow>();
     } else {
-        window = std::make_unique<gzxx_cx>();
+        window = std::make_unique<SalarySearch>();
     }
     window->setObjectName(u"measured"_qs);
     window->resize(1000, 700);

@@ -1,9 +1,9 @@
 #include "Program.h"
 
 #include "ConnectionBoxes.h"
+#include "LoginWindow.h"
 #include "ProgressBoxes.h"
 #include "QtDialogs.h"
-#include "frmLogin.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -30,7 +30,7 @@ void SetUpDesktop()
     QGuiApplication::setDesktopFileName(u"karvelin"_qs);
 }
 
-frmLogin *StartProgram()
+LoginWindow *StartProgram()
 {
     SetUpDesktop();
     static QtDialogs dialogs;
@@ -38,7 +38,7 @@ frmLogin *StartProgram()
     InstallConnectionBoxes();
     InstallQtProgressBoxes();
     RegisterProgramWindows();
-    auto *login = new frmLogin;
+    auto *login = new LoginWindow;
     login->show();
     return login;
 }

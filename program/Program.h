@@ -1,6 +1,6 @@
 #pragma once
 
-class frmLogin;
+class LoginWindow;
 
 // Registers, for each menu entry of the main window, the window it opens.
 void RegisterProgramWindows();
@@ -14,4 +14,4 @@ void SetUpDesktop();
 // What the program does before its event loop: sets up the desktop, installs the real message
 // boxes and prompts, registers its windows and opens the login window, which it returns. Nothing
 // touches the database.
-frmLogin *StartProgram();
+LoginWindow *StartProgram();

@@ -26,7 +26,7 @@ Value times(const Value &amount, Amount rate, Rounding rounding)
 
 } // namespace
 
-Amount gz(Amount basicPay)
+Amount OldTableTax(Amount basicPay)
 {
     static const PayRules rules = OldTableRules();
     return TaxFromTable(rules.taxTable, basicPay - rules.monthlyDeduction, Rounding::ToFen);

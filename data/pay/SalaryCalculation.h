@@ -15,7 +15,7 @@
 // The income tax withheld on a basic pay under the old table: the progressive table over the pay
 // less the allowance of 2000, each bound belonging to the lower step, worked out exactly and rounded
 // once to cents, a half going away from zero.
-Amount gz(Amount basicPay);
+Amount OldTableTax(Amount basicPay);
 
 // A salary record's amount columns as the calculation reaches them, by column name; nullopt is NULL.
 // Either may throw (std::runtime_error or a kind of it) when the column cannot be read or written.

@@ -2,6 +2,7 @@
 // and the program's end replaced by a recorder.
 #include "CatalogSchema.h"
 #include "LoginState.h"
+#include "LoginWindow.h"
 #include "PasswordHash.h"
 #include "ProgramEnd.h"
 #include "Settings.h"
@@ -10,7 +11,6 @@
 #include "TypeText.h"
 #include "VersionOneCatalog.h"
 #include "WindowTest.h"
-#include "frmLogin.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,7 +97,7 @@ class TstLogin : public WindowTest {
     // 王五 of that level, his password "Abc d" in clear text: a login that goes on replaces it.
     void addClearTextUser(int level) { AddUser(*m_catalog, u"王五"_qs, u"Abc d"_qs, level, true); }
     QVariant storedPassword(const QString &name) const { return StoredPassword(*m_catalog, name); }
-    Login openLogin() { return Login::of(Shown(new frmLogin)); }
+    Login openLogin() { return Login::of(Shown(new LoginWindow)); }
     // Logs in as admin and opens the login window again from the main window.
     Login relogin(const Login &first)
     {

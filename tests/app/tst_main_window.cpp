@@ -1,11 +1,11 @@
 // The main window offscreen: its menus and status bar, child windows registered by the test, the
 // closing steps of re-login and exit, and the position it leaves in the per-user settings store.
+#include "MainWindow.h"
 #include "ProgramEnd.h"
 #include "SettingsFolder.h"
 #include "TestWindows.h"
 #include "WindowRegistry.h"
 #include "WindowTest.h"
-#include "frmMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,8 +75,8 @@ class TstMainWindow : public QObject {
     SettingsFolder m_settings; // the login window of a re-login reads its user name here
     int m_programEnds = 0;
 
-    static QMdiArea *workspace(const frmMain *main) { return ControlOf<QMdiArea>(main, QString()); }
-    static void choose(const frmMain *main, const QString &entry)
+    static QMdiArea *workspace(const MainWindow *main) { return ControlOf<QMdiArea>(main, QString()); }
+    static void choose(const MainWindow *main, const QString &entry)
     {
         ControlOf<QAction>(main, entry)->trigger();
     }
@@ -100,7 +100,7 @@ private slots:
 
     void windowMenusAndStatusBar()
     {
-        const frmMain *main = OpenMainWindow();
+        const MainWindow *main = OpenMainWindow();
         QCOMPARE(main->windowTitle(), u"Karvelin"_qs);
         QVERIFY(main->isMaximized());
         QCOMPARE(workspace(main)->background().color(), main->palette().color(QPalette::Dark));
@@ -152,7 +152,7 @@ private slots:
     {
         registerProbe(u"menuAddpay"_qs);
         registerProbe(u"menu_jl"_qs);
-        frmMain *main = OpenMainWindow();
+        MainWindow *main = OpenMainWindow();
         QMdiArea *area = workspace(main);
 
         choose(main, u"menuAddpay"_qs);
@@ -187,7 +187,7 @@ private slots:
         QFETCH(bool, loginShown);
         registerProbe(u"menuAddpay"_qs);
         registerProbe(u"menu_cf"_qs);
-        frmMain *main = OpenMainWindow();
+        MainWindow *main = OpenMainWindow();
         choose(main, u"menuAddpay"_qs);
         choose(main, u"menu_cf"_qs);
 
@@ -207,7 +207,7 @@ private slots:
     void childRefusingToCloseKeepsMainOpen()
     {
         registerProbe(u"menu_jl"_qs, true);
-        frmMain *main = OpenMainWindow();
+        MainWindow *main = OpenMainWindow();
         choose(main, u"menu_jl"_qs);
 
         choose(main, u"menuLogin"_qs);
@@ -234,7 +234,7 @@ private slots:
         QFETCH(Qt::WindowState, state);
         QFETCH(QRect, frame);
         QFETCH(QStringList, written);
-        frmMain *main = OpenMainWindow();
+        MainWindow *main = OpenMainWindow();
         QCOMPARE(main->screen()->logicalDotsPerInchX(), 96.0);
         QCOMPARE(main->screen()->logicalDotsPerInchY(), 96.0);
         main->setWindowState(Qt::WindowNoState);
@@ -250,7 +250,7 @@ private slots:
 
     void maximizedPositionIsTheFrame()
     {
-        frmMain *main = OpenMainWindow();
+        MainWindow *main = OpenMainWindow();
         const QRect frame = main->frameGeometry();
         main->close();
         QCOMPARE(storedPosition(),

@@ -1,9 +1,9 @@
 #include "EmployeeDesk.h"
 
 #include "DateText.h"
+#include "EmployeeEditor.h"
+#include "EmployeeList.h"
 #include "RecordsetGrid.h"
-#include "ygxx.h"
-#include "ygxx_tj.h"
 
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -57,17 +57,17 @@ EmployeeDesk::EmployeeDesk()
         qFatal("the MDI area did not show");
 }
 
-ygxx *EmployeeDesk::openList()
+EmployeeList *EmployeeDesk::openList()
 {
-    m_list = new ygxx;
+    m_list = new EmployeeList;
     area.addSubWindow(m_list)->show();
     return m_list;
 }
 
-ygxx_tj *EmployeeDesk::editor() const
+EmployeeEditor *EmployeeDesk::editor() const
 {
     for (QMdiSubWindow *frame : area.subWindowList())
-        if (auto *editor = qobject_cast<ygxx_tj *>(frame->widget()))
+        if (auto *editor = qobject_cast<EmployeeEditor *>(frame->widget()))
             return editor;
     return nullptr;
 }
@@ -92,7 +92,7 @@ QStringList EmployeeDesk::listedIds() const
     return ids;
 }
 
-ygxx_tj *EmployeeDesk::openEditor(const QString &modifyId)
+EmployeeEditor *EmployeeDesk::openEditor(const QString &modifyId)
 {
     if (modifyId.isEmpty()) {
         m_list->CmdAdd->click();

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
-class ygxx;
-class ygxx_tj;
+class EmployeeList;
+class EmployeeEditor;
 
 // An employee row as a test stores it; the dates go in as given (a QDate, or QVariant() for NULL).
 struct EmployeeRow {
@@ -33,19 +33,19 @@ class EmployeeDesk {
 public:
     EmployeeDesk();
 
-    ygxx *openList();
-    ygxx *list() const { return m_list; }
+    EmployeeList *openList();
+    EmployeeList *list() const { return m_list; }
     // The open editor, or nullptr.
-    ygxx_tj *editor() const;
+    EmployeeEditor *editor() const;
     // Picks the employee's row in the list's grid with the mouse; false when it is not listed.
     bool pick(const QString &id) const;
     // The ids the list shows, in its order.
     QStringList listedIds() const;
     // Opens the editor with 新近员工, or with 修改信息 on the picked employee.
-    ygxx_tj *openEditor(const QString &modifyId = QString());
+    EmployeeEditor *openEditor(const QString &modifyId = QString());
 
     QMdiArea area;
 
 private:
-    QPointer<ygxx> m_list;
+    QPointer<EmployeeList> m_list;
 };

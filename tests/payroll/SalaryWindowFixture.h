@@ -2,15 +2,15 @@
 
 // The salary window as the payroll tests drive it: opened by itself, shown and active, with its
 // controls found by name.
+#include "SalaryWindow.h"
 #include "TestWindows.h"
-#include "gzxx.h"
 
 #include <QLabel>
 #include <QPointer>
 
-inline QPointer<gzxx> OpenSalaryWindow()
+inline QPointer<SalaryWindow> OpenSalaryWindow()
 {
-    return Shown(new gzxx);
+    return Shown(new SalaryWindow);
 }
 
 inline QString StatusOf(const QWidget *window)

@@ -2,13 +2,14 @@
 // their boxes, the moments at which each rolls its amounts up into the salary records, and what the
 // user sees when a roll-up fails. The sums themselves are tested with the roll-up.
 #include "BoundLineEdit.h"
+#include "FieldBoxes.h"
+#include "MainWindow.h"
 #include "Program.h"
 #include "RecordsetGrid.h"
 #include "SalaryWindowFixture.h"
 #include "Twips.h"
 #include "TypeText.h"
 #include "WindowTest.h"
-#include "frmMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,16 +47,11 @@ DetailWindow Window(const QString &name)
 const QString Month = u"2026-01"_qs;
 const QString Employee = u"10001"_qs;
 
-BoundLineEdit *box(const QWidget *window, int index)
-{
-    return ControlOf<BoundLineEdit>(window, u"txtFields(%1)"_qs.arg(index));
-}
-
 // Replaces a box's text and leaves the box, as a user does.
 void retype(const QWidget *window, int index, const QString &text)
 {
-    TypeOver(box(window, index), text);
-    box(window, index == 0 ? 2 : 0)->setFocus(Qt::TabFocusReason);
+    TypeOver(FieldBox(window, index), text);
+    FieldBox(window, index == 0 ? 2 : 0)->setFocus(Qt::TabFocusReason);
 }
 
 // A name chosen from the window's name list.
@@ -179,7 +175,7 @@ private slots:
         Press(window, u"cmdUpdate"_qs);
         QCOMPARE(m_dialogs.messageTexts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
         QCOMPARE(ControlOf<QPushButton>(window, u"cmdUpdate"_qs)->isHidden(), refusal.isEmpty());
-        QCOMPARE(box(window, index)->text(), text);
+        QCOMPARE(FieldBox(window, index)->text(), text);
         QCOMPARE(detailRows(u"1 = 1"_qs), refusal.isEmpty() ? 1 : 0);
     }
 
@@ -213,8 +209,8 @@ private slots:
         QList<QRect> places{names->geometry(), grid->geometry()};
         int lastTop = -1;
         for (const auto &[index, field] : boxes) {
-            const BoundLineEdit *b = box(window, index);
-            const auto *label = ControlOf<QLabel>(window, u"lblLabels(%1)"_qs.arg(index));
+            const BoundLineEdit *b = FieldBox(window, index);
+            const auto *label = ControlOf<QLabel>(window, u"lblLabels"_qs, index);
             QCOMPARE(b->dataField(), field);
             QCOMPARE(label->text(), field + u':');
             QVERIFY(b->isEnabled());
@@ -224,15 +220,15 @@ private slots:
             lastTop = b->y();
             places << label->geometry() << b->geometry();
         }
-        QCOMPARE(names->y(), box(window, 6)->y());
-        QVERIFY(names->x() > box(window, 6)->geometry().right());
+        QCOMPARE(names->y(), FieldBox(window, 6)->y());
+        QVERIFY(names->x() > FieldBox(window, 6)->geometry().right());
         QVERIFY(names->geometry().right() < window->width());
         QCOMPARE(grid->y(), TwipsToPixels(m_kind.gridTopTwips, Qt::Vertical));
         for (int i = 0; i < places.size(); ++i)
             for (int j = i + 1; j < places.size(); ++j)
                 QVERIFY2(!places[i].intersects(places[j]), qPrintable(u"%1 and %2"_qs.arg(i).arg(j)));
         QCOMPARE(grid->model()->rowCount(), 2);
-        QCOMPARE(box(window, 0)->text(), u"迟到"_qs);
+        QCOMPARE(FieldBox(window, 0)->text(), u"迟到"_qs);
 
         // Looked at by hand: KARVELIN_SHOTS=folder saves the window with its rows.
         if (const QString shots = qEnvironmentVariable("KARVELIN_SHOTS"); !shots.isEmpty()) {
@@ -250,8 +246,8 @@ private slots:
         retype(window, 5, QString());
         retype(window, 6, QString());
         pickName(window, u"张三"_qs);
-        QCOMPARE(box(window, 5)->text(), Employee);
-        QCOMPARE(box(window, 6)->text(), u"张三"_qs);
+        QCOMPARE(FieldBox(window, 5)->text(), Employee);
+        QCOMPARE(FieldBox(window, 6)->text(), u"张三"_qs);
         expectMessages(0);
     }
 
@@ -349,7 +345,7 @@ private slots:
         QVERIFY(window);
         expectMessages(1);
         QCOMPARE(ControlOf<RecordsetGrid>(window, u"grdDataGrid"_qs)->model()->rowCount(), 1);
-        QCOMPARE(box(window, 1)->text(), u"10"_qs);
+        QCOMPARE(FieldBox(window, 1)->text(), u"10"_qs);
         Press(window, u"cmdClose"_qs);
         QTRY_VERIFY(!window);
         expectMessages(2);

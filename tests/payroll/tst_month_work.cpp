@@ -3,6 +3,8 @@
 // after the window opened), closing and reopening from the salary window, and the history window.
 #include "BoundLineEdit.h"
 #include "ChangeHistory.h"
+#include "FieldBoxes.h"
+#include "MainWindow.h"
 #include "MonthClosings.h"
 #include "Program.h"
 #include "RecordsetGrid.h"
@@ -10,7 +12,6 @@
 #include "TestWindows.h"
 #include "TypeText.h"
 #include "WindowTest.h"
-#include "frmMain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -42,15 +43,10 @@ MonthWindow Window(const QString &name)
     return {u"menu_jl"_qs, u"员工奖励表"_qs, 4, 0};
 }
 
-BoundLineEdit *box(const QWidget *window, int index)
-{
-    return ControlOf<BoundLineEdit>(window, u"txtFields(%1)"_qs.arg(index));
-}
-
 void retype(const QWidget *window, int index, const QString &text, int leaveTo)
 {
-    TypeOver(box(window, index), text);
-    box(window, leaveTo)->setFocus(Qt::TabFocusReason);
+    TypeOver(FieldBox(window, index), text);
+    FieldBox(window, leaveTo)->setFocus(Qt::TabFocusReason);
 }
 
 Recordset &rowsOf(const QWidget *window, const QString &grid = u"grdDataGrid"_qs)

@@ -1,11 +1,18 @@
 // The payday windows on the engine under test, driven through their named controls: payslips of a
 // month and of the rows the salary search shows, printed and saved; the monthly summary with its
 // grid and charts; the bank list; and an employee's bank account.
+#include "BankAccountEditor.h"
 #include "BankAccounts.h"
+#include "BankListWindow.h"
 #include "DesktopExport.h"
+#include "EmployeeList.h"
+#include "MainWindow.h"
+#include "MonthlySummaryWindow.h"
 #include "OutputSaving.h"
 #include "PaydayFixture.h"
+#include "PayslipWindow.h"
 #include "Program.h"
+#include "SalarySearch.h"
 #include "ScriptedDialogs.h"
 #include "SecretProtection.h"
 #include "Settings.h"
@@ -15,13 +22,6 @@
 #include "TestWindows.h"
 #include "TypeText.h"
 #include "WindowTest.h"
-#include "dfgz.h"
-#include "frmMain.h"
-#include "gzt.h"
-#include "gzxx_cx.h"
-#include "gzxx_hz.h"
-#include "ygxx.h"
-#include "yhzh.h"
 
 #include <QAbstractItemModelTester>
 #include <QBarCategoryAxis>
@@ -132,7 +132,7 @@ private slots:
     // the month and department, suggested in the documents folder, then where the last one went.
     void payslipPdfOfADepartment()
     {
-        auto *window = open<gzt>(u"menuPayslip"_qs);
+        auto *window = open<PayslipWindow>(u"menuPayslip"_qs);
         ControlOf<QLineEdit>(window, u"txtCompany"_qs)->clear();
         TypeText(ControlOf<QLineEdit>(window, u"txtCompany"_qs), u"星河科技"_qs);
         ControlOf<QComboBox>(window, u"cboDepartment"_qs)->setCurrentText(u"研发部"_qs);
@@ -158,7 +158,7 @@ private slots:
 
     void payslipsPrintedThroughThePreview()
     {
-        auto *window = open<gzt>(u"menuPayslip"_qs);
+        auto *window = open<PayslipWindow>(u"menuPayslip"_qs);
         Press(window, u"cmdPrint"_qs);
         const QString printed = m_folder->filePath(u"printed.pdf"_qs);
         QCOMPARE(PdfPages(printed), 1);
@@ -169,7 +169,7 @@ private slots:
     // No slips: a message and no file dialog; a cancelled dialog writes nothing.
     void nothingToWriteOrCancelled()
     {
-        auto *window = open<gzt>(u"menuPayslip"_qs);
+        auto *window = open<PayslipWindow>(u"menuPayslip"_qs);
         ControlOf<QComboBox>(window, u"cboDepartment"_qs)->setCurrentText(u"财务部"_qs);
         for (const QString &button : {u"cmdPdf"_qs, u"cmdWorkbook"_qs, u"cmdPrint"_qs})
             Press(window, button);
@@ -187,7 +187,7 @@ private slots:
     // The rows the search shows, whatever their month, each on its slip.
     void payslipsOfTheSearchResult()
     {
-        auto *window = open<gzxx_cx>(u"menuInquirepay"_qs);
+        auto *window = open<SalarySearch>(u"menuInquirepay"_qs);
         Press(window, u"Option4"_qs);
         TypeText(ControlOf<QLineEdit>(window, u"Text1"_qs), u"张"_qs);
         Press(window, u"Command1"_qs);
@@ -210,7 +210,7 @@ private slots:
     // grid, the total and the charts.
     void summaryFollowsTheDepartmentsChosen()
     {
-        auto *window = open<gzxx_hz>(u"menuSummary"_qs);
+        auto *window = open<MonthlySummaryWindow>(u"menuSummary"_qs);
         QCOMPARE(window->windowTitle(), u"月度工资汇总"_qs);
         auto *model = qobject_cast<SummaryModel *>(ControlOf<QTableView>(window, u"DataGrid1"_qs)->model());
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -242,7 +242,7 @@ private slots:
     // A range of months in the grid; the line chart runs over the twelve months up to its end.
     void summaryOverARangeAndItsOutputs()
     {
-        auto *window = open<gzxx_hz>(u"menuSummary"_qs);
+        auto *window = open<MonthlySummaryWindow>(u"menuSummary"_qs);
         ControlOf<QComboBox>(window, u"cboFrom"_qs)->setCurrentText(u"2026-11"_qs);
         auto *model = qobject_cast<SummaryModel *>(ControlOf<QTableView>(window, u"DataGrid1"_qs)->model());
         QCOMPARE(rowTexts(model, 0).mid(0, 3), (QStringList{u"研发部"_qs, u"2"_qs, u"10,000.00"_qs}));
@@ -279,7 +279,7 @@ private slots:
 
     void bankListShowsThoseItCannotPayApart()
     {
-        auto *window = open<dfgz>(u"menuBankList"_qs);
+        auto *window = open<BankListWindow>(u"menuBankList"_qs);
         auto *paid = ControlOf<QTableWidget>(window, u"DataGrid1"_qs);
         QCOMPARE(paid->rowCount(), 2);
         QCOMPARE(paid->item(1, 1)->text(), u"李四"_qs);
@@ -384,9 +384,9 @@ private slots:
         QFETCH(QString, account);
         QFETCH(QString, message);
         QFETCH(QString, stored);
-        auto *list = open<ygxx>(u"menu_info"_qs);
+        auto *list = open<EmployeeList>(u"menu_info"_qs);
         Press(list, u"CmdBank"_qs);
-        QWidget *window = m_main->findChild<yhzh *>();
+        QWidget *window = m_main->findChild<BankAccountEditor *>();
         QVERIFY(window);
         QCOMPARE(ControlOf<QLabel>(window, u"lblEmployee"_qs)->text(), u"员工：张三（10001）"_qs);
         QCOMPARE(ControlOf<QLineEdit>(window, u"txtAccount"_qs)->text(), u"6222020200112233445"_qs);
@@ -402,9 +402,9 @@ private slots:
 
     void bankAccountRemoved()
     {
-        auto *list = open<ygxx>(u"menu_info"_qs);
+        auto *list = open<EmployeeList>(u"menu_info"_qs);
         Press(list, u"CmdBank"_qs);
-        QWidget *window = m_main->findChild<yhzh *>();
+        QWidget *window = m_main->findChild<BankAccountEditor *>();
         m_dialogs.answers.enqueue(Dialogs::No);
         Press(window, u"cmdDelete"_qs);
         QVERIFY(BankAccounts::ofEmployee(u"10001"_qs));

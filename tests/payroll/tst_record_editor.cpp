@@ -3,6 +3,7 @@
 // bad text in the boxes. A second connection stands for another copy of the program.
 #include "BoundLineEdit.h"
 #include "CatalogTest.h"
+#include "FieldBoxes.h"
 #include "RecordsetGrid.h"
 #include "SalaryWindowFixture.h"
 #include "Twips.h"
@@ -18,11 +19,6 @@ namespace {
 const QString Conflict = u"该记录已被其他用户修改或删除，本次修改未能保存。"_qs;
 const QString NoCurrentRecord =
     u"BOF 或 EOF 中有一个是“真”，或者当前记录已被删除，所需的操作要求一个当前的记录。"_qs;
-
-BoundLineEdit *box(const QWidget *window, int index)
-{
-    return ControlOf<BoundLineEdit>(window, u"txtFields(%1)"_qs.arg(index));
-}
 
 QPushButton *button(const QWidget *window, const QString &name)
 {
@@ -55,7 +51,7 @@ void keyInto(QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers = {}
 class TstRecordEditor : public CatalogTest {
     Q_OBJECT
 
-    QPointer<gzxx> m_window;
+    QPointer<SalaryWindow> m_window;
 
     QVariant salaryId(int row) const
     {
@@ -63,13 +59,13 @@ class TstRecordEditor : public CatalogTest {
     }
     int salaryCount() const { return m_catalog->scalar(u"select count(*) from 工资表"_qs).toInt(); }
     void emptyTable() const { m_catalog->exec(u"delete from 工资表"_qs); }
-    gzxx *open()
+    SalaryWindow *open()
     {
         m_window = OpenSalaryWindow();
         return m_window;
     }
     // The row the window is on, by the employee number it shows.
-    QString shownEmployee() const { return box(m_window, 14)->text(); }
+    QString shownEmployee() const { return FieldBox(m_window, 14)->text(); }
     void goToRow(int row)
     {
         button(m_window, u"cmdFirst"_qs)->click();
@@ -98,7 +94,7 @@ private slots:
 
     void opensInBrowse()
     {
-        const gzxx *window = open();
+        const SalaryWindow *window = open();
         QCOMPARE(window->windowTitle(), u"工资信息"_qs);
         expectBrowseButtons(window, true);
         QVERIFY(ControlOf<QWidget>(window, u"picStatBox"_qs)->isHidden());
@@ -135,14 +131,14 @@ private slots:
         QFETCH(QString, during);
         QFETCH(QString, after);
         QFETCH(int, rows);
-        gzxx *window = open();
+        SalaryWindow *window = open();
         goToRow(2);
         Press(window, start);
         expectBrowseButtons(window, false);
         QCOMPARE(StatusOf(window), during);
         // The keyboard commands rest while an add or an edit is under way.
-        keyInto(box(window, 15), Qt::Key_Down);
-        keyInto(box(window, 15), Qt::Key_Escape);
+        keyInto(FieldBox(window, 15), Qt::Key_Down);
+        keyInto(FieldBox(window, 15), Qt::Key_Escape);
         QVERIFY(m_window);
         QCOMPARE(StatusOf(window), during);
 
@@ -191,9 +187,9 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(int, startRow);
         QFETCH(QString, status);
-        gzxx *window = open();
+        SalaryWindow *window = open();
         goToRow(startRow);
-        keyInto(box(window, 15), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        keyInto(FieldBox(window, 15), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         if (status.isEmpty()) {
             QTRY_VERIFY(!m_window);
             return;
@@ -206,8 +202,8 @@ private slots:
     // has moved already.
     void keyReachesTheFocusedControl()
     {
-        gzxx *window = open();
-        BoundLineEdit *name = box(window, 15);
+        SalaryWindow *window = open();
+        BoundLineEdit *name = FieldBox(window, 15);
         keyInto(name, Qt::Key_End);
         QCOMPARE(StatusOf(window), u"Record: 3"_qs);
         QCOMPARE(name->cursorPosition(), name->text().size());
@@ -224,12 +220,12 @@ private slots:
         keyInto(names, Qt::Key_Down);
         QCOMPARE(StatusOf(window), u"Record: 3"_qs);
         QCOMPARE(names->currentText(), picked);
-        QCOMPARE(box(window, 15)->text(), u"员工3"_qs); // no name written into the row moved to
+        QCOMPARE(FieldBox(window, 15)->text(), u"员工3"_qs); // no name written into the row moved to
     }
 
     void cancelReturnsToSavedBookmark()
     {
-        gzxx *window = open();
+        SalaryWindow *window = open();
         goToRow(3);
         Press(window, u"cmdEdit"_qs);
         Press(window, u"cmdCancel"_qs);
@@ -243,22 +239,22 @@ private slots:
 
         goToRow(1);
         Press(window, u"cmdEdit"_qs);
-        TypeOver(box(window, 15), u"改过"_qs);
+        TypeOver(FieldBox(window, 15), u"改过"_qs);
         Press(window, u"cmdCancel"_qs);
         QCOMPARE(shownEmployee(), u"10003"_qs); // the row of the last add, still
         goToRow(1);
-        QCOMPARE(box(window, 15)->text(), u"员工1"_qs); // the change was dropped
+        QCOMPARE(FieldBox(window, 15)->text(), u"员工1"_qs); // the change was dropped
         QCOMPARE(m_dialogs.messages.size(), 0);
     }
 
     void cancelOnEmptyTable()
     {
         emptyTable();
-        gzxx *window = open();
+        SalaryWindow *window = open();
         Press(window, u"cmdAdd"_qs);
         Press(window, u"cmdCancel"_qs);
         expectBrowseButtons(window, true);
-        QCOMPARE(box(window, 15)->text(), QString());
+        QCOMPARE(FieldBox(window, 15)->text(), QString());
         QCOMPARE(salaryCount(), 0);
         QCOMPARE(m_dialogs.messages.size(), 0); // the first row that is not there fails silently
     }
@@ -280,7 +276,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, status);
         QFETCH(int, beeps);
-        gzxx *window = open();
+        SalaryWindow *window = open();
         goToRow(startRow);
         button(window, command)->click();
         QCOMPARE(StatusOf(window), status);
@@ -292,7 +288,7 @@ private slots:
     void navigationOnEmptyTable()
     {
         emptyTable();
-        gzxx *window = open();
+        SalaryWindow *window = open();
         button(window, u"cmdNext"_qs)->click();
         button(window, u"cmdPrevious"_qs)->click();
         QCOMPARE(m_dialogs.beeps, 0);
@@ -320,7 +316,7 @@ private slots:
         QVERIFY(tiny.gridHeight < 0 && tiny.statusWidth < 0);
         QCOMPARE(tiny.nextLeft, 2700.0);
 
-        gzxx *window = open();
+        SalaryWindow *window = open();
         window->resize(TwipsToPixels(7110, Qt::Horizontal), TwipsToPixels(5895, Qt::Vertical));
         const QRect outer = window->frameGeometry();
         const RecordEditorGeometry g = ResizeGeometry(
@@ -346,9 +342,9 @@ private slots:
     // the window stays in Editing and the box keeps what was typed.
     void updateConflictKeepsTheTypedValues()
     {
-        gzxx *window = open();
+        SalaryWindow *window = open();
         Press(window, u"cmdEdit"_qs);
-        TypeOver(box(window, 9), u"2026-03"_qs);
+        TypeOver(FieldBox(window, 9), u"2026-03"_qs);
         m_catalog->exec(u"update 工资表 set 所属工资月份 = ? where ID = ?"_qs, {u"2026-12"_qs, salaryId(1)});
         Press(window, u"cmdUpdate"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList{Conflict});
@@ -356,7 +352,7 @@ private slots:
         QCOMPARE(m_dialogs.messages.first().title, u"Karvelin"_qs);
         expectBrowseButtons(window, false);
         QCOMPARE(StatusOf(window), u"编辑记录"_qs);
-        QCOMPARE(box(window, 9)->text(), u"2026-03"_qs);
+        QCOMPARE(FieldBox(window, 9)->text(), u"2026-03"_qs);
         QCOMPARE(
             m_catalog->scalar(u"select 所属工资月份 from 工资表 where ID = ?"_qs, {salaryId(1)}).toString(),
             u"2026-12"_qs);
@@ -364,9 +360,9 @@ private slots:
 
     void updateSavesTheRow()
     {
-        gzxx *window = open();
+        SalaryWindow *window = open();
         Press(window, u"cmdEdit"_qs);
-        TypeOver(box(window, 9), u"2026-03"_qs);
+        TypeOver(FieldBox(window, 9), u"2026-03"_qs);
         Press(window, u"cmdUpdate"_qs);
         QCOMPARE(m_dialogs.messages.size(), 0);
         QCOMPARE(
@@ -376,7 +372,7 @@ private slots:
 
     void deleteAsksNothing()
     {
-        gzxx *window = open();
+        SalaryWindow *window = open();
         goToRow(2);
         Press(window, u"cmdDelete"_qs);
         QCOMPARE(shownEmployee(), u"10003"_qs); // the row that followed
@@ -390,7 +386,7 @@ private slots:
     void deletingTheOnlyRowShowsNoError()
     {
         m_catalog->exec(u"delete from 工资表 where 员工编号 <> '10001'"_qs);
-        gzxx *window = open();
+        SalaryWindow *window = open();
         Press(window, u"cmdDelete"_qs);
         QCOMPARE(m_dialogs.messages.size(), 0);
         QCOMPARE(salaryCount(), 0);
@@ -416,11 +412,11 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, text);
         QFETCH(QString, column);
-        gzxx *window = open();
-        TypeOver(box(window, 9), u"2026-09"_qs); // a good change of the same row, committed
-        box(window, 9)->commit();
-        TypeOver(box(window, index), text);
-        keyInto(box(window, index), Qt::Key_Down); // Browse: a move, which the refusal stops
+        SalaryWindow *window = open();
+        TypeOver(FieldBox(window, 9), u"2026-09"_qs); // a good change of the same row, committed
+        FieldBox(window, 9)->commit();
+        TypeOver(FieldBox(window, index), text);
+        keyInto(FieldBox(window, index), Qt::Key_Down); // Browse: a move, which the refusal stops
         QCOMPARE(StatusOf(window), u"Record: 1"_qs);
         QCOMPARE(m_dialogs.messages.size(), 1);
         QVERIFY2(m_dialogs.messages.first().text.contains(column),
@@ -435,15 +431,15 @@ private slots:
         Press(window, u"cmdEdit"_qs);
         Press(window, u"cmdUpdate"_qs);
         expectBrowseButtons(window, false);
-        QCOMPARE(box(window, index)->text(), text);
+        QCOMPARE(FieldBox(window, index)->text(), text);
         QCOMPARE(
             m_catalog->scalar(u"select 所属工资月份 from 工资表 where ID = ?"_qs, {salaryId(1)}).toString(),
             u"2026-01"_qs);
 
         Press(window, u"cmdCancel"_qs);
-        QCOMPARE(box(window, index)->text(), index == 0 ? salaryId(1).toString() : QString());
-        QCOMPARE(box(window, 9)->text(), u"2026-01"_qs);
-        keyInto(box(window, 15), Qt::Key_Down);
+        QCOMPARE(FieldBox(window, index)->text(), index == 0 ? salaryId(1).toString() : QString());
+        QCOMPARE(FieldBox(window, 9)->text(), u"2026-01"_qs);
+        keyInto(FieldBox(window, 15), Qt::Key_Down);
         QCOMPARE(StatusOf(window), u"Record: 2"_qs);
     }
 
@@ -451,18 +447,18 @@ private slots:
     // on saves them.
     void namePickFillsTheRow()
     {
-        gzxx *window = open();
+        SalaryWindow *window = open();
         auto *names = ControlOf<QComboBox>(window, u"Combo1"_qs);
         QCOMPARE(names->count(), 2);
-        QVERIFY(!box(window, 14)->isEnabled());
+        QVERIFY(!FieldBox(window, 14)->isEnabled());
         names->setCurrentIndex(1);
         // 李四 has a record of that month already: the pick asks first, and Yes goes on.
         m_dialogs.answers << Dialogs::Yes;
         emit names->activated(1);
         QCOMPARE(m_dialogs.messageTexts(),
                  QStringList{u"员工 10002 在 2026-01 已有工资记录，还要再建一条吗？"_qs});
-        QCOMPARE(box(window, 14)->text(), u"10002"_qs);
-        QCOMPARE(box(window, 15)->text(), u"李四"_qs);
+        QCOMPARE(FieldBox(window, 14)->text(), u"10002"_qs);
+        QCOMPARE(FieldBox(window, 15)->text(), u"李四"_qs);
         const QVariant id = salaryId(1);
         button(window, u"cmdNext"_qs)->click();
         QCOMPARE(m_catalog->scalar(u"select 员工姓名 from 工资表 where ID = ?"_qs, {id}).toString(),
@@ -475,14 +471,14 @@ private slots:
     {
         m_catalog->exec(u"insert into 员工基本信息表 (员工ID, 姓名) values (?, ?)"_qs,
                         {u"10003"_qs, u"王五\u3000"_qs});
-        gzxx *window = open();
+        SalaryWindow *window = open();
         auto *names = ControlOf<QComboBox>(window, u"Combo1"_qs);
         const int index = names->findText(u"王五\u3000"_qs);
         QVERIFY(index >= 0);
         names->setCurrentIndex(index);
         emit names->activated(index);
-        QCOMPARE(box(window, 14)->text(), u"10003"_qs);
-        QCOMPARE(box(window, 15)->text(), u"王五\u3000"_qs);
+        QCOMPARE(FieldBox(window, 14)->text(), u"10003"_qs);
+        QCOMPARE(FieldBox(window, 15)->text(), u"王五\u3000"_qs);
     }
 
     // Without its rows the window shows nothing: add, update, delete and the navigation report their
@@ -491,8 +487,8 @@ private slots:
     {
         m_catalog->exec(u"drop view VIEW1"_qs);
         m_catalog->exec(u"drop table 工资表"_qs);
-        gzxx *window = open();
-        QCOMPARE(box(window, 15)->text(), QString());
+        SalaryWindow *window = open();
+        QCOMPARE(FieldBox(window, 15)->text(), QString());
         QCOMPARE(ControlOf<RecordsetGrid>(window, u"grdDataGrid"_qs)->model()->rowCount(), 0);
         auto *names = ControlOf<QComboBox>(window, u"Combo1"_qs);
         emit names->activated(0);

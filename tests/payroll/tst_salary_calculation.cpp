@@ -115,7 +115,7 @@ private slots:
     {
         QFETCH(QString, basicPay);
         QFETCH(QString, tax);
-        QCOMPARE(gz(*A(basicPay)).toString(), tax);
+        QCOMPARE(OldTableTax(*A(basicPay)).toString(), tax);
     }
 
     void workedExample()

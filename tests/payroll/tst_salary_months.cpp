@@ -5,6 +5,7 @@
 #include "Amount.h"
 #include "BoundLineEdit.h"
 #include "CatalogTest.h"
+#include "FieldBoxes.h"
 #include "PayInputs.h"
 #include "PayRuleSets.h"
 #include "SalaryWindowFixture.h"
@@ -16,18 +17,13 @@
 
 namespace {
 
-BoundLineEdit *box(const QWidget *window, int index)
-{
-    return ControlOf<BoundLineEdit>(window, u"txtFields(%1)"_qs.arg(index));
-}
-
 constexpr int MonthBox = 9, BasicPayBox = 3, TaxBox = 4, NetPayBox = 8, MedicalBox = 11;
 
 // Replaces a box's text and leaves it, as a user does.
 void retype(const QWidget *window, int index, const QString &text)
 {
-    TypeOver(box(window, index), text);
-    box(window, index == 15 ? 9 : 15)->setFocus(Qt::TabFocusReason);
+    TypeOver(FieldBox(window, index), text);
+    FieldBox(window, index == 15 ? 9 : 15)->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace
@@ -35,7 +31,7 @@ void retype(const QWidget *window, int index, const QString &text)
 class TstSalaryMonths : public CatalogTest {
     Q_OBJECT
 
-    QPointer<gzxx> m_window;
+    QPointer<SalaryWindow> m_window;
 
     void salary(const QString &employee, const QString &month, const QString &basic)
     {
@@ -74,7 +70,7 @@ private slots:
     {
         salary(u"10001"_qs, u"2026/11"_qs, u"3000"_qs); // stored by an earlier version
         m_window = OpenSalaryWindow();
-        QCOMPARE(box(m_window, MonthBox)->text(), u"2026/11"_qs);
+        QCOMPARE(FieldBox(m_window, MonthBox)->text(), u"2026/11"_qs);
         // Kept while another box changes and the row is saved.
         retype(m_window, BasicPayBox, u"3100"_qs);
         Press(m_window, u"cmdUpdate"_qs);
@@ -84,7 +80,7 @@ private slots:
         retype(m_window, MonthBox, u"2026/12"_qs);
         QCOMPARE(m_dialogs.messageTexts(),
                  QStringList{u"“所属工资月份”必须写作 yyyy-MM（例如 2026-12）。"_qs});
-        QCOMPARE(box(m_window, MonthBox)->text(), u"2026/12"_qs);
+        QCOMPARE(FieldBox(m_window, MonthBox)->text(), u"2026/12"_qs);
         Press(m_window, u"cmdUpdate"_qs);
         QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表 where 所属工资月份 = '2026/11'"_qs).toInt(),
                  1);
@@ -119,9 +115,9 @@ private slots:
         salary(u"10001"_qs, u"2026-01"_qs, u"10000"_qs);
         salary(u"10001"_qs, u"2026-02"_qs, u"10000"_qs);
         m_window = OpenSalaryWindow(); // the first record is brought into line as it is shown
-        QCOMPARE(box(m_window, TaxBox)->text(), u"93"_qs);
+        QCOMPARE(FieldBox(m_window, TaxBox)->text(), u"93"_qs);
         Press(m_window, u"cmdNext"_qs);
-        QCOMPARE(box(m_window, TaxBox)->text(), u"93"_qs);
+        QCOMPARE(FieldBox(m_window, TaxBox)->text(), u"93"_qs);
         Press(m_window, u"cmdPrevious"_qs);
         QCOMPARE(stored(u"代缴税款"_qs, u"2026-02"_qs), u"93"_qs);
 
@@ -132,7 +128,7 @@ private slots:
         QCOMPARE(stored(u"代缴税款"_qs, u"2026-01"_qs), u"1065"_qs);
         QCOMPARE(stored(u"代缴税款"_qs, u"2026-02"_qs), u"275"_qs);
         Press(m_window, u"cmdNext"_qs);
-        QCOMPARE(box(m_window, TaxBox)->text(), u"275"_qs);
+        QCOMPARE(FieldBox(m_window, TaxBox)->text(), u"275"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList()); // no conflict with the window's own rows
     }
 
@@ -151,9 +147,9 @@ private slots:
         for (const int input : {16, 2, 5, 1})
             retype(m_window, input, u"0"_qs);
         retype(m_window, BasicPayBox, u"10000"_qs);
-        QCOMPARE(box(m_window, TaxBox)->text(), u"1225"_qs); // no month yet: the old table
+        QCOMPARE(FieldBox(m_window, TaxBox)->text(), u"1225"_qs); // no month yet: the old table
         retype(m_window, MonthBox, u"2026-03"_qs);
-        QCOMPARE(box(m_window, TaxBox)->text(), u"93"_qs); // (10,000 − 1,900 − 5,000) × 3%
+        QCOMPARE(FieldBox(m_window, TaxBox)->text(), u"93"_qs); // (10,000 − 1,900 − 5,000) × 3%
         Press(m_window, u"cmdUpdate"_qs);
         QCOMPARE(stored(u"代缴税款"_qs, u"2026-03"_qs), u"93"_qs);
 
@@ -231,7 +227,7 @@ private slots:
         // 3,150.5 − 75 − 30 − 570.
         QCOMPARE(february, (QStringList{u"150.5"_qs, u"30"_qs, u"3150.5"_qs, u"2475.5"_qs}));
         QCOMPARE(stored(u"奖励总额"_qs, u"2026-03"_qs), u"0"_qs);
-        QCOMPARE(box(m_window, 5)->text(), u"150.5"_qs); // the window shows what it stored
+        QCOMPARE(FieldBox(m_window, 5)->text(), u"150.5"_qs); // the window shows what it stored
     }
 
     // The window reads the rules and the employees' bases once for all its records, and again as
@@ -252,7 +248,7 @@ private slots:
             Press(m_window, u"cmdFirst"_qs);
         };
         inLine();
-        QCOMPARE(box(m_window, TaxBox)->text(), u"1225"_qs); // the old table: 8,000 × 20% − 375
+        QCOMPARE(FieldBox(m_window, TaxBox)->text(), u"1225"_qs); // the old table: 8,000 × 20% − 375
 
         for (const QString &employee : employees) {
             QString message;
@@ -265,12 +261,12 @@ private slots:
             bases->Update();
         }
         Press(m_window, u"cmdNext"_qs);
-        QCOMPARE(box(m_window, MedicalBox)->text(), u"400"_qs);
+        QCOMPARE(FieldBox(m_window, MedicalBox)->text(), u"400"_qs);
 
         inLine();
         cumulativeRules();
         Press(m_window, u"cmdNext"_qs);
-        QCOMPARE(box(m_window, TaxBox)->text(), u"36"_qs); // (10,000 − 3,800 − 5,000) × 3%
+        QCOMPARE(FieldBox(m_window, TaxBox)->text(), u"36"_qs); // (10,000 − 3,800 − 5,000) × 3%
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
     }
 
@@ -286,7 +282,7 @@ private slots:
         QVERIFY(m_dialogs.messageTexts().first().endsWith(u"超出了金额的范围，无法核算工资。"_qs));
         Press(m_window, u"Command1"_qs);
         QCOMPARE(m_dialogs.messages.size(), 1);
-        QCOMPARE(box(m_window, NetPayBox)->text(), QString());
+        QCOMPARE(FieldBox(m_window, NetPayBox)->text(), QString());
     }
 
     void aMonthRecalculatedFromTheWindow()

@@ -3,15 +3,15 @@
 // entry that opens it.
 #include "CatalogTest.h"
 #include "DesktopExport.h"
+#include "MainWindow.h"
 #include "Program.h"
 #include "Recordset.h"
 #include "RecordsetGrid.h"
 #include "RecordsetModel.h"
+#include "SalarySearch.h"
 #include "SheetReader.h"
 #include "TestWindows.h"
 #include "TypeText.h"
-#include "frmMain.h"
-#include "gzxx_cx.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -286,7 +286,7 @@ private slots:
     void closeEndsTheWindowAndItsFrame()
     {
         QMdiArea area;
-        QPointer<QWidget> window = new gzxx_cx;
+        QPointer<QWidget> window = new SalarySearch;
         area.addSubWindow(window)->show();
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
@@ -299,21 +299,21 @@ private slots:
     void menuEntryOpensOneWindow()
     {
         RegisterProgramWindows();
-        frmMain main;
+        MainWindow main;
         QWidget *first = main.openWindow(u"menuInquirepay"_qs);
-        QVERIFY(qobject_cast<gzxx_cx *>(first));
+        QVERIFY(qobject_cast<SalarySearch *>(first));
         QCOMPARE(main.openWindow(u"menuInquirepay"_qs), first);
     }
 
 private:
     QWidget *openWindow()
     {
-        m_window = std::make_unique<gzxx_cx>();
+        m_window = std::make_unique<SalarySearch>();
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
         return Shown(m_window.get());
     }
 
-    std::unique_ptr<gzxx_cx> m_window;
+    std::unique_ptr<SalarySearch> m_window;
     QList<QUrl> m_opened;
     QTemporaryDir m_folder;
 };

@@ -2,13 +2,13 @@
 // gives): Qt's texts in Chinese, the icon, every window opening inside the work area with all its
 // controls and its grid's rows in sight, grids that grow, places kept from one opening to the next,
 // the 窗口 menu and the access keys.
+#include "MainWindow.h"
 #include "Program.h"
 #include "RecordsetGrid.h"
 #include "ScriptedDialogs.h"
 #include "TestCatalog.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
-#include "frmMain.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -72,7 +72,7 @@ class TstDesktop : public QObject {
 
     std::unique_ptr<TestCatalog> m_catalog;
     ScriptedDialogs m_dialogs;
-    QPointer<frmMain> m_main;
+    QPointer<MainWindow> m_main;
 
     QMdiArea *area() const { return m_main->findChild<QMdiArea *>(); }
     QMdiSubWindow *open(const QString &entry)
@@ -103,7 +103,7 @@ private slots:
         m_catalog->exec(
             u"insert into 员工基本信息表 (员工ID, 姓名, 所属部门ID, 身份证号, 地址) values "
             u"('10001', '张三', '财务部', '110101199001011234', '上海市浦东新区世纪大道一百号')"_qs);
-        m_main = new frmMain;
+        m_main = new MainWindow;
         m_main->show();
         if (!QTest::qWaitForWindowActive(m_main))
             qFatal("the main window did not become active");

@@ -1,12 +1,12 @@
 #include "WindowSteps.h"
 
 #include "HangGuard.h"
+#include "MainWindow.h"
 #include "RecordsetGrid.h"
 #include "ScriptedDialogs.h"
 #include "TestCatalog.h"
 #include "TestUsers.h"
 #include "TestWindows.h"
-#include "frmMain.h"
 
 #include <QPointer>
 
@@ -28,7 +28,7 @@ int ShownRows(const QWidget *window, const QString &grid)
     return ControlOf<RecordsetGrid>(window, grid)->model()->rowCount();
 }
 
-Outcome RunOperation(frmMain *main, ScriptedDialogs &dialogs, const WindowOperation &operation)
+Outcome RunOperation(MainWindow *main, ScriptedDialogs &dialogs, const WindowOperation &operation)
 {
     dialogs.clear();
     QPointer<QWidget> window;

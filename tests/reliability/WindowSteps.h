@@ -8,7 +8,7 @@
 class QWidget;
 class ScriptedDialogs;
 class TestCatalog;
-class frmMain;
+class MainWindow;
 
 // The menu entries of the windows the fault tests work in.
 inline const QString SalaryEntry = u"menuAddpay"_qs;
@@ -38,4 +38,4 @@ struct Outcome {
 };
 // Brings the operation's window forward, opening it if need be, and runs the operation; ends the test
 // program when that takes longer than 30 seconds.
-Outcome RunOperation(frmMain *main, ScriptedDialogs &dialogs, const WindowOperation &operation);
+Outcome RunOperation(MainWindow *main, ScriptedDialogs &dialogs, const WindowOperation &operation);

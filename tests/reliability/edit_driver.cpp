@@ -4,17 +4,18 @@
 // test starts a number of these at once on one catalog.
 //
 //   edit_driver SETTINGS_FOLDER PROCESS ROUNDS LOG_FILE
+#include "AttendanceWindow.h"
 #include "BoundLineEdit.h"
 #include "EditLog.h"
+#include "FieldBoxes.h"
 #include "RecordsetGrid.h"
 #include "RecordsetModel.h"
+#include "RewardWindow.h"
+#include "SalaryWindow.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "TestWindows.h"
 #include "TypeText.h"
-#include "gzxx.h"
-#include "gzxx_cf.h"
-#include "gzxx_jl.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,11 +49,6 @@ constexpr int NumberBox = 5;
 // And of the salary window.
 constexpr int BasicPayBox = 3;
 constexpr int PostAllowanceBox = 16;
-
-BoundLineEdit *box(const QWidget *window, int index)
-{
-    return ControlOf<BoundLineEdit>(window, u"txtFields(%1)"_qs.arg(index));
-}
 
 RecordsetGrid *grid(const QWidget *window)
 {
@@ -102,17 +98,17 @@ public:
     {
         m_round = round;
         editSalary();
-        editDetails<gzxx_cf>(Attendance);
-        editDetails<gzxx_jl>(Rewards);
+        editDetails<AttendanceWindow>(Attendance);
+        editDetails<RewardWindow>(Rewards);
     }
 
 private:
     // Salary window: one row's basic pay and post allowance, typed and saved together.
     void editSalary()
     {
-        QWidget *window = open<gzxx>(u"open gzxx"_qs);
+        QWidget *window = open<SalaryWindow>(u"open gzxx"_qs);
         pickRandomRow(window, u"gzxx"_qs, u"工资表"_qs);
-        SaveEntry save = entry(u"工资表"_qs, box(window, 0)->text(), u"update"_qs);
+        SaveEntry save = entry(u"工资表"_qs, FieldBox(window, 0)->text(), u"update"_qs);
         press(window, u"cmdEdit"_qs);
         save.changes = {retype(window, BasicPayBox, Stamp::basicPay(m_process, m_round)),
                         retype(window, PostAllowanceBox, Stamp::postAllowance(m_process, m_round))};
@@ -152,7 +148,7 @@ private:
         noteMessages(name + u" name pick"_qs);
         const QString remark = Stamp::remark(m_process, m_round, u"add"_qs);
         SaveEntry save = entry(kind.table, QString(), u"insert"_qs);
-        const BoundLineEdit *number = box(window, NumberBox);
+        const BoundLineEdit *number = FieldBox(window, NumberBox);
         save.changes = {{number->dataField(), QString(), number->text()},
                         retype(window, MonthBox, Months.at((m_process * 7 + m_round) % Months.size())),
                         retype(window, ItemBox, kind.item),
@@ -228,7 +224,7 @@ private:
     // Replaces a box's text as a user does, and reports what it showed before.
     CellChange retype(QWidget *window, int index, const QString &text)
     {
-        BoundLineEdit *target = box(window, index);
+        BoundLineEdit *target = FieldBox(window, index);
         CellChange change{target->dataField(), target->text(), text};
         target->setFocus(Qt::OtherFocusReason);
         target->selectAll();

@@ -3,30 +3,30 @@
 // unchanged or changed exactly as a valid entry would change it, and an entry that is refused is
 // told in a message box. The login window has its own test: what it writes is the settings file.
 #include "Amount.h"
+#include "AttendanceWindow.h"
 #include "BoundLineEdit.h"
 #include "CatalogTables.h"
+#include "ChangePassword.h"
 #include "DatabaseOperations.h"
 #include "DateText.h"
 #include "DbError.h"
+#include "DepartmentTree.h"
+#include "EmployeeList.h"
 #include "HangGuard.h"
 #include "LoginState.h"
+#include "LoginWindow.h"
 #include "PasswordHash.h"
 #include "PayRules.h"
 #include "ProgramEnd.h"
+#include "RewardWindow.h"
+#include "SalarySearch.h"
+#include "SalaryWindow.h"
 #include "Settings.h"
 #include "TestUsers.h"
 #include "TestWindows.h"
 #include "TypeText.h"
+#include "UserAdministration.h"
 #include "WindowTest.h"
-#include "frmLogin.h"
-#include "frmUser.h"
-#include "gzxx.h"
-#include "gzxx_cf.h"
-#include "gzxx_cx.h"
-#include "gzxx_jl.h"
-#include "xgmm.h"
-#include "ygxx.h"
-#include "zngl_bm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -275,9 +275,9 @@ QWidget *AddingRecord(QWidget *editor)
 }
 
 // The employee editor opened from the list: adding (after its 添加) or modifying employee 10001.
-QWidget *EmployeeEditor(bool adding)
+QWidget *OpenEmployeeEditor(bool adding)
 {
-    QWidget *list = Shown(new ygxx);
+    QWidget *list = Shown(new EmployeeList);
     QTest::mouseClick(ControlOf<QPushButton>(list, adding ? u"CmdAdd"_qs : u"CmdModify"_qs), Qt::LeftButton);
     QWidget *editor = ShownWindow(u"ygxx_tj"_qs);
     if (!editor)
@@ -290,7 +290,7 @@ QWidget *EmployeeEditor(bool adding)
 
 QWidget *AddingDepartment()
 {
-    QWidget *window = Shown(new zngl_bm);
+    QWidget *window = Shown(new DepartmentTree);
     ControlOf<QAction>(window, u"addnew"_qs)->trigger();
     return window;
 }
@@ -376,7 +376,7 @@ const QList<WindowUnderTest> &Windows()
 {
     static const QList<WindowUnderTest> windows = {
         {.name = u"frmUser"_qs,
-         .open = [] { return Shown(new frmUser); },
+         .open = [] { return Shown(new UserAdministration); },
          .command = u"IsBAddUser"_qs,
          .validTexts = {{u"UsrUserName"_qs, u"新用户"_qs},
                         {u"txtPws1(0)"_qs, u"pw1"_qs},
@@ -389,7 +389,7 @@ const QList<WindowUnderTest> &Windows()
                      {u"ComUserLevel"_qs, u"UserLevel"_qs}},
          .refusal = UserAdministrationRefusal},
         {.name = u"xgmm"_qs,
-         .open = [] { return Shown(new xgmm); },
+         .open = [] { return Shown(new ChangePassword); },
          .command = u"Command1"_qs,
          .validTexts = {{u"Text1"_qs, FixturePassword},
                         {u"Text2"_qs, u"新密码"_qs},
@@ -412,11 +412,11 @@ const QList<WindowUnderTest> &Windows()
                      {u"Text1(1)"_qs, u"部门名称"_qs},
                      {u"Text1(2)"_qs, u"部门主管"_qs}}},
         {.name = u"ygxx"_qs,
-         .open = [] { return Shown(new ygxx); },
+         .open = [] { return Shown(new EmployeeList); },
          .command = u"CmdQuery"_qs,
          .refusal = [](const QWidget *w) { return NulRefusal(w, u"txtQuery"_qs, u"查询内容"_qs); }},
         {.name = u"ygxx_tj add"_qs,
-         .open = [] { return EmployeeEditor(true); },
+         .open = [] { return OpenEmployeeEditor(true); },
          .command = u"CmdSave"_qs,
          .validTexts = {{u"txtYGID"_qs, u"10002"_qs},
                         {u"txtName"_qs, u"李四"_qs},
@@ -427,7 +427,7 @@ const QList<WindowUnderTest> &Windows()
          .refusal = EmployeeRefusal,
          .savedMessages = {u"成功添加数据!"_qs}},
         {.name = u"ygxx_tj modify"_qs,
-         .open = [] { return EmployeeEditor(false); },
+         .open = [] { return OpenEmployeeEditor(false); },
          .command = u"CmdSave"_qs,
          .table = u"员工基本信息表"_qs,
          .keyColumn = u"员工ID"_qs,
@@ -437,21 +437,21 @@ const QList<WindowUnderTest> &Windows()
          .refusal = EmployeeRefusal,
          .savedMessages = {u"您确实要修改这条数据吗?"_qs, u"成功更新数据!"_qs}},
         {.name = u"gzxx"_qs,
-         .open = [] { return AddingRecord(new gzxx); },
+         .open = [] { return AddingRecord(new SalaryWindow); },
          .command = u"cmdUpdate"_qs,
          .validTexts = {{u"txtFields(9)"_qs, u"2099-01"_qs}},
          .table = u"工资表"_qs},
         {.name = u"gzxx_cx"_qs,
-         .open = [] { return Shown(new gzxx_cx); },
+         .open = [] { return Shown(new SalarySearch); },
          .command = u"Command1"_qs,
          .refusal = [](const QWidget *w) { return NulRefusal(w, u"Text1"_qs, u"查找内容"_qs); }},
         {.name = u"gzxx_cf"_qs,
-         .open = [] { return AddingRecord(new gzxx_cf); },
+         .open = [] { return AddingRecord(new AttendanceWindow); },
          .command = u"cmdUpdate"_qs,
          .validTexts = DetailMonth,
          .table = u"员工考勤表"_qs},
         {.name = u"gzxx_jl"_qs,
-         .open = [] { return AddingRecord(new gzxx_jl); },
+         .open = [] { return AddingRecord(new RewardWindow); },
          .command = u"cmdUpdate"_qs,
          .validTexts = DetailMonth,
          .table = u"员工奖励表"_qs},
@@ -746,7 +746,7 @@ private slots:
         WriteIni(u"UserName"_qs, u"admin"_qs);
         const QByteArray settingsBefore = settingsFile();
         LoginState::LoggedIn = false;
-        QWidget *window = Shown(new frmLogin);
+        QWidget *window = Shown(new LoginWindow);
         Retype(window, u"TxtUser"_qs, name);
         Retype(window, u"txtPws"_qs, password);
         QCOMPARE(TextOf(window, u"TxtUser"_qs), name);

@@ -2,11 +2,11 @@
 // saves is the row the operator edits, and a row it has left is not written again.
 #include "BoundLineEdit.h"
 #include "RecordsetGrid.h"
+#include "SalaryWindow.h"
 #include "ScriptedDialogs.h"
 #include "TestCatalog.h"
 #include "TestWindows.h"
 #include "TypeText.h"
-#include "gzxx.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -31,7 +31,7 @@ private slots:
                          u"奖励总额, 惩罚总额) "
                          "values (?, '2026-01', 3000, 500, 200, 0, 0)"_qs,
                          {employee});
-        auto *window = new gzxx;
+        auto *window = new SalaryWindow;
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window));
 

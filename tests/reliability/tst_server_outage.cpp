@@ -2,13 +2,13 @@
 // operation meanwhile tells the operator so and returns, nothing crashes, and once the server is back
 // the same windows save and find rows again. The test runs a server of its own, since it stops it.
 #include "BoundLineEdit.h"
+#include "MainWindow.h"
 #include "Program.h"
 #include "TestUsers.h"
 #include "TestWindows.h"
 #include "TypeText.h"
 #include "WindowSteps.h"
 #include "WindowTest.h"
-#include "frmMain.h"
 
 #include <QComboBox>
 #include <QDir>

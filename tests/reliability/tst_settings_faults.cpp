@@ -5,13 +5,13 @@
 #include "DatabaseOperations.h"
 #include "HangGuard.h"
 #include "LoginState.h"
+#include "LoginWindow.h"
 #include "PermissionBits.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "TestWindows.h"
 #include "TypeText.h"
-#include "frmLogin.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +71,7 @@ class TstSettingsFaults : public QObject {
     // The login window as it opens, and two attempts to log in that reach for the catalog.
     QWidget *openAndTryTwice()
     {
-        QWidget *login = Shown(new frmLogin);
+        QWidget *login = Shown(new LoginWindow);
         auto *password = ControlOf<QLineEdit>(login, u"txtPws"_qs);
         TypeText(password, u"Secret-1"_qs);
         for (int attempt = 0; attempt < 2; ++attempt) {

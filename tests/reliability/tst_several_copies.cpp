@@ -369,7 +369,7 @@ private slots:
                 if (Amount::fromVariant(q.value(column)) != *basic * *Amount::parse(rate))
                     faults << u"工资表#%1: %2 is %3 beside 基本工资 %4"_qs.arg(
                         key, q.record().fieldName(column), q.value(column).toString(), basic->toString());
-            if (Amount::fromVariant(q.value(7)) != gz(*basic))
+            if (Amount::fromVariant(q.value(7)) != OldTableTax(*basic))
                 faults << u"工资表#%1: 代缴税款 %2 beside 基本工资 %3"_qs.arg(key, q.value(7).toString(),
                                                                               basic->toString());
         }

@@ -3,13 +3,13 @@
 // file cannot give says so clearly, nothing crashes, nothing is written or created in its place, and
 // once the other process lets go the change that was refused lands.
 #include "BoundLineEdit.h"
+#include "MainWindow.h"
 #include "PermissionBits.h"
 #include "Program.h"
 #include "TestWindows.h"
 #include "TypeText.h"
 #include "WindowSteps.h"
 #include "WindowTest.h"
-#include "frmMain.h"
 
 #include <QDir>
 #include <QFile>

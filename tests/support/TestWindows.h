@@ -19,6 +19,14 @@ template <typename Control = QWidget> Control *ControlOf(const QWidget *window, 
     return control;
 }
 
+// The control of that index in a window's control array (`txtFields(3)`, `lblLabels(3)`), found by
+// its object name as ControlOf finds any control.
+template <typename Control = QWidget>
+Control *ControlOf(const QWidget *window, const QString &array, int index)
+{
+    return ControlOf<Control>(window, array + u'(' + QString::number(index) + u')');
+}
+
 // Shows the window and waits until it is active, as the window the user works in is: the focus
 // changes that hand typed text on reach an active window only. Ends the test program when it does
 // not become active.

@@ -3,8 +3,8 @@
 #include "Database.h"
 #include "DbError.h"
 #include "LoginState.h"
+#include "MainWindow.h"
 #include "TestWindows.h"
-#include "frmMain.h"
 
 #include <QApplication>
 
@@ -36,9 +36,9 @@ void LogInAs(const QString &name)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
-frmMain *OpenMainWindow()
+MainWindow *OpenMainWindow()
 {
-    return Shown(new frmMain);
+    return Shown(new MainWindow);
 }
 
 WindowTest::WindowTest()
@@ -47,7 +47,7 @@ WindowTest::WindowTest()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-frmMain *WindowTest::openMainWindow(const QString &user)
+MainWindow *WindowTest::openMainWindow(const QString &user)
 {
     LogInAs(user);
     m_main = OpenMainWindow();

@@ -6,14 +6,14 @@
 #include <QPointer>
 #include <QString>
 
-class frmMain;
+class MainWindow;
 
 // The state a login leaves behind, the key of the row it matched included; an empty name logs out.
 void LogInAs(const QString &name);
 
 // A new main window, shown and active; ends the test program when it does not show. Its menu entries
 // open the windows registered for them (RegisterWindow).
-frmMain *OpenMainWindow();
+MainWindow *OpenMainWindow();
 
 // The base of a test program that drives the program's windows on the engine under test: the
 // catalog and boxes of CatalogTest, the per-user settings store in a folder of the program's own, and
@@ -26,13 +26,13 @@ public:
 
 protected:
     // The main window as a login of `user` leaves it, in m_main.
-    frmMain *openMainWindow(const QString &user = u"admin"_qs);
+    MainWindow *openMainWindow(const QString &user = u"admin"_qs);
     // The window of the menu entry, opened in m_main and made the work area's active child.
     QWidget *openChild(const QString &menuEntry);
     // In cleanup(): every window deleted, and nobody logged in.
     void closeWindows();
 
-    QPointer<frmMain> m_main;
+    QPointer<MainWindow> m_main;
 
 private:
     UserSettingsStore m_userSettings;

@@ -1,14 +1,14 @@
 // The change of the logged-in user's password on the engine under test, opened from the main window
 // and driven through its named controls, with scripted boxes.
+#include "ChangePassword.h"
 #include "Dialogs.h"
+#include "MainWindow.h"
 #include "PasswordHash.h"
 #include "TestUsers.h"
 #include "TestWindows.h"
 #include "TypeText.h"
 #include "WindowRegistry.h"
 #include "WindowTest.h"
-#include "frmMain.h"
-#include "xgmm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -62,7 +62,7 @@ private slots:
     void initTestCase()
     {
         KARVELIN_REQUIRE_ENGINE();
-        RegisterWindow(u"menu_modify"_qs, [] { return new xgmm; });
+        RegisterWindow(u"menu_modify"_qs, [] { return new ChangePassword; });
     }
     void init()
     {

@@ -2,17 +2,17 @@
 // its named controls, with scripted boxes.
 #include "DbError.h"
 #include "Dialogs.h"
+#include "MainWindow.h"
 #include "PasswordHash.h"
 #include "RecordsetGrid.h"
 #include "TestUsers.h"
 #include "TestWindows.h"
 #include "TypeText.h"
+#include "UserAdministration.h"
 #include "UserGrid.h"
 #include "Users.h"
 #include "WindowRegistry.h"
 #include "WindowTest.h"
-#include "frmMain.h"
-#include "frmUser.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -153,7 +153,7 @@ private slots:
     void initTestCase()
     {
         KARVELIN_REQUIRE_ENGINE();
-        RegisterWindow(u"menu_jia"_qs, [] { return new frmUser; });
+        RegisterWindow(u"menu_jia"_qs, [] { return new UserAdministration; });
     }
     void init()
     {
@@ -176,7 +176,7 @@ private slots:
         const QStringList captions = {u"用户名:"_qs, u"用户密码:"_qs, u"在输入一次:"_qs, u"用户级别:"_qs,
                                       u"您可以直接修改表格中的密码来更改对应用户的密码!"_qs};
         for (int i = 0; i < captions.size(); ++i)
-            QCOMPARE(ControlOf<QLabel>(w.window, u"lbl(%1)"_qs.arg(i))->text(), captions[i]);
+            QCOMPARE(ControlOf<QLabel>(w.window, u"lbl"_qs, i)->text(), captions[i]);
         QCOMPARE(w.add->text(), u"新增"_qs);
         QCOMPARE(w.del->text(), u"删除"_qs);
         QCOMPARE(w.cancel->text(), u"取消"_qs);

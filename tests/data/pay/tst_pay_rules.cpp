@@ -175,7 +175,7 @@ private slots:
         const PayRules rules = OldTableRules();
         for (const char *basic : {"0", "2000", "2012.34", "2500.01", "22000.02", "102001", "1000000"})
             QCOMPARE(TaxFromTable(rules.taxTable, A(basic) - rules.monthlyDeduction, Rounding::ToFen),
-                     gz(A(basic)));
+                     OldTableTax(A(basic)));
         QVERIFY(TaxTableFault(rules.taxTable).isEmpty());
         QVERIFY(TaxTableJumps(rules.taxTable).isEmpty());
         QVERIFY(TaxTableJumps(CumulativeWithholdingRules().taxTable).isEmpty());
