@@ -2,6 +2,7 @@
 
 #include "ConnectionInteraction.h"
 #include "Dialogs.h"
+#include "Settings.h"
 
 #include <QDir>
 
@@ -39,4 +40,6 @@ void InstallConnectionBoxes()
 {
     static ConnectionBoxes boxes;
     ConnectionInteraction::install(&boxes);
+    SetSettingsWarning(
+        [](const QString &text) { ShowMessage(text, Dialogs::Ok, Dialogs::Icon::Exclamation); });
 }

@@ -63,7 +63,9 @@ void RecordsetGrid::setDataSource(Recordset *rs)
     if (rs)
         m_connections << connect(rs, &Recordset::MoveComplete, this, &RecordsetGrid::showCurrentRow)
                       << connect(rs, &Recordset::rowsInserted, this, &RecordsetGrid::showCurrentRow)
-                      << connect(rs, &Recordset::rowsRemoved, this, &RecordsetGrid::showCurrentRow);
+                      << connect(rs, &Recordset::rowsRemoved, this, &RecordsetGrid::showCurrentRow)
+                      << connect(rs, &Recordset::readingFailed, this,
+                                 [](const QString &message) { ShowMessage(message); });
     showCurrentRow();
     fitColumns();
 }

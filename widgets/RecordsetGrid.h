@@ -9,8 +9,9 @@ class RecordsetModel;
 
 // A grid over a recordset whose current row is the recordset's current row: every move of the
 // recordset selects and shows its row, and a row the user picks moves the recordset, which saves the
-// row it leaves. A save that is refused is shown, and the grid goes back to the recordset's row. Its
-// columns take the width of what they show when the rows come, and the user can resize them.
+// row it leaves. A save that is refused is shown, and the grid goes back to the recordset's row. Rows
+// that could not all be read in the background are told when the reading fails. Its columns take the
+// width of what they show when the rows come, and the user can resize them.
 class RecordsetGrid : public QTableView {
     Q_OBJECT
 public:

@@ -1,6 +1,5 @@
 #include "Settings.h"
 
-#include "Dialogs.h"
 #include "IniDocument.h"
 
 #include <QCoreApplication>
@@ -8,11 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -130,12 +131,29 @@ Location CurrentLocation()
 
 enum class Presence { Missing, Unusable, Read };
 
+// Without the program's boxes (the command-line tools), the warning goes with their other messages.
+void WarnOnStandardError(const QString &text)
+{
+    std::fprintf(stderr, "Karvelin: %s\n", qUtf8Printable(text));
+}
+
+SettingsWarning &Warning()
+{
+    static SettingsWarning warning = WarnOnStandardError;
+    return warning;
+}
+
 // A settings file that is there but cannot be used reads as empty and is never replaced; the user is
 // told once, with the file, so that he can put it right.
 void TellUnusable(const QString &path, const QString &why)
 {
-    WarnOnce(u"settings:"_qs + path, u"设置文件 %1 %2，程序不使用也不改写它，设置无法保存。"_qs.arg(
-                                         QDir::toNativeSeparators(path), why));
+    static QSet<QString> told;
+    // Marked before he is told: work done while a box is open may read the file again.
+    if (told.contains(path))
+        return;
+    told.insert(path);
+    Warning()(
+        u"设置文件 %1 %2，程序不使用也不改写它，设置无法保存。"_qs.arg(QDir::toNativeSeparators(path), why));
 }
 
 struct SettingsBytes {
@@ -247,6 +265,11 @@ SettingsBytes ReadSettings(const Location &location)
 QString AppFolder()
 {
     return CurrentLocation().folder;
+}
+
+void SetSettingsWarning(SettingsWarning warning)
+{
+    Warning() = warning ? warning : WarnOnStandardError;
 }
 
 void SetAppFolder(const QString &folder)

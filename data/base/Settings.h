@@ -23,6 +23,13 @@ QString ReadIni(const QString &key, const std::optional<QString> &defaultValue =
 // would make unreadable.
 QString ReadIniWhole(const QString &key);
 
+// Who is told of a settings file that is there but cannot be used (a folder or a pipe in its place,
+// unreadable, too big): once for each such file while the program runs, though it is read at every
+// call, with a text for the user that names the file. The program shows it in a box
+// (session/ConnectionBoxes.h); until one is set, the text goes to standard error.
+using SettingsWarning = void (*)(const QString &text);
+void SetSettingsWarning(SettingsWarning warning);
+
 // The company name that payslips and reports carry, key CompanyName, blanks around dropped; empty
 // text until one is set, and the outputs then name no company.
 QString CompanyName();

@@ -160,6 +160,9 @@ signals:
     // Keys read in the background add rows at the end; nothing moves.
     void rowsAboutToBeAppended(int first, int last);
     void rowsAppended();
+    // Reading the keys in the background failed after the recordset opened: the rows read so far
+    // are all there are. `message` says so for the user, with the count and the database's words.
+    void readingFailed(const QString &message);
     void aboutToClose();
 
 private:

@@ -3,7 +3,6 @@
 
 #include "BackgroundWork.h"
 #include "DbError.h"
-#include "Dialogs.h"
 #include "KeyFeed.h"
 #include "RecordsetShape.h"
 
@@ -67,7 +66,7 @@ void Recordset::takeArrivedKeys()
     m_feedError = batch.error;
     // While it opens, the error is the open's; later, the rows read so far are all there is.
     if (m_opened)
-        ShowMessage(
+        emit readingFailed(
             QStringLiteral("读取记录时出错，只读到了 %1 条记录：%2").arg(knownRows()).arg(batch.error));
 }
 

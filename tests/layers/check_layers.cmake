@@ -1,8 +1,9 @@
 # Checks what the linker cannot: that no source includes a header of a folder above its own, and that
 # no two modules (a header with its source) include each other. Run as
 #   cmake -DSOURCE_DIR=<root> -P check_layers.cmake
-# Folders of one rank may not include each other either, except a folder itself. The modules that
-# connect to the catalog ask and tell through ConnectionInteraction, never through the boxes.
+# Folders of one rank may not include each other either, except a folder itself. The data layer above
+# its base shows no box: it returns or signals what happened, and the session or the windows show it
+# (the modules that connect to the catalog ask and tell through ConnectionInteraction).
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 
 # The data layer's floors come first, each a folder of data/.
@@ -36,8 +37,6 @@ foreach(folder IN LISTS folders)
     endforeach()
 endforeach()
 
-set(connecting_modules Database ConnectionString ConnectionInteraction DatabaseOperations)
-
 set(faults "")
 # A source of the data layer belongs to one of its floors, or no rank would check it.
 file(GLOB loose ${SOURCE_DIR}/data/*.h ${SOURCE_DIR}/data/*.cpp)
@@ -54,8 +53,8 @@ foreach(folder IN LISTS folders)
             get_filename_component(name ${included} NAME)
             get_filename_component(included_module ${included} NAME_WE)
             set(target_folder "${folder_of_${name}}")
-            if(name STREQUAL "Dialogs.h" AND module IN_LIST connecting_modules)
-                list(APPEND faults "${source} connects to the catalog and includes ${included}")
+            if(name STREQUAL "Dialogs.h" AND folder MATCHES "^data/" AND NOT folder STREQUAL "data/base")
+                list(APPEND faults "${source} is of the data layer and includes ${included}")
             endif()
             if(target_folder STREQUAL "")
                 continue()

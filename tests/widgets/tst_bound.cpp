@@ -410,6 +410,22 @@ private slots:
         QCOMPARE(grid->dataSource(), nullptr);
     }
 
+    // Keys read in the background that stop short after the rows show: the grid showing them tells the
+    // user, once each time; a grid showing other rows does not.
+    void gridTellsRowsThatCouldNotAllBeRead()
+    {
+        Recordset &rs = open(u"select * from 工资表 order by ID"_qs);
+        RecordsetGrid grid;
+        grid.setDataSource(&rs);
+        const QString told = u"读取记录时出错，只读到了 3 条记录：连接已断开"_qs;
+        emit rs.readingFailed(told);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{told});
+        QCOMPARE(m_dialogs.messages.first().icon, Dialogs::Icon::None);
+        grid.setDataSource(nullptr);
+        emit rs.readingFailed(told);
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{told});
+    }
+
     void gridEditsGoThroughTheCheck()
     {
         Recordset &rs = open(u"select * from 工资表 order by ID"_qs);

@@ -48,6 +48,9 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
+// What the settings warning was told, in turn.
+QStringList warned;
+
 } // namespace
 
 class tst_settings : public QObject {
@@ -74,6 +77,7 @@ private slots:
     void writeToUnusableFolderIsSilent();
     void fullDiskLeavesOldFileWhole();
     void oversizedFileIsNeitherReadNorReplaced();
+    void unusableFileIsToldOnceThroughTheWarning();
     void fileIsItsOwnersAloneWhateverTheUmask_data();
     void fileIsItsOwnersAloneWhateverTheUmask();
 
@@ -421,4 +425,25 @@ void tst_settings::fileIsItsOwnersAloneWhateverTheUmask()
 }
 
 QTEST_GUILESS_MAIN(tst_settings)
+// Read at every call, a folder in the file's place is told once, with its name, to the warning set;
+// another such file is told again.
+void tst_settings::unusableFileIsToldOnceThroughTheWarning()
+{
+    warned.clear();
+    SetSettingsWarning([](const QString &text) { warned << text; });
+    QVERIFY(QDir().mkdir(path()));
+    QCOMPARE(ReadIni("Server"), QString());
+    QCOMPARE(ReadIni("Server"), QString());
+    QCOMPARE(warned.size(), 1);
+    QVERIFY2(warned.first().startsWith("设置文件 " + path()) && warned.first().endsWith("设置无法保存。"),
+             qPrintable(warned.first()));
+
+    const SettingsFolder other;
+    QVERIFY(QDir().mkdir(other.filePath("UserDefault.ini")));
+    QCOMPARE(ReadIni("Server"), QString());
+    SetSettingsWarning(nullptr);
+    QCOMPARE(warned.size(), 2);
+    QVERIFY(warned.last().startsWith("设置文件 " + other.filePath("UserDefault.ini")));
+}
+
 #include "tst_settings.moc"
