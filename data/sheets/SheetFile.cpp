@@ -19,6 +19,14 @@ constexpr qint64 LargestFile = 256LL * 1024 * 1024;
 // A file is read this much at a time, so that its bytes are never all in memory at once.
 constexpr qint64 ChunkSize = 1024 * 1024;
 
+// A cell's text from its bytes. QString::fromUtf8 drops a byte-order mark at the start of what it
+// is given; inside a file that is a character of the cell, as it was when whole files were decoded.
+QString cellText(const char *utf8, qsizetype size)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8, size));
+}
+
 bool isXlsx(QFile &file)
 {
     // A workbook is a zip file; its local file header starts so.
@@ -210,7 +218,7 @@ SheetRow SheetRows::at(qsizetype i) const
         if (tag & SharedTag) {
             text = sharedString(value);
         } else {
-            text = QString::fromUtf8(m_text.constData() + textAt, value - textAt);
+            text = cellText(m_text.constData() + textAt, value - textAt);
             textAt = value;
         }
         SheetCell &cell = row.cells[tag & 0xFF];
@@ -289,7 +297,7 @@ qsizetype SheetRows::addSharedString(QByteArrayView utf8)
 QString SheetRows::sharedString(quint32 index) const
 {
     const quint32 start = index == 0 ? 0 : m_sharedEnds.at(index - 1);
-    return QString::fromUtf8(m_sharedText.constData() + start, m_sharedEnds.at(index) - start);
+    return cellText(m_sharedText.constData() + start, m_sharedEnds.at(index) - start);
 }
 
 SheetRows ReadCsv(const QByteArray &bytes, TextEncoding encoding, const ReadingProgress &progress)

@@ -182,6 +182,9 @@ private slots:
         QTest::newRow("UTF-8 without BOM, empty fields kept")
             << QByteArray("a,,c\n,,\n\"\",x,\n") << detect
             << QStringList{u"1: a |  | c"_qs, u"3:  | x | "_qs};
+        QTest::newRow("a byte-order mark inside the file is a character of its cell")
+            << QByteArray(",,,\xEF\xBB\xBF,\n\xEF\xBB\xBF\xEF\xBB\xBF" "a\n") << detect
+            << QStringList{u"1:  |  |  | \uFEFF | "_qs, u"2: \uFEFF\uFEFFa"_qs};
         QTest::newRow("GBK found by itself")
             << GbkBytes(u"员工编号,考勤项目\r\n10001,迟到\r\n"_qs) << detect
             << QStringList{u"1: 员工编号 | 考勤项目"_qs, u"2: 10001 | 迟到"_qs};
