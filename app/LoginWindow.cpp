@@ -9,7 +9,6 @@
 #include "PasswordHash.h"
 #include "ProgramEnd.h"
 #include "Recordset.h"
-#include "SessionWindows.h"
 #include "Settings.h"
 #include "Twips.h"
 #include "Users.h"
@@ -69,11 +68,6 @@ QString RemainingChancesText(int remaining)
 }
 
 } // namespace
-
-void ShowLoginWindow()
-{
-    (new LoginWindow)->show();
-}
 
 LoginWindow::LoginWindow(QWidget *parent)
     : QWidget(parent,
@@ -294,5 +288,5 @@ void LoginWindow::closeWindow()
     if (!LoginState::LoggedIn)
         return;
     WriteIni(UserNameKey, TxtUser->text());
-    ShowMainWindow();
+    emit loggedIn();
 }

@@ -14,6 +14,10 @@ class LoginWindow : public QWidget {
 public:
     explicit LoginWindow(QWidget *parent = nullptr);
 
+signals:
+    // The user is logged in and the window has closed: the session's main window comes next.
+    void loggedIn();
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -28,7 +32,7 @@ private:
     void upgradeClearTextPassword(Recordset &user);
     void countFailure();
     void cancel();
-    // Closes the window; after a successful login it saves the user name and shows the main window.
+    // Closes the window; after a successful login it saves the user name and says so.
     void closeWindow();
 
     QLabel *imgKey;

@@ -1,13 +1,7 @@
 #include "MainWindow.h"
 
-#include "CatalogBackup.h"
 #include "ChildWindow.h"
-#include "Database.h"
 #include "DateText.h"
-#include "DbError.h"
-#include "Dialogs.h"
-#include "LongWork.h"
-#include "SessionWindows.h"
 #include "Twips.h"
 #include "UserLevels.h"
 #include "WindowRegistry.h"
@@ -101,38 +95,7 @@ QString SingleText(double value)
     return QString::fromLatin1(text, result.ptr - text);
 }
 
-// An embedded catalog is the only copy of the payroll: the first start of each day copies it, and a
-// copy that fails is reported, since nothing else would notice.
-void backUpAtFirstStartOfDay()
-{
-    const QDate today = QDate::currentDate();
-    ConnectionParams catalog;
-    try {
-        catalog = ProgramConnectionParams();
-    } catch (const DbError &) {
-        return; // the login that came before has said what is wrong with the settings
-    }
-    if (!DailyBackupDue(catalog, today))
-        return;
-    const LongWorkOutcome outcome = RunLongWork(u"正在做今天的自动备份……"_qs, [&](const auto &progress) {
-        progress(0, 0);
-        TakeDailyBackup(catalog, today);
-    });
-    if (!outcome.error.isEmpty())
-        ShowMessage(u"今天的自动备份没有完成：%1"_qs.arg(outcome.error), Dialogs::Ok,
-                    Dialogs::Icon::Exclamation);
-}
-
 } // namespace
-
-void ShowMainWindow()
-{
-    auto *main = new MainWindow;
-    // Once the window stands: the login does not wait for the copy, and the user sees where the
-    // program is while it is taken.
-    QObject::connect(main, &MainWindow::firstPainted, main, [] { backUpAtFirstStartOfDay(); });
-    main->show();
-}
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
@@ -261,7 +224,7 @@ QWidget *MainWindow::openWindow(const QString &menuEntry)
 void MainWindow::reLogin()
 {
     if (close())
-        ShowLoginWindow();
+        emit reloginRequested();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

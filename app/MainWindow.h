@@ -20,6 +20,8 @@ public:
 signals:
     // Once, after the window's first paint: from then on it stands on the screen.
     void firstPainted();
+    // 重新登陆 closed the window: the session goes back to a login.
+    void reloginRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -4,6 +4,7 @@
 #include "LoginWindow.h"
 #include "PasswordHash.h"
 #include "ScriptedDialogs.h"
+#include "SessionWindows.h"
 #include "SettingsFolder.h"
 #include "TestCatalog.h"
 #include "TestWindows.h"
@@ -21,8 +22,7 @@ void LoginToMainWindow(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto *login = new LoginWindow;
-        login->show();
+        LoginWindow *login = ShowLoginWindow();
         login->findChild<QLineEdit *>(QStringLiteral("txtPws"))->setText(Password);
         QCoreApplication::processEvents();
         bool painted = false;

@@ -1,9 +1,9 @@
 #include "Program.h"
 
 #include "ConnectionBoxes.h"
-#include "LoginWindow.h"
 #include "ProgressBoxes.h"
 #include "QtDialogs.h"
+#include "SessionWindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -38,7 +38,5 @@ LoginWindow *StartProgram()
     InstallConnectionBoxes();
     InstallQtProgressBoxes();
     RegisterProgramWindows();
-    auto *login = new LoginWindow;
-    login->show();
-    return login;
+    return ShowLoginWindow();
 }

@@ -5,6 +5,7 @@
 #include "LoginWindow.h"
 #include "PasswordHash.h"
 #include "ProgramEnd.h"
+#include "SessionWindows.h"
 #include "Settings.h"
 #include "TestUsers.h"
 #include "TestWindows.h"
@@ -97,7 +98,7 @@ class TstLogin : public WindowTest {
     // 王五 of that level, his password "Abc d" in clear text: a login that goes on replaces it.
     void addClearTextUser(int level) { AddUser(*m_catalog, u"王五"_qs, u"Abc d"_qs, level, true); }
     QVariant storedPassword(const QString &name) const { return StoredPassword(*m_catalog, name); }
-    Login openLogin() { return Login::of(Shown(new LoginWindow)); }
+    Login openLogin() { return Login::of(Shown(ShowLoginWindow())); }
     // Logs in as admin and opens the login window again from the main window.
     Login relogin(const Login &first)
     {

@@ -70,7 +70,7 @@ void clickNode(const DepartmentTree *window, int index)
 
 } // namespace
 
-class TstZnglBm : public CatalogTest {
+class TstDepartmentTree : public CatalogTest {
     Q_OBJECT
 
     QPointer<DepartmentTree> m_window;
@@ -322,5 +322,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstZnglBm)
+QTEST_MAIN(TstDepartmentTree)
 #include "tst_department_tree.moc"

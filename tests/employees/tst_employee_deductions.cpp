@@ -143,7 +143,7 @@ const QStringList BaseFields = {u"生效月份"_qs, u"缴费基数"_qs};
 
 } // namespace
 
-class TstYgxxKc : public WindowTest {
+class TstEmployeeDeductions : public WindowTest {
     Q_OBJECT
 
     std::unique_ptr<EmployeeDesk> m_desk;
@@ -456,5 +456,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstYgxxKc)
+QTEST_MAIN(TstEmployeeDeductions)
 #include "tst_employee_deductions.moc"

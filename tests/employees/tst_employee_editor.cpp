@@ -72,7 +72,7 @@ QStringList shown(const EmployeeEditor *e)
 
 } // namespace
 
-class TstYgxxTj : public CatalogTest {
+class TstEmployeeEditor : public CatalogTest {
     Q_OBJECT
 
     std::unique_ptr<EmployeeDesk> m_desk;
@@ -496,5 +496,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstYgxxTj)
+QTEST_MAIN(TstEmployeeEditor)
 #include "tst_employee_editor.moc"

@@ -43,7 +43,7 @@ void search(EmployeeList *list, const QString &condition, const QString &text)
 
 } // namespace
 
-class TstYgxx : public CatalogTest {
+class TstEmployeeList : public CatalogTest {
     Q_OBJECT
 
     std::unique_ptr<EmployeeDesk> m_desk;
@@ -345,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstYgxx)
+QTEST_MAIN(TstEmployeeList)
 #include "tst_employee_list.moc"

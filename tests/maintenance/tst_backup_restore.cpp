@@ -6,6 +6,7 @@
 #include "CatalogBackup.h"
 #include "CatalogSchema.h"
 #include "Database.h"
+#include "LoginWindow.h"
 #include "MonthClosings.h"
 #include "Program.h"
 #include "SessionWindows.h"
@@ -20,7 +21,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-class TstSjbf : public WindowTest {
+class TstBackupRestore : public WindowTest {
     Q_OBJECT
 
     BackupRestore *open(const QString &user = u"admin"_qs)
@@ -168,10 +169,13 @@ private slots:
         QVERIFY(!shown(u"frmMain"_qs));
     }
 
-    void firstStartOfTheDayCopiesTheCatalog()
+    void firstLoginOfTheDayCopiesTheCatalog()
     {
-        LogInAs(u"admin"_qs);
-        ShowMainWindow();
+        QWidget *login = Shown(ShowLoginWindow());
+        ControlOf<QLineEdit>(login, u"TxtUser"_qs)->setText(u"admin"_qs);
+        ControlOf<QLineEdit>(login, u"txtPws"_qs)->setText(u"pw"_qs);
+        Press(login, u"IsBOK"_qs);
+        QVERIFY(ShownWindow(u"frmMain"_qs));
         const ConnectionParams catalog = ProgramConnectionParams();
         QTRY_VERIFY(!DailyBackupDue(catalog, QDate::currentDate()));
         QCOMPARE(m_dialogs.messageTexts(), QStringList());
@@ -189,5 +193,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSjbf)
+QTEST_MAIN(TstBackupRestore)
 #include "tst_backup_restore.moc"

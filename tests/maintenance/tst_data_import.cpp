@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TstSjdr : public WindowTest {
+class TstDataImport : public WindowTest {
     Q_OBJECT
 
     DataImport *open(const QString &user = u"admin"_qs)
@@ -206,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSjdr)
+QTEST_MAIN(TstDataImport)
 #include "tst_data_import.moc"

@@ -16,7 +16,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
-class TstGzgz : public WindowTest {
+class TstPayRulesWindow : public WindowTest {
     Q_OBJECT
 
     PayRulesWindow *open(const QString &user = u"admin"_qs)
@@ -168,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGzgz)
+QTEST_MAIN(TstPayRulesWindow)
 #include "tst_pay_rules_window.moc"

@@ -47,7 +47,7 @@ const QStringList ExampleResults = {u"3800"_qs, u"75"_qs, u"60"_qs,  u"240"_qs,
 
 } // namespace
 
-class TstGzxx : public CatalogTest {
+class TstSalaryWindow : public CatalogTest {
     Q_OBJECT
 
     QPointer<SalaryWindow> m_window;
@@ -250,5 +250,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGzxx)
+QTEST_MAIN(TstSalaryWindow)
 #include "tst_salary_window.moc"

@@ -21,6 +21,7 @@
 #include "RewardWindow.h"
 #include "SalarySearch.h"
 #include "SalaryWindow.h"
+#include "SessionWindows.h"
 #include "Settings.h"
 #include "TestUsers.h"
 #include "TestWindows.h"
@@ -746,7 +747,7 @@ private slots:
         WriteIni(u"UserName"_qs, u"admin"_qs);
         const QByteArray settingsBefore = settingsFile();
         LoginState::LoggedIn = false;
-        QWidget *window = Shown(new LoginWindow);
+        QWidget *window = Shown(ShowLoginWindow());
         Retype(window, u"TxtUser"_qs, name);
         Retype(window, u"txtPws"_qs, password);
         QCOMPARE(TextOf(window, u"TxtUser"_qs), name);

@@ -8,6 +8,7 @@
 #include "LoginWindow.h"
 #include "PermissionBits.h"
 #include "ScriptedDialogs.h"
+#include "SessionWindows.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "TestWindows.h"
@@ -71,7 +72,7 @@ class TstSettingsFaults : public QObject {
     // The login window as it opens, and two attempts to log in that reach for the catalog.
     QWidget *openAndTryTwice()
     {
-        QWidget *login = Shown(new LoginWindow);
+        QWidget *login = Shown(ShowLoginWindow());
         auto *password = ControlOf<QLineEdit>(login, u"txtPws"_qs);
         TypeText(password, u"Secret-1"_qs);
         for (int attempt = 0; attempt < 2; ++attempt) {

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "LoginState.h"
 #include "MainWindow.h"
+#include "SessionWindows.h"
 #include "TestWindows.h"
 
 #include <QApplication>
@@ -38,7 +39,7 @@ void LogInAs(const QString &name)
 
 MainWindow *OpenMainWindow()
 {
-    return Shown(new MainWindow);
+    return Shown(ShowMainWindow());
 }
 
 WindowTest::WindowTest()
