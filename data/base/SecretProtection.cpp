@@ -1,16 +1,15 @@
 #include "SecretProtection.h"
 
+#include "PlatformFiles.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sodium.h>
-#include <unistd.h>
 
 namespace {
 
@@ -51,40 +50,26 @@ bool readKey(const QString &path, SecretKey &key)
     return whole;
 }
 
-bool writeAll(int fd, const unsigned char *bytes, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= size_t(written);
-    }
-    return true;
-}
-
 enum class Created { Yes, AlreadyThere, Failed };
 
-// The key is written whole into a private temporary file (mkstemp: O_CREAT|O_EXCL, mode 0600) and
-// only then linked under its name, so nobody else can ever read it and another copy of the
-// program never sees a half-written key.
+// The key is written whole into a private temporary file and only then put under its name, never
+// over a key there, so nobody else can ever read it and another copy of the program never sees a
+// half-written key.
 Created createKey(const QString &path, SecretKey &key)
 {
-    QByteArray temporaryName = QFile::encodeName(path + QLatin1String(".XXXXXX"));
-    const int fd = ::mkstemp(temporaryName.data());
-    if (fd < 0)
+    HeldFile file;
+    QString error;
+    const QFileInfo place(path);
+    if (!file.create(place.path(), place.fileName() + u'.', QString(), error))
         return Created::Failed;
     randombytes_buf(key.bytes, sizeof key.bytes);
-    const bool written = writeAll(fd, key.bytes, sizeof key.bytes) && ::fsync(fd) == 0;
-    ::close(fd);
-    const int linked = written ? ::link(temporaryName.constData(), QFile::encodeName(path).constData()) : -1;
-    const int linkError = errno;
-    ::unlink(temporaryName.constData());
-    if (linked == 0)
+    const auto size = qint64(sizeof key.bytes);
+    if (file.device().write(reinterpret_cast<const char *>(key.bytes), size) != size || !file.sync(error))
+        return Created::Failed;
+    bool taken = false;
+    if (file.putInPlace(path, false, taken, error))
         return Created::Yes;
-    return written && linkError == EEXIST ? Created::AlreadyThere : Created::Failed;
+    return taken ? Created::AlreadyThere : Created::Failed;
 }
 
 // This user's key, made on first use.

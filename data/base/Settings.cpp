@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "IniDocument.h"
+#include "PlatformFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
@@ -161,47 +161,6 @@ struct SettingsBytes {
     QByteArray bytes;
     bool shipped = false; // read from the file shipped with the program, not the user's own
 };
-
-// What tells one version of a file from the next: a write replaces the file (a new inode), and an
-// edit in place changes its size or modification time, to the nanosecond.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-    bool regular = false;
-
-    bool operator==(const FileStamp &o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec &&
-               regular == o.regular;
-    }
-};
-
-// The path in the file system's encoding, for the last path asked (per thread, as the answer above):
-// the same file is asked for at every database call, and encoding its name would cost more than the
-// stat.
-const QByteArray &NativePath(const QString &path)
-{
-    thread_local QString asked;
-    thread_local QByteArray native;
-    if (asked != path) {
-        native = QFile::encodeName(path);
-        asked = path;
-    }
-    return native;
-}
-
-std::optional<FileStamp> StampOf(const QString &path)
-{
-    struct stat st;
-    if (::stat(NativePath(path).constData(), &st) != 0)
-        return std::nullopt;
-    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, S_ISREG(st.st_mode)};
-}
 
 // Every database call reads the settings afresh, so the last file read is kept and read again only
 // when it changed on disk.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlatformFiles.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -38,10 +40,10 @@ public:
     bool open(QString &error);
     // The temporary file, for writers that take a device. Its writes go straight to the system, so
     // that each failure is seen.
-    QIODevice &device() { return m_device; }
+    QIODevice &device() { return m_file.device(); }
     // The temporary file's name, for writers that open a file by name (libxlsxwriter); empty before
     // open(). Such a writer's own result must be checked before commit().
-    QString temporaryPath() const { return m_temporary; }
+    QString temporaryPath() const { return m_open ? m_file.path() : QString(); }
 
     // Checks that everything written reached the file, syncs it and renames it into its place;
     // false, with `error` set and no file left, when any of that fails or the target is refused
@@ -60,9 +62,8 @@ private:
     ExistingFile m_existing;
     QStringList m_catalogs;
     QString m_place; // the place with its folder resolved, or the file a link leads to
-    QString m_temporary;
-    int m_descriptor = -1;
-    QFile m_device;
+    HeldFile m_file;
+    bool m_open = false;
 };
 
 // Why a file may not be written at `path`, or empty text when it may. `catalogs` are refused
