@@ -68,6 +68,11 @@ bool MakeOwnFolder(const QString &folder, QString &error);
 // created or is there already.
 bool CreateOwnFile(const QString &file, QString &error);
 
+// Whether a folder, given canonical, is one the system keeps every user's programs in: root or an
+// administrator can write it, but settings and catalogs do not belong there, whoever runs the
+// program.
+bool IsSystemProgramFolder(const QString &canonicalFolder);
+
 // The system's words for a failure that a caller names itself.
 QString NoSuchFileText();
 QString NotAFolderText();

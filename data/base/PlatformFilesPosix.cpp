@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -208,6 +210,16 @@ bool CreateOwnFile(const QString &file, QString &error)
     if (!made)
         ::unlink(path.constData());
     return made;
+}
+
+bool IsSystemProgramFolder(const QString &canonicalFolder)
+{
+    // The package's /usr/bin above all.
+    static const QStringList system = {u"/usr/bin"_qs,  u"/usr/local/bin"_qs,  u"/bin"_qs,
+                                       u"/usr/sbin"_qs, u"/usr/local/sbin"_qs, u"/sbin"_qs};
+    return std::any_of(system.cbegin(), system.cend(), [&canonicalFolder](const QString &one) {
+        return QFileInfo(one).canonicalFilePath() == canonicalFolder;
+    });
 }
 
 QString NoSuchFileText()

@@ -13,7 +13,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -87,22 +86,16 @@ struct Location {
     bool perUser = false; // the per-user folder, created by the first write
 };
 
-// The folders the system keeps every user's programs in: the package's /usr/bin above all. Root can
-// write them, but settings and catalogs do not belong there, whoever runs the program. Every settings
-// read asks about the program's folder, and resolving seven paths each time would cost more than
-// the read: the answer for a folder is kept (by each thread that asks), since neither it nor the
-// system's folders move while the program runs.
-bool IsSystemProgramFolder(const QFileInfo &folder)
+// Every settings read asks about the program's folder, and resolving the system's folders each
+// time would cost more than the read: the answer for a folder is kept (by each thread that asks),
+// since neither it nor the system's folders move while the program runs.
+bool IsInSystemProgramFolder(const QFileInfo &folder)
 {
     thread_local QString asked;
     thread_local bool answer = false;
     if (asked == folder.filePath())
         return answer;
-    static const QStringList system = {u"/usr/bin"_qs,  u"/usr/local/bin"_qs,  u"/bin"_qs,
-                                       u"/usr/sbin"_qs, u"/usr/local/sbin"_qs, u"/sbin"_qs};
-    const QString path = folder.canonicalFilePath();
-    answer = std::any_of(system.cbegin(), system.cend(),
-                         [&path](const QString &one) { return QFileInfo(one).canonicalFilePath() == path; });
+    answer = IsSystemProgramFolder(folder.canonicalFilePath());
     asked = folder.filePath();
     return answer;
 }
@@ -122,7 +115,7 @@ Location CurrentLocation()
         return {PerUserFolder(), {}, true}; // no application object, so no program folder
     const QString program = WithTrailingSlash(programDir);
     const QFileInfo programInfo(program);
-    if (programInfo.isDir() && programInfo.isWritable() && !IsSystemProgramFolder(programInfo))
+    if (programInfo.isDir() && programInfo.isWritable() && !IsInSystemProgramFolder(programInfo))
         return {program, {}};
     // An installed program cannot write its own folder: each user keeps his settings in his own, as
     // Windows does for programs under Program Files, starting from any file shipped with the program.
