@@ -1,8 +1,8 @@
 #include "BankListFiles.h"
 
+#include "ChineseCodePages.h"
 #include "XlsxBook.h"
 
-#include <QStringEncoder>
 
 BankListTable BankListTable::of(const QString &company, const QStringList &months,
                                 const std::optional<QString> &department, const QList<BankList::Line> &lines)
@@ -104,7 +104,6 @@ QString csvText(const Field &field)
 OutputResult WriteBankListCsv(const BankListTable &table, const OutputTarget &target, CsvEncoding encoding)
 {
     QByteArray bytes;
-    QStringEncoder gbk("GBK");
     if (encoding == CsvEncoding::Utf8WithBom)
         bytes = "\xEF\xBB\xBF";
     for (const Fields &row : csvRows(table)) {
@@ -116,11 +115,11 @@ OutputResult WriteBankListCsv(const BankListTable &table, const OutputTarget &ta
             bytes += line.toUtf8();
             continue;
         }
-        const QByteArray encoded = gbk.encode(line);
-        if (gbk.hasError())
+        const std::optional<QByteArray> encoded = ToGbk(line);
+        if (!encoded)
             return OutputResult::failed(
                 QStringLiteral("GBK 编码无法表示“%1”中的字符，请改用 UTF-8 编码。").arg(texts.join(u' ')));
-        bytes += encoded;
+        bytes += *encoded;
     }
 
     SafeFile file(target.path, target.existing);

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "ChineseCodePages.h"
 #include "IniDocument.h"
 #include "PlatformFiles.h"
 
@@ -10,8 +11,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <cstdio>
 
@@ -31,31 +30,23 @@ constexpr qsizetype MaxFileBytes = 1024 * 1024;
 constexpr char EuroByte = '\x80';
 constexpr char16_t EuroSign = u'\u20AC';
 
-// Opening a converter costs more than a whole small settings file; one of each is kept. Both see
-// complete texts only, so no state carries over between calls.
 QByteArray ToCodePage(const QString &text)
 {
-    static QStringEncoder encoder("GB18030");
     QByteArray bytes;
     const QList<QStringView> pieces = QStringView(text).split(EuroSign);
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)
             bytes += EuroByte;
-        encoder.resetState();
-        bytes += encoder.encode(pieces[i]);
+        bytes += ToGb18030(pieces[i]);
     }
     return bytes;
 }
 
 QString FromCodePage(QByteArrayView bytes)
 {
-    static QStringDecoder decoder("GB18030");
     QString text;
     qsizetype pieceBegin = 0;
-    const auto decodeUpTo = [&](qsizetype end) {
-        decoder.resetState();
-        text += decoder.decode(bytes.sliced(pieceBegin, end - pieceBegin));
-    };
+    const auto decodeUpTo = [&](qsizetype end) { text += FromGb18030(bytes.sliced(pieceBegin, end - pieceBegin)); };
     // 0x80 is also the trail byte of some double-byte characters: only one that starts a character
     // is the euro sign.
     for (qsizetype at = 0; at < bytes.size(); at += CharacterLength(bytes, at)) {

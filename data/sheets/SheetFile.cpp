@@ -1,5 +1,6 @@
 #include "SheetFile.h"
 
+#include "ChineseCodePages.h"
 #include "DateText.h"
 #include "DbError.h"
 
@@ -56,11 +57,9 @@ class CsvReader {
 public:
     CsvReader(SheetRows &rows, bool gbk) : m_rows(rows)
     {
-        if (gbk) {
-            m_gbk.emplace("GB18030", QStringConverter::Flag::Stateless);
-            if (!m_gbk->isValid())
-                throw DbError(u"这台电脑上的 Qt 不能读 GBK 编码的文本，请把文件另存为 UTF-8 编码。"_qs);
-        }
+        if (gbk && !ChineseCodePagesAvailable())
+            throw DbError(u"这台电脑上的 Qt 不能读 GBK 编码的文本，请把文件另存为 UTF-8 编码。"_qs);
+        m_gbk = gbk;
         m_rows.startRow(1);
     }
 
@@ -140,8 +139,9 @@ private:
         if (!m_gbk) {
             m_rows.addCell(m_column, m_field, SheetCell::Kind::Text);
         } else {
-            const QString text = m_gbk->decode(m_field);
-            if (m_gbk->hasError())
+            bool valid = true;
+            const QString text = FromGb18030(m_field, &valid);
+            if (!valid)
                 throw DbError(u"文件既不是 UTF-8 也不是 GBK 编码的文本。"_qs);
             m_rows.addCell(m_column, text.toUtf8(), SheetCell::Kind::Text);
         }
@@ -160,7 +160,7 @@ private:
     }
 
     SheetRows &m_rows;
-    std::optional<QStringDecoder> m_gbk;
+    bool m_gbk = false;
     QByteArray m_field;
     int m_column = 0;
     int m_line = 1;
