@@ -8,7 +8,11 @@ namespace {
 // The library of the same ABI as the header this was built against.
 std::optional<XlsxWriterLibrary> load(QString &error)
 {
+#ifdef Q_OS_WIN
+    static QLibrary library(u"libxlsxwriter"_qs); // a DLL carries no version in its name
+#else
     static QLibrary library(u"xlsxwriter"_qs, QString::fromLatin1(LXW_SOVERSION));
+#endif
     if (!library.load()) {
         error = library.errorString();
         return std::nullopt;

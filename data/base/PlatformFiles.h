@@ -68,6 +68,11 @@ bool MakeOwnFolder(const QString &folder, QString &error);
 // created or is there already.
 bool CreateOwnFile(const QString &file, QString &error);
 
+// The folder of the user's own that holds Karvelin's settings, key and embedded catalog when the
+// program's folder cannot: ~/.config/Karvelin, or %APPDATA%\Karvelin on Windows. Empty when the
+// system names none.
+QString UserKarvelinFolder();
+
 // Whether a folder, given canonical, is one the system keeps every user's programs in: root or an
 // administrator can write it, but settings and catalogs do not belong there, whoever runs the
 // program.

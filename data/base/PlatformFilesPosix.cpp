@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -210,6 +211,12 @@ bool CreateOwnFile(const QString &file, QString &error)
     if (!made)
         ::unlink(path.constData());
     return made;
+}
+
+QString UserKarvelinFolder()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config.isEmpty() ? QString() : config + u"/Karvelin"_qs;
 }
 
 bool IsSystemProgramFolder(const QString &canonicalFolder)

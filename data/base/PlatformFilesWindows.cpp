@@ -206,6 +206,13 @@ bool CreateOwnFile(const QString &file, QString &error)
     return true;
 }
 
+QString UserKarvelinFolder()
+{
+    // The roaming profile, which follows the user to another computer of his company's network.
+    const QString roaming = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+    return roaming.isEmpty() ? QString() : roaming + u"/Karvelin"_qs;
+}
+
 bool IsSystemProgramFolder(const QString &canonicalFolder)
 {
     // Programs are installed below Program Files; the system's own below the Windows folder.

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cstring>
 #include <sodium.h>
@@ -115,8 +114,8 @@ unsigned char *bytesOf(QByteArray &array)
 
 QString SecretKeyPath()
 {
-    const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return configFolder.isEmpty() ? QString() : configFolder + QLatin1String("/Karvelin/secret.key");
+    const QString folder = UserKarvelinFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1String("/secret.key");
 }
 
 bool IsProtectedSecret(const QString &text)

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -93,8 +92,7 @@ bool IsInSystemProgramFolder(const QFileInfo &folder)
 
 QString PerUserFolder()
 {
-    return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                             QStringLiteral("/Karvelin"));
+    return WithTrailingSlash(UserKarvelinFolder());
 }
 
 Location CurrentLocation()

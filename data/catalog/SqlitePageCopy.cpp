@@ -32,7 +32,11 @@ const LibSqlite &libSqlite()
 {
     static const LibSqlite lib = [] {
         LibSqlite found;
+#ifdef Q_OS_WIN
+        QLibrary library(u"sqlite3"_qs); // SQLite's own name for its DLL, which Qt's driver uses too
+#else
         QLibrary library(u"sqlite3"_qs, 0);
+#endif
         library.setLoadHints(QLibrary::PreventUnloadHint);
         if (!library.load())
             return found;

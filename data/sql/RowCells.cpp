@@ -67,7 +67,11 @@ const RowCells::LibPq &RowCells::libPq()
 {
     static const LibPq lib = [] {
         LibPq found;
+#ifdef Q_OS_WIN
+        QLibrary library(u"libpq"_qs); // the name PostgreSQL's own build gives the DLL
+#else
         QLibrary library(u"pq"_qs, 5);
+#endif
         library.setLoadHints(QLibrary::PreventUnloadHint);
         if (!library.load())
             return found;
