@@ -2,7 +2,8 @@
 ; Start menu's entries, and an uninstaller that takes all of it away again. Each user's settings and
 ; catalog live in his own %APPDATA%\Karvelin, which the program makes at its first start; the
 ; uninstaller leaves them, since they hold the payroll.
-; Built by scripts/windows: makensis -DVERSION=... -DDEPLOY=<folder> -DOUTPUT=<file> karvelin.nsi
+; Built by scripts/windows: makensis -DVERSION=... -DDEPLOY=<folder> -DLISTS=<folder> -DOUTPUT=<file>
+; karvelin.nsi, from the folder and the lists that packaging/windows/deploy makes.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -21,8 +22,8 @@ InstallDir "$PROGRAMFILES64\${PRODUCT}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"
 
-!define MUI_ICON "${DEPLOY}\karvelin.ico"
-!define MUI_UNICON "${DEPLOY}\karvelin.ico"
+!define MUI_ICON "${DEPLOY}/karvelin.ico"
+!define MUI_UNICON "${DEPLOY}/karvelin.ico"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\karvelin.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "启动 Karvelin"
@@ -48,7 +49,7 @@ Section "Karvelin"
   SetOutPath "$INSTDIR"
   ; The deploy folder holds exactly what the programs load, listed in files.nsh so that the
   ; uninstaller removes those files and nothing else a user may have put there.
-  !include "${DEPLOY}\files.nsh"
+  !include "${LISTS}/files.nsh"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   SetShellVarContext all
@@ -72,7 +73,7 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
-  !include "${DEPLOY}\unfiles.nsh"
+  !include "${LISTS}/unfiles.nsh"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
 
