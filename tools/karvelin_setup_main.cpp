@@ -262,28 +262,11 @@ void refuseExistingCatalog(const QSqlDatabase &db, const QString &where)
 
 void setUpSqlite(const SetupOptions &options, const QString &path, const QString &adminPassword)
 {
-    const QString connectString = sqliteConnectString(path);
-    const bool existed = QFileInfo::exists(path);
-    if (existed) {
-        ScopedConnection catalog(connectString, CatalogConnection);
+    if (QFileInfo::exists(path)) {
+        ScopedConnection catalog(sqliteConnectString(path), CatalogConnection);
         refuseExistingCatalog(catalog.db(), path);
-    } else {
-        // The data layer opens existing catalog files only. The catalog holds every salary and
-        // account, so only its owner may read it; SQLite gives its -wal and -shm files its mode.
-        QString error;
-        if (!MakePrivateFolder(QFileInfo(path).absolutePath(), error) || !CreatePrivateFile(path, error))
-            throw Stop{Failed, u"Cannot create the catalog file "_qs + path + u": "_qs + error};
     }
-    try {
-        ScopedConnection catalog(connectString, CatalogConnection);
-        SetUpCatalog(catalog.db(), options.engine, adminPassword, options.demo);
-    } catch (const DbError &) {
-        if (!existed) {
-            for (const QString &suffix : {u""_qs, u"-wal"_qs, u"-shm"_qs})
-                QFile::remove(path + suffix);
-        }
-        throw;
-    }
+    CreateEmbeddedCatalog(path, adminPassword, options.demo);
 }
 
 void setUpServer(const SetupOptions &options, const QString &loginPassword, const QString &adminPassword)
@@ -350,20 +333,22 @@ void upgradeCatalog(const SetupOptions &options, const QString &loginPassword, c
 void writeSettings(const SetupOptions &options, const QString &folder,
                    const std::optional<QString> &protectedPassword)
 {
-    QString folderError; // a folder that cannot be made is told by the check below
-    MakePrivateFolder(folder, folderError);
-    WriteIni(u"SqlEngine"_qs, EngineSettingName(options.engine));
+    bool written = false;
     if (Dialect::of(options.engine).embedded()) {
-        WriteIni(u"SqlServer"_qs, options.catalog);
+        written = WriteEmbeddedCatalogSettings(options.catalog);
     } else {
+        QString folderError; // a folder that cannot be made is told by the check below
+        MakePrivateFolder(folder, folderError);
+        WriteIni(u"SqlEngine"_qs, EngineSettingName(options.engine));
         WriteIni(u"SqlServer"_qs, options.server);
         WriteIni(u"SqlUser"_qs, options.login);
         WriteIni(u"SqlPSW"_qs, protectedPassword.value_or(QString()));
         if (!options.odbcDriver.isEmpty())
             WriteIni(u"SqlOdbcDriver"_qs, options.odbcDriver);
+        // WriteIni loses a failed write silently, as the program wants; here it must be told.
+        written = ReadIni(u"SqlEngine"_qs) == EngineSettingName(options.engine);
     }
-    // WriteIni loses a failed write silently, as the program wants; here it must be told.
-    if (ReadIni(u"SqlEngine"_qs) != EngineSettingName(options.engine))
+    if (!written)
         throw Stop{Failed, u"The catalog is ready, but the settings file "_qs + SettingsFilePath() +
                                u" could not be written."_qs};
 }

@@ -40,3 +40,13 @@ void InsertRows(QSqlDatabase &db, const QString &table, const QStringList &colum
 // data. A failure leaves the catalog as empty as it was.
 void SetUpCatalog(QSqlDatabase &db, Engine engine, const QString &adminPassword, bool withDemoData,
                   const HashLimits &limits = HashLimits::interactive());
+
+// Makes the embedded catalog file `path`, with any missing folders above it, readable by its owner
+// only, and sets it up as SetUpCatalog does. A file already there is used when it holds none of the
+// program's tables; a failure leaves no file that was not there before.
+void CreateEmbeddedCatalog(const QString &path, const QString &adminPassword, bool withDemoData,
+                           const HashLimits &limits = HashLimits::interactive());
+
+// Points the settings at the embedded catalog `catalog` (a path, relative to the settings' folder
+// or whole). False when the settings file could not be written.
+bool WriteEmbeddedCatalogSettings(const QString &catalog);

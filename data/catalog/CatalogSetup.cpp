@@ -1,8 +1,15 @@
 #include "CatalogSetup.h"
 
 #include "CatalogSchema.h"
+#include "Database.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "SafeFile.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -110,4 +117,46 @@ void SetUpCatalog(QSqlDatabase &db, Engine engine, const QString &adminPassword,
         db.rollback();
         throw DbError(QStringLiteral("Could not commit the new catalog: %1").arg(reason));
     }
+}
+
+void CreateEmbeddedCatalog(const QString &path, const QString &adminPassword, bool withDemoData,
+                           const HashLimits &limits)
+{
+    const bool existed = QFileInfo::exists(path);
+    if (!existed) {
+        // The data layer opens existing catalog files only. The catalog holds every salary and
+        // account, so only its owner may read it; SQLite gives its -wal and -shm files its mode.
+        QString error;
+        if (!MakePrivateFolder(QFileInfo(path).absolutePath(), error) || !CreatePrivateFile(path, error))
+            throw DbError(QStringLiteral("无法建立数据库文件 %1：%2").arg(QDir::toNativeSeparators(path), error));
+    }
+    const QString connection = QStringLiteral("karvelin-new-catalog");
+    try {
+        {
+            QSqlDatabase db = OpenDatabase(
+                ConnectionParamsFor(u"Provider=SQLite;Data Source="_qs + QuoteConnectionValue(path)), connection);
+            if (CatalogHasTables(db))
+                throw DbError(QStringLiteral("数据库文件 %1 里已经有程序的表，没有改动它。")
+                                  .arg(QDir::toNativeSeparators(path)));
+            SetUpCatalog(db, Engine::Sqlite, adminPassword, withDemoData, limits);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    } catch (const DbError &) {
+        QSqlDatabase::removeDatabase(connection);
+        if (!existed)
+            for (const QString &suffix : {u""_qs, u"-wal"_qs, u"-shm"_qs})
+                QFile::remove(path + suffix);
+        throw;
+    }
+}
+
+bool WriteEmbeddedCatalogSettings(const QString &catalog)
+{
+    QString folderError; // a folder that cannot be made is told by the check below
+    MakePrivateFolder(AppFolder(), folderError);
+    WriteIni(u"SqlEngine"_qs, EngineSettingName(Engine::Sqlite));
+    WriteIni(u"SqlServer"_qs, catalog);
+    // WriteIni loses a failed write silently, as the program wants; here it must be told.
+    return ReadIni(u"SqlEngine"_qs) == EngineSettingName(Engine::Sqlite) && ReadIniWhole(u"SqlServer"_qs) == catalog;
 }
