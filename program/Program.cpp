@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "ConnectionBoxes.h"
+#include "FirstStart.h"
 #include "ProgressBoxes.h"
 #include "QtDialogs.h"
 #include "SessionWindows.h"
@@ -38,5 +39,7 @@ LoginWindow *StartProgram()
     InstallConnectionBoxes();
     InstallQtProgressBoxes();
     RegisterProgramWindows();
+    if (OfferCatalogAtFirstStart() == FirstStartOutcome::Quit)
+        return nullptr;
     return ShowLoginWindow();
 }

@@ -12,6 +12,7 @@ void RegisterProgramWindows();
 void SetUpDesktop();
 
 // What the program does before its event loop: sets up the desktop, installs the real message
-// boxes and prompts, registers its windows and opens the login window, which it returns. Nothing
-// touches the database.
+// boxes and prompts, registers its windows, offers to create a catalog when there is none to log
+// into, and opens the login window, which it returns; nullptr when the user called the start off.
+// Nothing else touches the database.
 LoginWindow *StartProgram();

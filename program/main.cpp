@@ -7,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    StartProgram();
+    if (!StartProgram())
+        return 0;
     return app.exec();
 }

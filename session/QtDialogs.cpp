@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -125,6 +126,22 @@ QString QtDialogs::input(const QString &prompt, const QString &title, const QStr
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     ComeToFront(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+int QtDialogs::choose(const QString &text, const QStringList &choices, const QString &title)
+{
+    QMessageBox box(QMessageBox::Question, title, QString(), QMessageBox::Cancel, OwnerWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    QList<QAbstractButton *> offered;
+    for (const QString &choice : choices)
+        offered << box.addButton(choice, QMessageBox::AcceptRole);
+    if (!offered.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(offered.first()));
+    box.setEscapeButton(box.button(QMessageBox::Cancel));
+    ComeToFront(box);
+    box.exec();
+    return int(offered.indexOf(box.clickedButton()));
 }
 
 QString QtDialogs::saveFileName(const QString &title, const QString &proposedPath, const QString &filter)

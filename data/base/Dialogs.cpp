@@ -17,6 +17,11 @@ public:
         return Ok;
     }
     QString input(const QString &, const QString &, const QString &, bool) override { return {}; }
+    int choose(const QString &text, const QStringList &, const QString &title) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
+        return -1;
+    }
     QString saveFileName(const QString &, const QString &proposedPath, const QString &) override
     {
         return proposedPath;

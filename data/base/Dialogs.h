@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <QStringList>
 
 inline const QString AppTitle = QStringLiteral("Karvelin");
 
@@ -23,13 +24,16 @@ public:
     // A modal "save as" dialog that proposes `proposedPath` and lists the files of `filter` ("Excel
     // 工作簿 (*.xlsx)"); a name typed without a suffix gets the proposed one's, and replacing a file
     // is asked first. Returns the chosen path, or empty text when the user cancels.
+    // A modal box that offers `choices` as buttons, with Cancel; returns the index of the one chosen,
+    // or -1 for Cancel or closing the box.
+    virtual int choose(const QString &text, const QStringList &choices, const QString &title) = 0;
     virtual QString saveFileName(const QString &title, const QString &proposedPath,
                                  const QString &filter) = 0;
     virtual void beep() = 0;
 
     // The implementation in force. Before any is installed, a silent one that prints messages to
-    // standard error, answers every box with its first button and every prompt with empty text, and
-    // saves where it is proposed.
+    // standard error, answers every box with its first button, every prompt with empty text and
+    // every choice with Cancel, and saves where it is proposed.
     static Dialogs &current();
     // Not owned; pass nullptr to go back to the silent one.
     static void install(Dialogs *dialogs);

@@ -28,6 +28,12 @@ QString ScriptedDialogs::input(const QString &prompt, const QString &title, cons
     return inputs.isEmpty() ? QString() : inputs.dequeue();
 }
 
+int ScriptedDialogs::choose(const QString &text, const QStringList &offered, const QString &)
+{
+    choices.append({text, offered});
+    return chosen.isEmpty() ? -1 : chosen.dequeue();
+}
+
 QString ScriptedDialogs::saveFileName(const QString &title, const QString &proposedPath,
                                       const QString &filter)
 {
@@ -47,9 +53,11 @@ void ScriptedDialogs::clear()
 {
     messages.clear();
     prompts.clear();
+    choices.clear();
     saveQuestions.clear();
     beeps = 0;
     answers.clear();
     inputs.clear();
+    chosen.clear();
     savePaths.clear();
 }
