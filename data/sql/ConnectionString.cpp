@@ -3,6 +3,8 @@
 #include "DbError.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QSettings>
 
 namespace {
 
@@ -207,10 +209,48 @@ QMap<QString, QString> ParseConnectionString(const QString &text)
     return pairs;
 }
 
+bool IsFreeTdsDriver(const QString &odbcDriver)
+{
+    return odbcDriver.contains(u"FreeTDS"_qs, Qt::CaseInsensitive) ||
+           odbcDriver.contains(u"tdsodbc"_qs, Qt::CaseInsensitive);
+}
+
+QString ChooseSqlServerOdbcDriver(const QStringList &installed)
+{
+    // Microsoft's drivers by age: "ODBC Driver N for SQL Server" (the higher N the newer), then the
+    // Native Client, then the driver every Windows has.
+    static const QRegularExpression numbered(u"^ODBC Driver (\\d+) for SQL Server$"_qs);
+    QString newest;
+    int newestVersion = -1;
+    for (const QString &driver : installed) {
+        const QRegularExpressionMatch match = numbered.match(driver);
+        if (match.hasMatch() && match.captured(1).toInt() > newestVersion) {
+            newest = driver;
+            newestVersion = match.captured(1).toInt();
+        }
+    }
+    if (!newest.isEmpty())
+        return newest;
+    for (const QString &older : {u"SQL Server Native Client 11.0"_qs, u"SQL Server Native Client 10.0"_qs})
+        if (installed.contains(older))
+            return older;
+    return u"SQL Server"_qs;
+}
+
 QList<std::pair<QString, QString>> SqlServerOdbcAttributes(const QString &odbcDriver, const QString &server,
                                                            const QString &catalog, const QString &user,
                                                            const QString &password)
 {
+    if (!IsFreeTdsDriver(odbcDriver)) {
+        // Microsoft's drivers take the server as SQL Server's own tools do ("(local)", "host\instance",
+        // "host,port"); only "host:port", which they do not know, becomes "host,port".
+        QString text = server.trimmed();
+        static const QRegularExpression hostColonPort(u"^([^:,\\\\]+):(\\d{1,5})$"_qs);
+        if (const QRegularExpressionMatch match = hostColonPort.match(text); match.hasMatch())
+            text = match.captured(1) + u',' + match.captured(2);
+        return {{u"DRIVER"_qs, odbcDriver}, {u"SERVER"_qs, text}, {u"DATABASE"_qs, catalog},
+                {u"UID"_qs, user},          {u"PWD"_qs, password}};
+    }
     const SqlServerAddress address = sqlServerAddress(server);
     QList<std::pair<QString, QString>> attributes = {{u"DRIVER"_qs, odbcDriver}};
     // FreeTDS finds a named instance's port itself when it is given no port.
@@ -276,7 +316,14 @@ ConnectionParams ConnectionParamsFor(const QString &connectString)
 QString DefaultSqlServerOdbcDriver()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("SQL Server");
+    // The drivers ODBC lists as installed, as its administrator shows them.
+    const QSettings drivers(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers"_qs,
+                            QSettings::NativeFormat);
+    QStringList installed;
+    for (const QString &driver : drivers.childKeys())
+        if (drivers.value(driver).toString() == u"Installed")
+            installed << driver;
+    return ChooseSqlServerOdbcDriver(installed);
 #else
     return QStringLiteral("FreeTDS");
 #endif

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The three engines the catalog can live on, chosen by the optional settings key SqlEngine.
@@ -33,16 +34,23 @@ struct ConnectionParams {
     QString connectOptions;
 };
 
-// The ODBC driver used for SQL Server unless the settings name another (key SqlOdbcDriver).
+// The ODBC driver used for SQL Server unless the settings name another (key SqlOdbcDriver): FreeTDS,
+// or on Windows the newest of Microsoft's installed.
 QString DefaultSqlServerOdbcDriver();
+// The newest of Microsoft's SQL Server drivers among the `installed` ones, "SQL Server" (which
+// every Windows has) when there is none newer.
+QString ChooseSqlServerOdbcDriver(const QStringList &installed);
+// Whether the ODBC driver is FreeTDS, by its name or its library's.
+bool IsFreeTdsDriver(const QString &odbcDriver);
 
 // Turns a connection string into driver parameters. Throws DbError for an unknown provider.
 ConnectionParams ConnectionParamsFor(const QString &connectString);
 
 // The attributes of an ODBC connection to SQL Server, in order, with their values as they are. The
-// server is "host", "host:port", "host,port" or "host\instance" ("(local)" for this machine): a
-// named instance goes to the driver as "host\instance" with no port, for the server's browser
-// service to tell; otherwise the port given, or 1433.
+// server is "host", "host:port", "host,port" or "host\instance" ("(local)" for this machine). To
+// FreeTDS a named instance goes as "host\instance" with no port, for the server's browser service
+// to tell; otherwise the port given, or 1433. Microsoft's drivers get the server as SQL Server's
+// tools take it, "host:port" as "host,port".
 QList<std::pair<QString, QString>> SqlServerOdbcAttributes(const QString &odbcDriver, const QString &server,
                                                            const QString &catalog, const QString &user,
                                                            const QString &password);

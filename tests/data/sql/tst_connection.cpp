@@ -95,24 +95,54 @@ private slots:
         QCOMPARE(params.databaseName, u"db_rlgl"_qs);
     }
 
+    // On Windows the newest of Microsoft's drivers that ODBC lists is taken.
+    void newestMicrosoftDriver_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("none but Windows' own") << QStringList{u"SQL Server"_qs} << u"SQL Server"_qs;
+        QTest::newRow("nothing listed") << QStringList() << u"SQL Server"_qs;
+        QTest::newRow("17 and 18, the higher number")
+            << QStringList{u"SQL Server"_qs, u"ODBC Driver 18 for SQL Server"_qs, u"ODBC Driver 17 for SQL Server"_qs}
+            << u"ODBC Driver 18 for SQL Server"_qs;
+        QTest::newRow("numbers compared as numbers")
+            << QStringList{u"ODBC Driver 9 for SQL Server"_qs, u"ODBC Driver 13 for SQL Server"_qs}
+            << u"ODBC Driver 13 for SQL Server"_qs;
+        QTest::newRow("the Native Client before the oldest")
+            << QStringList{u"SQL Server"_qs, u"SQL Server Native Client 11.0"_qs, u"Microsoft Access Driver (*.mdb)"_qs}
+            << u"SQL Server Native Client 11.0"_qs;
+    }
+    void newestMicrosoftDriver()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, chosen);
+        QCOMPARE(ChooseSqlServerOdbcDriver(installed), chosen);
+        QVERIFY(!IsFreeTdsDriver(chosen));
+    }
+
     // SQL Server's own server forms reach the driver as FreeTDS takes them: a named instance with no
-    // port, for the browser service to tell; "host,port" and "host:port" as host and port.
+    // port, for the browser service to tell; "host,port" and "host:port" as host and port. Microsoft's
+    // drivers on Windows take those forms themselves, all but "host:port".
     void sqlServerAddresses_data()
     {
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("odbcServer");
         QTest::addColumn<QString>("port"); // empty: no PORT attribute at all
-        QTest::newRow("host") << u"db.example"_qs << u"db.example"_qs << u"1433"_qs;
-        QTest::newRow("local") << u"(local)"_qs << u"localhost"_qs << u"1433"_qs;
-        QTest::newRow("host:port") << u"db.example:1500"_qs << u"db.example"_qs << u"1500"_qs;
-        QTest::newRow("host,port") << u"db.example,1501"_qs << u"db.example"_qs << u"1501"_qs;
-        QTest::newRow("ip,port") << u"10.0.0.7,14330"_qs << u"10.0.0.7"_qs << u"14330"_qs;
-        QTest::newRow("named instance") << u"DBHOST\\SQLEXPRESS"_qs << u"DBHOST\\SQLEXPRESS"_qs << QString();
+        QTest::addColumn<QString>("microsoftServer");
+        QTest::newRow("host") << u"db.example"_qs << u"db.example"_qs << u"1433"_qs << u"db.example"_qs;
+        QTest::newRow("local") << u"(local)"_qs << u"localhost"_qs << u"1433"_qs << u"(local)"_qs;
+        QTest::newRow("host:port") << u"db.example:1500"_qs << u"db.example"_qs << u"1500"_qs
+                                   << u"db.example,1500"_qs;
+        QTest::newRow("host,port") << u"db.example,1501"_qs << u"db.example"_qs << u"1501"_qs
+                                   << u"db.example,1501"_qs;
+        QTest::newRow("ip,port") << u"10.0.0.7,14330"_qs << u"10.0.0.7"_qs << u"14330"_qs << u"10.0.0.7,14330"_qs;
+        QTest::newRow("named instance") << u"DBHOST\\SQLEXPRESS"_qs << u"DBHOST\\SQLEXPRESS"_qs << QString()
+                                        << u"DBHOST\\SQLEXPRESS"_qs;
         QTest::newRow("local named instance")
-            << u"(local)\\SQLEXPRESS"_qs << u"localhost\\SQLEXPRESS"_qs << QString();
+            << u"(local)\\SQLEXPRESS"_qs << u"localhost\\SQLEXPRESS"_qs << QString() << u"(local)\\SQLEXPRESS"_qs;
         QTest::newRow("instance and port: the port wins")
-            << u"DBHOST\\SQLEXPRESS,1502"_qs << u"DBHOST"_qs << u"1502"_qs;
-        QTest::newRow("not a port after the comma") << u"db,x"_qs << u"db,x"_qs << u"1433"_qs;
+            << u"DBHOST\\SQLEXPRESS,1502"_qs << u"DBHOST"_qs << u"1502"_qs << u"DBHOST\\SQLEXPRESS,1502"_qs;
+        QTest::newRow("not a port after the comma") << u"db,x"_qs << u"db,x"_qs << u"1433"_qs << u"db,x"_qs;
     }
     void sqlServerAddresses()
     {
@@ -127,6 +157,13 @@ private slots:
         QCOMPARE(attributes.contains(u"PORT"_qs), !port.isEmpty());
         QCOMPARE(attributes.value(u"PORT"_qs), port);
         QCOMPARE(attributes.value(u"DATABASE"_qs), u"db_rlgl"_qs);
+
+        QFETCH(QString, microsoftServer);
+        const QList<std::pair<QString, QString>> microsoft{
+            {u"DRIVER"_qs, u"ODBC Driver 18 for SQL Server"_qs}, {u"SERVER"_qs, microsoftServer},
+            {u"DATABASE"_qs, u"db_rlgl"_qs}, {u"UID"_qs, u"sa"_qs}, {u"PWD"_qs, u"pw"_qs}};
+        QCOMPARE(SqlServerOdbcAttributes(u"ODBC Driver 18 for SQL Server"_qs, server, u"db_rlgl"_qs, u"sa"_qs, u"pw"_qs),
+                 microsoft);
 
         // The same parameters reach the driver from the settings.
         const ConnectionParams params = ConnectionParamsFor(
