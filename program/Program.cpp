@@ -12,6 +12,23 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace {
+
+QIcon ProgramIcon()
+{
+#ifdef Q_OS_WIN
+    // Windows' Qt draws no SVG: the sizes rendered when the program was built.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 256})
+        icon.addFile(u":/karvelin/karvelin-%1.png"_qs.arg(size), QSize(size, size));
+    return icon;
+#else
+    return QIcon(u":/karvelin/karvelin.svg"_qs);
+#endif
+}
+
+} // namespace
+
 void SetUpDesktop()
 {
     static bool done = false;
@@ -26,7 +43,7 @@ void SetUpDesktop()
     auto *translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(chinese, u"qtbase"_qs, u"_"_qs, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
-    QApplication::setWindowIcon(QIcon(u":/karvelin/karvelin.svg"_qs));
+    QApplication::setWindowIcon(ProgramIcon());
     // Ties the windows to the desktop entry, whose icon the desktop shows for them.
     QGuiApplication::setDesktopFileName(u"karvelin"_qs);
 }
