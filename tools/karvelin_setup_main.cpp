@@ -209,8 +209,9 @@ QString settingsFolder(const SetupOptions &options)
 
 QString sqliteCatalogPath(const SetupOptions &options, const QString &folder)
 {
-    return QDir::cleanPath(QDir::isRelativePath(options.catalog) ? folder + options.catalog
-                                                                 : options.catalog);
+    // As the system writes paths, for the messages that name it.
+    return QDir::toNativeSeparators(
+        QDir::cleanPath(QDir::isRelativePath(options.catalog) ? folder + options.catalog : options.catalog));
 }
 
 QString sqliteConnectString(const QString &path)
@@ -349,8 +350,8 @@ void writeSettings(const SetupOptions &options, const QString &folder,
         written = ReadIni(u"SqlEngine"_qs) == EngineSettingName(options.engine);
     }
     if (!written)
-        throw Stop{Failed, u"The catalog is ready, but the settings file "_qs + SettingsFilePath() +
-                               u" could not be written."_qs};
+        throw Stop{Failed, u"The catalog is ready, but the settings file "_qs +
+                               QDir::toNativeSeparators(SettingsFilePath()) + u" could not be written."_qs};
 }
 
 int run(const QStringList &arguments)
@@ -384,7 +385,8 @@ int run(const QStringList &arguments)
 
     print(stdout, u"Created the catalog "_qs + where +
                       (options.demo ? u" with the demo data"_qs : QString()) +
-                      u"; the super administrator is admin.\nSettings: "_qs + SettingsFilePath() + u'\n');
+                      u"; the super administrator is admin.\nSettings: "_qs +
+                      QDir::toNativeSeparators(SettingsFilePath()) + u'\n');
     return Success;
 }
 
