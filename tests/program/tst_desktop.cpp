@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -148,6 +149,9 @@ private slots:
         QWidget *window = frame->widget();
         QCOMPARE(window->objectName(), kind.window);
         QCOMPARE(frame->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+        // For looking at the windows as they stand (KARVELIN_SCREENSHOTS=FOLDER), on each system.
+        if (const QString folder = qEnvironmentVariable("KARVELIN_SCREENSHOTS"); !folder.isEmpty())
+            m_main->grab().save(QDir(folder).filePath(kind.window + u".png"_qs));
 
         // Inside the area; a window whose smallest size is larger keeps that size, and the area
         // scrolls to the rest rather than cutting its controls off.
