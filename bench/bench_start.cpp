@@ -5,6 +5,7 @@
 // weighs on both alike; each side reports the median of its half of a batch of pairs. Whichever of
 // the two benchmarks runs first measures a batch and leaves the other half for the other one's
 // next repetition, so that their repetitions, in whatever order they come, compare like with like.
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -89,8 +90,17 @@ BENCHMARK(StartBareDialog)->Iterations(1)->UseManualTime()->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
+    // Settings that name a catalog that is there, so that the program goes straight to its login
+    // window (with none it would first offer to create one), which reads nothing from it.
     QTemporaryDir folder;
     settingsFolder = &folder;
+    QFile settings(folder.filePath(QStringLiteral("UserDefault.ini")));
+    QFile catalog(folder.filePath(QStringLiteral("db_rlgl.sqlite")));
+    if (!settings.open(QIODevice::WriteOnly) || !catalog.open(QIODevice::WriteOnly) ||
+        settings.write("[UserDefault]\r\nSqlEngine=sqlite\r\nSqlServer=db_rlgl.sqlite\r\n") < 0)
+        return 1;
+    settings.close();
+    catalog.close();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
