@@ -12,10 +12,14 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#ifdef Q_OS_WIN
+#include <process.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char **environ;
+#endif
 
 namespace {
 
@@ -31,11 +35,16 @@ double startToEnd(std::vector<std::string> arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
+#ifdef Q_OS_WIN
+    if (_spawnv(_P_WAIT, argv[0], argv.data()) != 0)
+        return -1;
+#else
     pid_t pid = 0;
     int status = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
         waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
+#endif
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
