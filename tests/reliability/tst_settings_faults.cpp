@@ -22,7 +22,9 @@
 #include <QStringEncoder>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -152,7 +154,11 @@ private slots:
         if (kind == Kind::Folder) {
             QVERIFY(QDir().mkdir(path));
         } else if (kind == Kind::Fifo) {
+#ifdef Q_OS_WIN
+            QSKIP("Windows makes no pipe in a folder: its named pipes live apart, under \\\\.\\pipe");
+#else
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+#endif
         } else {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -160,6 +166,9 @@ private slots:
         }
         std::optional<PermissionBitsBindRoot> bound;
         if (access == Access::Unreadable) {
+#ifdef Q_OS_WIN
+            QSKIP("Windows keeps no permission bits: its owner can read a file whatever its attributes");
+#endif
             QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
             bound.emplace();
         } else if (access == Access::NotWritable) {

@@ -138,6 +138,10 @@ private slots:
         // catalog is one the program finds so.
         std::optional<PermissionBitsBindRoot> bound;
         if (fault == Fault::ReadOnlyFile || fault == Fault::ReadOnlyFolder) {
+#ifdef Q_OS_WIN
+            if (fault == Fault::ReadOnlyFolder)
+                QSKIP("Windows makes files in a folder whatever its read-only attribute");
+#endif
             m_catalog->db().close();
             QVERIFY(QFile::setPermissions(catalogFile(), ReadOnly));
             if (fault == Fault::ReadOnlyFolder)

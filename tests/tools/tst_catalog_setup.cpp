@@ -545,15 +545,16 @@ void TestCatalogSetup::demoSalaryRecords()
 // files 0600: nobody else on the machine reads a salary or an account.
 void TestCatalogSetup::setupToolMakesWhatOnlyItsOwnerReads()
 {
+    SKIP_WITHOUT_FILE_MODES();
     cleanup();
     if (TestEngine() == Engine::PostgreSql)
         QVERIFY_THROWS_NO_EXCEPTION(ResetPostgresCatalog(PostgresCatalog::Absent));
     QTemporaryDir top;
     const QString folder = top.filePath(u"new/settings"_qs);
-    const mode_t before = ::umask(022);
+    const int before = SetUmask(022);
     const ToolRun tool =
         runSetupTool(engineArguments(folder) + QStringList{u"--password-stdin"_qs, u"--demo"_qs}, "pw\n");
-    ::umask(before);
+    SetUmask(before);
     QVERIFY2(tool.exitCode == 0, qPrintable(tool.output));
     QCOMPARE(FileMode(top.filePath(u"new"_qs)), 0700);
     QCOMPARE(FileMode(folder), 0700);

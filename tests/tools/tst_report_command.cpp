@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -36,7 +35,7 @@ private slots:
     void initTestCase()
     {
         KARVELIN_REQUIRE_ENGINE();
-        ::umask(022);
+        SetUmask(022);
     }
     void init()
     {
@@ -181,7 +180,7 @@ private slots:
         QTest::newRow("the key") << u"(key)"_qs << u"不能写入 %1：它是保护数据库密码的密钥文件。"_qs;
         QTest::newRow("a folder") << u"folder"_qs << notRegular;
         QTest::newRow("a link to a folder") << u"link-to-folder"_qs << notRegular;
-        QTest::newRow("a device like /dev/full") << u"full"_qs << notRegular;
+        QTest::newRow("a device like /dev/full") << DeviceName << notRegular;
         QTest::newRow("a link to /dev/full") << u"link-to-device"_qs << notRegular;
         QTest::newRow("a file there, without --force")
             << u"old.pdf"_qs << u"%1 已经存在；要替换它，请加 --force。"_qs;
@@ -193,11 +192,13 @@ private slots:
         if (m_catalog->engine() != Engine::Sqlite && reason.contains(u"数据库文件"_qs))
             QSKIP("a catalog on a server has no file");
         const QString folder = m_catalog->folder();
-        QFile::link(folder + u"db_rlgl.sqlite"_qs, folder + u"link-to-catalog"_qs);
         QDir().mkdir(folder + u"folder"_qs);
-        QFile::link(folder + u"folder"_qs, folder + u"link-to-folder"_qs);
-        QFile::link(u"/dev/full"_qs, folder + u"link-to-device"_qs);
-        if (target == u"full"_qs && !MakeFullDevice(folder + target))
+        bool linked = MakeSymbolicLink(folder + u"db_rlgl.sqlite"_qs, folder + u"link-to-catalog"_qs);
+        linked = MakeSymbolicLink(folder + u"folder"_qs, folder + u"link-to-folder"_qs) && linked;
+        linked = MakeSymbolicLink(SystemDevice, folder + u"link-to-device"_qs) && linked;
+        if (target.startsWith(u"link-to"_qs) && !linked)
+            QSKIP(NoSymbolicLinks);
+        if (target == DeviceName && !MakeDevice(folder + target))
             QSKIP("a device node needs root");
         writeFile(folder + u"old.pdf"_qs, "old");
         writeFile(keyPath(), QByteArray(32, 'k'));
@@ -209,8 +210,8 @@ private slots:
         QVERIFY2(run.err.contains(u"karvelin-report: "_qs + reason.arg(path) + u'\n'), qPrintable(run.err));
         QCOMPARE(filesOf(folder), before);
         QCOMPARE(bytesOf(keyPath()), QByteArray(32, 'k'));
-        QCOMPARE(QFileInfo(folder + u"full"_qs).isFile(), false);
-        QCOMPARE(QFileInfo(u"/dev/full"_qs).isFile(), false);
+        QCOMPARE(QFileInfo(folder + DeviceName).isFile(), false);
+        QCOMPARE(QFileInfo(SystemDevice).isFile(), false);
     }
 
     // With --force a file there is replaced, by a whole one that only its owner reads.
@@ -221,9 +222,10 @@ private slots:
             {u"payslips"_qs, u"--format"_qs, u"pdf"_qs, u"--output"_qs, out(u"old.pdf"_qs), u"--force"_qs});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(PdfText(out(u"old.pdf"_qs)).count(u"星河科技 工资条"_qs), 4);
-        QCOMPARE(FileMode(out(u"old.pdf"_qs)), 0600);
         QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"old.pdf"_qs});
         QVERIFY(report({u"--help"_qs}).out.contains(u"--force"_qs));
+        SKIP_WITHOUT_FILE_MODES();
+        QCOMPARE(FileMode(out(u"old.pdf"_qs)), 0600);
     }
 
     void outputsArePrivate_data() { formats(); }
@@ -231,6 +233,7 @@ private slots:
     void outputsArePrivate()
     {
         QFETCH(QStringList, arguments);
+        SKIP_WITHOUT_FILE_MODES();
         const QString path = out(u"out"_qs);
         const ToolRun run = report(arguments + QStringList{u"--output"_qs, path});
         QCOMPARE(run.exitCode, 0);
@@ -304,7 +307,7 @@ private:
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_CONFIG_HOME"_qs, m_out->filePath(u"config"_qs));
+        environment.insert(QString::fromLatin1(UserConfigVariable), m_out->filePath(u"config"_qs));
         process.setProcessEnvironment(environment);
         process.start(ReportBinary, arguments + QStringList{u"--settings-dir"_qs, m_catalog->folder()});
         if (!process.waitForStarted())

@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "TestCatalog.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -209,9 +210,14 @@ private slots:
     {
         QTemporaryDir config;
         QStandardPaths::setTestModeEnabled(false);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-        const auto restore = qScopeGuard([] {
-            qunsetenv("XDG_CONFIG_HOME");
+        const bool configWasSet = qEnvironmentVariableIsSet(UserConfigVariable);
+        const QByteArray configBefore = qgetenv(UserConfigVariable);
+        qputenv(UserConfigVariable, QFile::encodeName(config.path()));
+        const auto restore = qScopeGuard([&] {
+            if (configWasSet)
+                qputenv(UserConfigVariable, configBefore);
+            else
+                qunsetenv(UserConfigVariable);
             QStandardPaths::setTestModeEnabled(true);
         });
         QVERIFY(QDir().mkpath(config.path() + u"/Karvelin"_qs));
