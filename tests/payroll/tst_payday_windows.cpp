@@ -4,6 +4,7 @@
 #include "BankAccountEditor.h"
 #include "BankAccounts.h"
 #include "BankListWindow.h"
+#include "ChineseCodePages.h"
 #include "DesktopExport.h"
 #include "EmployeeList.h"
 #include "MainWindow.h"
@@ -40,7 +41,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -294,8 +294,7 @@ private slots:
         QCOMPARE(QFileInfo(suggested().last()).fileName(), u"代发工资清单-2026-12-全部部门.csv"_qs);
         QFile csv(answer(u"csv"_qs));
         QVERIFY(csv.open(QIODevice::ReadOnly));
-        QStringDecoder gbk("GBK");
-        QCOMPARE(QString(gbk.decode(csv.readAll())).split(u"\r\n"_qs).value(2),
+        QCOMPARE(FromGb18030(csv.readAll()).split(u"\r\n"_qs).value(2),
                  u"2,李四,110101199202022345,建设银行,6217000010002000,12345.67"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList{u"有 2 名员工未列入代发，见清单末尾。"_qs});
 

@@ -9,6 +9,7 @@
 #include "PermissionBits.h"
 #include "ScriptedDialogs.h"
 #include "SessionWindows.h"
+#include "ChineseCodePages.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "TestWindows.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStringEncoder>
 #include <QtTest>
 
 #ifndef Q_OS_WIN
@@ -38,12 +38,6 @@ enum class Kind { File, Folder, Fifo };
 // How the fault leaves the file: readable and writable, without read permission, or with the file
 // and its folder read-only.
 enum class Access { Usable, Unreadable, NotWritable };
-
-QByteArray Gb18030(const QString &text)
-{
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
-}
 
 // Bytes of no settings file at all: every value 0 to 255, NULs and lone line breaks among them.
 QByteArray Garbage()
@@ -112,7 +106,7 @@ private slots:
         QTest::addColumn<int>("prompts"); // over both attempts
         QTest::addColumn<bool>("grows");  // the first writes add to the file; otherwise it stays as it was
 
-        const QByteArray embedded = "[UserDefault]\r\nUserName=" + Gb18030(u"张三"_qs) +
+        const QByteArray embedded = "[UserDefault]\r\nUserName=" + ToGb18030(u"张三"_qs) +
                                     "\r\nSqlEngine=sqlite\r\nSqlServer=db_rlgl.sqlite\r\n";
         const QByteArray server = "[UserDefault]\r\nSqlEngine=postgresql\r\n";
         // Nothing can be read, so nothing names an engine: SQL Server, whose login is asked for at each

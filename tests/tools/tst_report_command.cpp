@@ -2,6 +2,7 @@
 // password and right checked, a month without records, bad usage, and never a partial file.
 #include "BankListFiles.h"
 #include "CatalogTest.h"
+#include "ChineseCodePages.h"
 #include "FullDisk.h"
 #include "PaydayFixture.h"
 #include "Settings.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -97,8 +97,7 @@ private slots:
         QVERIFY(run.err.contains(u"未列入代发：王五（员工编号 10003）没有银行账户"_qs));
         QFile file(out(u"bank.csv"_qs));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QStringDecoder gbk("GBK");
-        const QStringList lines = QString(gbk.decode(file.readAll())).split(u"\r\n"_qs);
+        const QStringList lines = FromGb18030(file.readAll()).split(u"\r\n"_qs);
         QCOMPARE(lines[1], u"1,张三,110101199001011234,工商银行北京分行,6222020200112233445,3105.00"_qs);
         QCOMPARE(lines[3], u"合计,共 2 人,,,,15450.67"_qs);
         QCOMPARE(lines[5], UnpaidHeading);

@@ -1,3 +1,4 @@
+#include "ChineseCodePages.h"
 #include "PlatformFiles.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
@@ -5,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
 #include <QTest>
 
 #include <optional>
@@ -20,12 +20,6 @@ namespace {
 template <std::size_t N> QByteArray Bytes(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
-}
-
-QByteArray Gb18030(const QString &text)
-{
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
 }
 
 #ifndef Q_OS_WIN
@@ -165,7 +159,7 @@ void tst_settings::readCutsValueTo78Bytes()
 {
     QFETCH(QString, stored);
     QFETCH(QString, read);
-    writeFile("[UserDefault]\r\nSqlPSW=" + Gb18030(stored) + "\r\n");
+    writeFile("[UserDefault]\r\nSqlPSW=" + ToGb18030(stored) + "\r\n");
 
     QCOMPARE(ReadIni("SqlPSW"), read);
     QCOMPARE(ReadIniWhole("SqlPSW"), stored.trimmed());
