@@ -355,7 +355,7 @@ private slots:
         const QVariant records = m_catalog->scalar(u"select count(*) from 工资表"_qs);
 
         pressSaving(openChild(menu), button, path);
-        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"保存失败：不能写入 %1："_qs.arg(path) + reason});
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"保存失败：不能写入 %1："_qs.arg(QDir::toNativeSeparators(path)) + reason});
         QCOMPARE(bytesOf(path), before);
         QCOMPARE(bytesOf(SettingsFilePath()), settings);
         QCOMPARE(QFileInfo(m_catalog->folder() + DeviceName).isFile(), false);

@@ -169,7 +169,7 @@ private slots:
             QVERIFY2(outcome.windowOpen, Operations[i].name);
             QStringList expected;
             for (const QString &text : std::as_const(reports[i]))
-                expected << (text.contains(u"%1"_qs) ? text.arg(catalogFile()) : text);
+                expected << (text.contains(u"%1"_qs) ? text.arg(QDir::toNativeSeparators(catalogFile())) : text);
             QVERIFY2(outcome.reports == expected,
                      qPrintable(Operations[i].name + u": "_qs + outcome.reports.join(u" | "_qs)));
         }

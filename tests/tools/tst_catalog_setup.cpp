@@ -1,5 +1,6 @@
 #include "CatalogSchema.h"
 #include "CatalogSetup.h"
+#include "ConsoleText.h"
 #include "DbError.h"
 #include "PasswordHash.h"
 #include "TestCatalog.h"
@@ -655,7 +656,7 @@ void TestCatalogSetup::setupToolUpgrades()
     const ToolRun first = runSetupTool(arguments, {});
     QVERIFY2(first.exitCode == 0, qPrintable(first.output));
     QVERIFY2(first.output.contains(u"Upgraded the catalog "_qs) &&
-                 first.output.contains(u" from schema version 1 to "_qs + current + u".\n"_qs),
+                 first.output.contains(ConsoleText(u" from schema version 1 to "_qs + current + u".\n"_qs)),
              qPrintable(first.output));
     QCOMPARE(CatalogSchemaVersion(m_db), CurrentSchemaVersion());
     QVERIFY(VerifyPassword(u"pw 1"_qs,
@@ -664,7 +665,7 @@ void TestCatalogSetup::setupToolUpgrades()
     const ToolRun second = runSetupTool(arguments, {});
     QVERIFY2(second.exitCode == 0, qPrintable(second.output));
     QVERIFY2(
-        second.output.contains(u" is at schema version "_qs + current + u" already; nothing to do.\n"_qs),
+        second.output.contains(ConsoleText(u" is at schema version "_qs + current + u" already; nothing to do.\n"_qs)),
         qPrintable(second.output));
     QCOMPARE(CatalogSchemaVersion(m_db), CurrentSchemaVersion());
     QVERIFY(!QFile::exists(m_dir->filePath(u"UserDefault.ini"_qs)));

@@ -2,6 +2,7 @@
 // password and right checked, a month without records, bad usage, and never a partial file.
 #include "BankListFiles.h"
 #include "CatalogTest.h"
+#include "ConsoleText.h"
 #include "ChineseCodePages.h"
 #include "FullDisk.h"
 #include "PaydayFixture.h"
@@ -57,7 +58,7 @@ private slots:
         const ToolRun pdf =
             report({u"payslips"_qs, u"--format"_qs, u"pdf"_qs, u"--output"_qs, out(u"工资条.pdf"_qs)});
         QCOMPARE(pdf.exitCode, 0);
-        QCOMPARE(pdf.out, u"已写出 %1：4 张工资条。\n"_qs.arg(out(u"工资条.pdf"_qs)));
+        QCOMPARE(pdf.out, ConsoleText(u"已写出 %1：4 张工资条。\n"_qs.arg(QDir::toNativeSeparators(out(u"工资条.pdf"_qs)))));
         QVERIFY(PdfFontsEmbedded(out(u"工资条.pdf"_qs)));
         const QString text = PdfText(out(u"工资条.pdf"_qs));
         QCOMPARE(text.count(u"星河科技 工资条"_qs), 4);
@@ -93,7 +94,8 @@ private slots:
         const ToolRun run = report({u"bank"_qs, u"--format"_qs, u"csv"_qs, u"--encoding"_qs, u"gbk"_qs,
                                     u"--output"_qs, out(u"bank.csv"_qs)});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, u"已写出 %1：2 人，合计 15,450.67。\n"_qs.arg(out(u"bank.csv"_qs)));
+        QCOMPARE(run.out,
+                 ConsoleText(u"已写出 %1：2 人，合计 15,450.67。\n"_qs.arg(QDir::toNativeSeparators(out(u"bank.csv"_qs)))));
         QVERIFY(run.err.contains(u"未列入代发：王五（员工编号 10003）没有银行账户"_qs));
         QFile file(out(u"bank.csv"_qs));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -206,7 +208,8 @@ private slots:
 
         const ToolRun run = report({u"payslips"_qs, u"--format"_qs, u"pdf"_qs, u"--output"_qs, path});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(u"karvelin-report: "_qs + reason.arg(path) + u'\n'), qPrintable(run.err));
+        QVERIFY2(run.err.contains(ConsoleText(u"karvelin-report: "_qs + reason.arg(QDir::toNativeSeparators(path)) + u'\n')),
+                 qPrintable(run.err));
         QCOMPARE(filesOf(folder), before);
         QCOMPARE(bytesOf(keyPath()), QByteArray(32, 'k'));
         QCOMPARE(QFileInfo(folder + DeviceName).isFile(), false);
@@ -250,7 +253,7 @@ private slots:
         const ToolRun run = report(arguments + QStringList{u"--output"_qs, disk.filePath(u"out"_qs)});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out, QString());
-        QVERIFY2(run.err.contains(u"karvelin-report: 无法写入 %1："_qs.arg(disk.filePath(u"out"_qs))),
+        QVERIFY2(run.err.contains(u"karvelin-report: 无法写入 %1："_qs.arg(QDir::toNativeSeparators(disk.filePath(u"out"_qs)))),
                  qPrintable(run.err));
         QCOMPARE(disk.entries(), QStringList());
     }

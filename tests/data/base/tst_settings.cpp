@@ -438,7 +438,7 @@ void tst_settings::unusableFileIsToldOnceThroughTheWarning()
     QCOMPARE(ReadIni("Server"), QString());
     QCOMPARE(ReadIni("Server"), QString());
     QCOMPARE(warned.size(), 1);
-    QVERIFY2(warned.first().startsWith("设置文件 " + path()) && warned.first().endsWith("设置无法保存。"),
+    QVERIFY2(warned.first().startsWith("设置文件 " + QDir::toNativeSeparators(path())) && warned.first().endsWith("设置无法保存。"),
              qPrintable(warned.first()));
 
     const SettingsFolder other;
@@ -446,7 +446,7 @@ void tst_settings::unusableFileIsToldOnceThroughTheWarning()
     QCOMPARE(ReadIni("Server"), QString());
     SetSettingsWarning(nullptr);
     QCOMPARE(warned.size(), 2);
-    QVERIFY(warned.last().startsWith("设置文件 " + other.filePath("UserDefault.ini")));
+    QVERIFY(warned.last().startsWith("设置文件 " + QDir::toNativeSeparators(other.filePath("UserDefault.ini"))));
 }
 
 #include "tst_settings.moc"

@@ -231,7 +231,7 @@ private slots:
 
         const QString error = DbErrorText([&] { BackUpCatalog(m_params, path, ExistingFile(existing)); });
 
-        QCOMPARE(error, refusal.arg(path));
+        QCOMPARE(error, refusal.arg(QDir::toNativeSeparators(path)));
         QCOMPARE(entries(), before);
         QCOMPARE(QFileInfo(path).size(), was.size());
         QCOMPARE(count(m_params.databaseName, u"select count(*) from 部门表"_qs), 0);

@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(ReadIniWhole(u"SqlPSW"_qs), QString());
         QCOMPARE(ReadIni(u"SqlServer"_qs), u"dbhost"_qs);
         QCOMPARE(m_dialogs.messages.size(), 1);
-        QVERIFY2(m_dialogs.messages[0].text.contains(SecretKeyPath()),
+        QVERIFY2(m_dialogs.messages[0].text.contains(QDir::toNativeSeparators(SecretKeyPath())),
                  qPrintable(m_dialogs.messages[0].text));
 
         BuildConnectString();

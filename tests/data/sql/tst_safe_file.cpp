@@ -146,7 +146,7 @@ void TestSafeFile::refusedTargets()
     SafeFile file(path, ExistingFile(existing));
     QString error;
     QVERIFY(!file.open(error));
-    QCOMPARE(error, (reason.startsWith(u"它") ? u"不能写入 %1："_qs : u"%1 "_qs).arg(path) + reason);
+    QCOMPARE(error, (reason.startsWith(u"它") ? u"不能写入 %1："_qs : u"%1 "_qs).arg(QDir::toNativeSeparators(path)) + reason);
     QCOMPARE(RefusedTarget(path, ExistingFile(existing)), error);
     QCOMPARE(folderEntries(), before);
     QCOMPARE(contents(at(u"db_rlgl.sqlite"_qs)), Catalog);
@@ -204,7 +204,7 @@ void TestSafeFile::aFileThatAppearsMeanwhileIsKept()
     file.device().write("ours");
     put(at(u"late.pdf"_qs), "theirs");
     QVERIFY(!file.commit(error));
-    QCOMPARE(error, u"%1 已经存在，没有替换它。"_qs.arg(at(u"late.pdf"_qs)));
+    QCOMPARE(error, u"%1 已经存在，没有替换它。"_qs.arg(QDir::toNativeSeparators(at(u"late.pdf"_qs))));
     QCOMPARE(contents(at(u"late.pdf"_qs)), QByteArray("theirs"));
     QVERIFY(!folderEntries().join(u' ').contains(u".part"_qs));
 }
@@ -219,7 +219,7 @@ void TestSafeFile::aFullDiskLeavesNothing()
     QVERIFY2(file.open(error), qPrintable(error));
     file.device().write(QByteArray(100, 'x')); // unchecked, as a writer may leave it
     QVERIFY(!file.commit(error));
-    QVERIFY2(error.startsWith(u"无法写入 %1："_qs.arg(disk.filePath(u"out.csv"_qs))), qPrintable(error));
+    QVERIFY2(error.startsWith(u"无法写入 %1："_qs.arg(QDir::toNativeSeparators(disk.filePath(u"out.csv"_qs)))), qPrintable(error));
     QCOMPARE(disk.entries(), QStringList());
 }
 
