@@ -89,9 +89,10 @@ bool HeldFile::create(const QString &folder, const QString &prefix, const QStrin
     discard();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = folder + u'/' + prefix + randomLetters() + suffix;
-        // Shared for reading only: without FILE_SHARE_DELETE nobody removes or renames it while held.
-        const HANDLE file = CreateFileW(native(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Without FILE_SHARE_DELETE nobody removes or renames it while held; shared for writing, since
+        // a writer that opens the file by its name (libxlsxwriter) writes it while it is held.
+        const HANDLE file = CreateFileW(native(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD failure = GetLastError();
             if (failure == ERROR_FILE_EXISTS || failure == ERROR_ALREADY_EXISTS)

@@ -4,6 +4,7 @@
 #include "BankAccountEditor.h"
 #include "BankAccounts.h"
 #include "BankListWindow.h"
+#include "ChineseCodePages.h"
 #include "DesktopExport.h"
 #include "EmployeeList.h"
 #include "MainWindow.h"
@@ -40,7 +41,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -294,8 +294,7 @@ private slots:
         QCOMPARE(QFileInfo(suggested().last()).fileName(), u"代发工资清单-2026-12-全部部门.csv"_qs);
         QFile csv(answer(u"csv"_qs));
         QVERIFY(csv.open(QIODevice::ReadOnly));
-        QStringDecoder gbk("GBK");
-        QCOMPARE(QString(gbk.decode(csv.readAll())).split(u"\r\n"_qs).value(2),
+        QCOMPARE(FromGb18030(csv.readAll()).split(u"\r\n"_qs).value(2),
                  u"2,李四,110101199202022345,建设银行,6217000010002000,12345.67"_qs);
         QCOMPARE(m_dialogs.messageTexts(), QStringList{u"有 2 名员工未列入代发，见清单末尾。"_qs});
 
@@ -328,7 +327,7 @@ private slots:
             << summary << u"cmdExport"_qs << u"(key)"_qs << u"它是保护数据库密码的密钥文件。"_qs;
         QTest::newRow("chart over a folder") << summary << u"cmdSaveChart"_qs << u"folder"_qs << notRegular;
         QTest::newRow("payslip workbook over a device like /dev/full")
-            << payslips << u"cmdWorkbook"_qs << u"full"_qs << notRegular;
+            << payslips << u"cmdWorkbook"_qs << DeviceName << notRegular;
         QTest::newRow("bank csv over a link to /dev/full")
             << bank << u"cmdCsv"_qs << u"link-to-device"_qs << notRegular;
     }
@@ -342,10 +341,13 @@ private slots:
         if (!embedded && reason.contains(u"数据库文件"_qs))
             QSKIP("a catalog on a server has no file");
         const QString catalogFile = m_catalog->folder() + u"db_rlgl.sqlite"_qs;
-        QVERIFY(!embedded || QFile::link(catalogFile, m_catalog->folder() + u"link-to-catalog"_qs));
         QVERIFY(QDir().mkdir(m_catalog->folder() + u"folder"_qs));
-        QVERIFY(QFile::link(u"/dev/full"_qs, m_catalog->folder() + u"link-to-device"_qs));
-        if (target == u"full"_qs && !MakeFullDevice(m_catalog->folder() + target))
+        const bool linked =
+            (!embedded || MakeSymbolicLink(catalogFile, m_catalog->folder() + u"link-to-catalog"_qs)) &&
+            MakeSymbolicLink(SystemDevice, m_catalog->folder() + u"link-to-device"_qs);
+        if (target.startsWith(u"link-to"_qs) && !linked)
+            QSKIP(NoSymbolicLinks);
+        if (target == DeviceName && !MakeDevice(m_catalog->folder() + target))
             QSKIP("a device node needs root");
         const QString path = target == u"(key)"_qs ? SecretKeyPath() : m_catalog->folder() + target;
         const QByteArray before = bytesOf(path);
@@ -353,11 +355,11 @@ private slots:
         const QVariant records = m_catalog->scalar(u"select count(*) from 工资表"_qs);
 
         pressSaving(openChild(menu), button, path);
-        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"保存失败：不能写入 %1："_qs.arg(path) + reason});
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{u"保存失败：不能写入 %1："_qs.arg(QDir::toNativeSeparators(path)) + reason});
         QCOMPARE(bytesOf(path), before);
         QCOMPARE(bytesOf(SettingsFilePath()), settings);
-        QCOMPARE(QFileInfo(m_catalog->folder() + u"full"_qs).isFile(), false);
-        QCOMPARE(QFileInfo(u"/dev/full"_qs).isFile(), false);
+        QCOMPARE(QFileInfo(m_catalog->folder() + DeviceName).isFile(), false);
+        QCOMPARE(QFileInfo(SystemDevice).isFile(), false);
         QCOMPARE(m_opened, QStringList());
         QCOMPARE(m_catalog->scalar(u"select count(*) from 工资表"_qs), records);
     }

@@ -2,6 +2,16 @@
 
 #include <QtGlobal>
 
+#ifdef Q_OS_WIN
+// Windows holds an administrator to a file's read-only attribute as it holds any user: there is
+// nothing to give up.
+class PermissionBitsBindRoot {
+public:
+    PermissionBitsBindRoot() = default;
+    PermissionBitsBindRoot(const PermissionBitsBindRoot &) = delete;
+    PermissionBitsBindRoot &operator=(const PermissionBitsBindRoot &) = delete;
+};
+#else
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -32,3 +42,4 @@ private:
         syscall(SYS_capset, &header, sets);
     }
 };
+#endif

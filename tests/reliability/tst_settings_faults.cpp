@@ -9,6 +9,7 @@
 #include "PermissionBits.h"
 #include "ScriptedDialogs.h"
 #include "SessionWindows.h"
+#include "ChineseCodePages.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "TestWindows.h"
@@ -19,10 +20,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStringEncoder>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -36,12 +38,6 @@ enum class Kind { File, Folder, Fifo };
 // How the fault leaves the file: readable and writable, without read permission, or with the file
 // and its folder read-only.
 enum class Access { Usable, Unreadable, NotWritable };
-
-QByteArray Gb18030(const QString &text)
-{
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
-}
 
 // Bytes of no settings file at all: every value 0 to 255, NULs and lone line breaks among them.
 QByteArray Garbage()
@@ -110,7 +106,7 @@ private slots:
         QTest::addColumn<int>("prompts"); // over both attempts
         QTest::addColumn<bool>("grows");  // the first writes add to the file; otherwise it stays as it was
 
-        const QByteArray embedded = "[UserDefault]\r\nUserName=" + Gb18030(u"张三"_qs) +
+        const QByteArray embedded = "[UserDefault]\r\nUserName=" + ToGb18030(u"张三"_qs) +
                                     "\r\nSqlEngine=sqlite\r\nSqlServer=db_rlgl.sqlite\r\n";
         const QByteArray server = "[UserDefault]\r\nSqlEngine=postgresql\r\n";
         // Nothing can be read, so nothing names an engine: SQL Server, whose login is asked for at each
@@ -152,7 +148,11 @@ private slots:
         if (kind == Kind::Folder) {
             QVERIFY(QDir().mkdir(path));
         } else if (kind == Kind::Fifo) {
+#ifdef Q_OS_WIN
+            QSKIP("Windows makes no pipe in a folder: its named pipes live apart, under \\\\.\\pipe");
+#else
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+#endif
         } else {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -160,6 +160,9 @@ private slots:
         }
         std::optional<PermissionBitsBindRoot> bound;
         if (access == Access::Unreadable) {
+#ifdef Q_OS_WIN
+            QSKIP("Windows keeps no permission bits: its owner can read a file whatever its attributes");
+#endif
             QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
             bound.emplace();
         } else if (access == Access::NotWritable) {

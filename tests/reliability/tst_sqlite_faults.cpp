@@ -138,6 +138,10 @@ private slots:
         // catalog is one the program finds so.
         std::optional<PermissionBitsBindRoot> bound;
         if (fault == Fault::ReadOnlyFile || fault == Fault::ReadOnlyFolder) {
+#ifdef Q_OS_WIN
+            if (fault == Fault::ReadOnlyFolder)
+                QSKIP("Windows makes files in a folder whatever its read-only attribute");
+#endif
             m_catalog->db().close();
             QVERIFY(QFile::setPermissions(catalogFile(), ReadOnly));
             if (fault == Fault::ReadOnlyFolder)
@@ -165,7 +169,7 @@ private slots:
             QVERIFY2(outcome.windowOpen, Operations[i].name);
             QStringList expected;
             for (const QString &text : std::as_const(reports[i]))
-                expected << (text.contains(u"%1"_qs) ? text.arg(catalogFile()) : text);
+                expected << (text.contains(u"%1"_qs) ? text.arg(QDir::toNativeSeparators(catalogFile())) : text);
             QVERIFY2(outcome.reports == expected,
                      qPrintable(Operations[i].name + u": "_qs + outcome.reports.join(u" | "_qs)));
         }

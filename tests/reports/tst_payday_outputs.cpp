@@ -3,6 +3,7 @@
 // CSV in both encodings, and the file names they suggest.
 #include "BankListFiles.h"
 #include "CatalogTest.h"
+#include "ChineseCodePages.h"
 #include "MonthlySummary.h"
 #include "OutputFile.h"
 #include "PaydayFixture.h"
@@ -15,7 +16,6 @@
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -254,8 +254,7 @@ private slots:
         bytes = contents(gbk);
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
         QVERIFY(bytes.contains("\xD5\xC5\xC8\xFD")); // 张三 in GBK
-        QStringDecoder decoder("GBK");
-        QCOMPARE(QString(decoder.decode(bytes)).split(u"\r\n"_qs), expected + QStringList{QString()});
+        QCOMPARE(FromGb18030(bytes).split(u"\r\n"_qs), expected + QStringList{QString()});
 
         const QString xlsx = file(u"bank.xlsx"_qs);
         QCOMPARE(WriteBankListWorkbook(table, xlsx).status, OutputResult::Written);

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+#ifndef Q_OS_WIN
 #include <sys/mount.h>
+#endif
 
 namespace {
 
@@ -14,6 +16,9 @@ const QString FillerName = QStringLiteral("filler");
 
 FullDisk::FullDisk()
 {
+#ifdef Q_OS_WIN
+    m_why = QStringLiteral("Windows mounts no small file system in a folder to fill");
+#else
     const QByteArray path = QFile::encodeName(m_dir.path());
     if (::mount("tmpfs", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0) {
         m_why = QStringLiteral("cannot mount a small tmpfs: %1")
@@ -32,12 +37,15 @@ FullDisk::FullDisk()
     // What a page left: the disk is full only when not one byte more goes in.
     while (filler.write("x", 1) == 1) {
     }
+#endif
 }
 
 FullDisk::~FullDisk()
 {
+#ifndef Q_OS_WIN
     if (m_mounted)
         ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+#endif
 }
 
 QString FullDisk::filePath(const QString &name) const

@@ -5,7 +5,7 @@
 
 // A folder on a small file system of its own (a tmpfs), filled to the last byte, so that writing
 // any file into it fails as on a full disk. Mounting needs root; valid() says whether it worked, and
-// why() why not.
+// why() why not. Windows has no such file system.
 class FullDisk {
 public:
     FullDisk();

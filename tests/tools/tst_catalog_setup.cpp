@@ -1,5 +1,6 @@
 #include "CatalogSchema.h"
 #include "CatalogSetup.h"
+#include "ConsoleText.h"
 #include "DbError.h"
 #include "PasswordHash.h"
 #include "TestCatalog.h"
@@ -545,15 +546,16 @@ void TestCatalogSetup::demoSalaryRecords()
 // files 0600: nobody else on the machine reads a salary or an account.
 void TestCatalogSetup::setupToolMakesWhatOnlyItsOwnerReads()
 {
+    SKIP_WITHOUT_FILE_MODES();
     cleanup();
     if (TestEngine() == Engine::PostgreSql)
         QVERIFY_THROWS_NO_EXCEPTION(ResetPostgresCatalog(PostgresCatalog::Absent));
     QTemporaryDir top;
     const QString folder = top.filePath(u"new/settings"_qs);
-    const mode_t before = ::umask(022);
+    const int before = SetUmask(022);
     const ToolRun tool =
         runSetupTool(engineArguments(folder) + QStringList{u"--password-stdin"_qs, u"--demo"_qs}, "pw\n");
-    ::umask(before);
+    SetUmask(before);
     QVERIFY2(tool.exitCode == 0, qPrintable(tool.output));
     QCOMPARE(FileMode(top.filePath(u"new"_qs)), 0700);
     QCOMPARE(FileMode(folder), 0700);
@@ -654,7 +656,7 @@ void TestCatalogSetup::setupToolUpgrades()
     const ToolRun first = runSetupTool(arguments, {});
     QVERIFY2(first.exitCode == 0, qPrintable(first.output));
     QVERIFY2(first.output.contains(u"Upgraded the catalog "_qs) &&
-                 first.output.contains(u" from schema version 1 to "_qs + current + u".\n"_qs),
+                 first.output.contains(ConsoleText(u" from schema version 1 to "_qs + current + u".\n"_qs)),
              qPrintable(first.output));
     QCOMPARE(CatalogSchemaVersion(m_db), CurrentSchemaVersion());
     QVERIFY(VerifyPassword(u"pw 1"_qs,
@@ -663,7 +665,7 @@ void TestCatalogSetup::setupToolUpgrades()
     const ToolRun second = runSetupTool(arguments, {});
     QVERIFY2(second.exitCode == 0, qPrintable(second.output));
     QVERIFY2(
-        second.output.contains(u" is at schema version "_qs + current + u" already; nothing to do.\n"_qs),
+        second.output.contains(ConsoleText(u" is at schema version "_qs + current + u" already; nothing to do.\n"_qs)),
         qPrintable(second.output));
     QCOMPARE(CatalogSchemaVersion(m_db), CurrentSchemaVersion());
     QVERIFY(!QFile::exists(m_dir->filePath(u"UserDefault.ini"_qs)));

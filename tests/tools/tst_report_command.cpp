@@ -2,6 +2,8 @@
 // password and right checked, a month without records, bad usage, and never a partial file.
 #include "BankListFiles.h"
 #include "CatalogTest.h"
+#include "ConsoleText.h"
+#include "ChineseCodePages.h"
 #include "FullDisk.h"
 #include "PaydayFixture.h"
 #include "Settings.h"
@@ -11,11 +13,9 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -36,7 +36,7 @@ private slots:
     void initTestCase()
     {
         KARVELIN_REQUIRE_ENGINE();
-        ::umask(022);
+        SetUmask(022);
     }
     void init()
     {
@@ -58,7 +58,7 @@ private slots:
         const ToolRun pdf =
             report({u"payslips"_qs, u"--format"_qs, u"pdf"_qs, u"--output"_qs, out(u"工资条.pdf"_qs)});
         QCOMPARE(pdf.exitCode, 0);
-        QCOMPARE(pdf.out, u"已写出 %1：4 张工资条。\n"_qs.arg(out(u"工资条.pdf"_qs)));
+        QCOMPARE(pdf.out, ConsoleText(u"已写出 %1：4 张工资条。\n"_qs.arg(QDir::toNativeSeparators(out(u"工资条.pdf"_qs)))));
         QVERIFY(PdfFontsEmbedded(out(u"工资条.pdf"_qs)));
         const QString text = PdfText(out(u"工资条.pdf"_qs));
         QCOMPARE(text.count(u"星河科技 工资条"_qs), 4);
@@ -94,12 +94,12 @@ private slots:
         const ToolRun run = report({u"bank"_qs, u"--format"_qs, u"csv"_qs, u"--encoding"_qs, u"gbk"_qs,
                                     u"--output"_qs, out(u"bank.csv"_qs)});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, u"已写出 %1：2 人，合计 15,450.67。\n"_qs.arg(out(u"bank.csv"_qs)));
+        QCOMPARE(run.out,
+                 ConsoleText(u"已写出 %1：2 人，合计 15,450.67。\n"_qs.arg(QDir::toNativeSeparators(out(u"bank.csv"_qs)))));
         QVERIFY(run.err.contains(u"未列入代发：王五（员工编号 10003）没有银行账户"_qs));
         QFile file(out(u"bank.csv"_qs));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QStringDecoder gbk("GBK");
-        const QStringList lines = QString(gbk.decode(file.readAll())).split(u"\r\n"_qs);
+        const QStringList lines = FromGb18030(file.readAll()).split(u"\r\n"_qs);
         QCOMPARE(lines[1], u"1,张三,110101199001011234,工商银行北京分行,6222020200112233445,3105.00"_qs);
         QCOMPARE(lines[3], u"合计,共 2 人,,,,15450.67"_qs);
         QCOMPARE(lines[5], UnpaidHeading);
@@ -181,7 +181,7 @@ private slots:
         QTest::newRow("the key") << u"(key)"_qs << u"不能写入 %1：它是保护数据库密码的密钥文件。"_qs;
         QTest::newRow("a folder") << u"folder"_qs << notRegular;
         QTest::newRow("a link to a folder") << u"link-to-folder"_qs << notRegular;
-        QTest::newRow("a device like /dev/full") << u"full"_qs << notRegular;
+        QTest::newRow("a device like /dev/full") << DeviceName << notRegular;
         QTest::newRow("a link to /dev/full") << u"link-to-device"_qs << notRegular;
         QTest::newRow("a file there, without --force")
             << u"old.pdf"_qs << u"%1 已经存在；要替换它，请加 --force。"_qs;
@@ -193,11 +193,13 @@ private slots:
         if (m_catalog->engine() != Engine::Sqlite && reason.contains(u"数据库文件"_qs))
             QSKIP("a catalog on a server has no file");
         const QString folder = m_catalog->folder();
-        QFile::link(folder + u"db_rlgl.sqlite"_qs, folder + u"link-to-catalog"_qs);
         QDir().mkdir(folder + u"folder"_qs);
-        QFile::link(folder + u"folder"_qs, folder + u"link-to-folder"_qs);
-        QFile::link(u"/dev/full"_qs, folder + u"link-to-device"_qs);
-        if (target == u"full"_qs && !MakeFullDevice(folder + target))
+        bool linked = MakeSymbolicLink(folder + u"db_rlgl.sqlite"_qs, folder + u"link-to-catalog"_qs);
+        linked = MakeSymbolicLink(folder + u"folder"_qs, folder + u"link-to-folder"_qs) && linked;
+        linked = MakeSymbolicLink(SystemDevice, folder + u"link-to-device"_qs) && linked;
+        if (target.startsWith(u"link-to"_qs) && !linked)
+            QSKIP(NoSymbolicLinks);
+        if (target == DeviceName && !MakeDevice(folder + target))
             QSKIP("a device node needs root");
         writeFile(folder + u"old.pdf"_qs, "old");
         writeFile(keyPath(), QByteArray(32, 'k'));
@@ -206,11 +208,12 @@ private slots:
 
         const ToolRun run = report({u"payslips"_qs, u"--format"_qs, u"pdf"_qs, u"--output"_qs, path});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(u"karvelin-report: "_qs + reason.arg(path) + u'\n'), qPrintable(run.err));
+        QVERIFY2(run.err.contains(ConsoleText(u"karvelin-report: "_qs + reason.arg(QDir::toNativeSeparators(path)) + u'\n')),
+                 qPrintable(run.err));
         QCOMPARE(filesOf(folder), before);
         QCOMPARE(bytesOf(keyPath()), QByteArray(32, 'k'));
-        QCOMPARE(QFileInfo(folder + u"full"_qs).isFile(), false);
-        QCOMPARE(QFileInfo(u"/dev/full"_qs).isFile(), false);
+        QCOMPARE(QFileInfo(folder + DeviceName).isFile(), false);
+        QCOMPARE(QFileInfo(SystemDevice).isFile(), false);
     }
 
     // With --force a file there is replaced, by a whole one that only its owner reads.
@@ -221,9 +224,10 @@ private slots:
             {u"payslips"_qs, u"--format"_qs, u"pdf"_qs, u"--output"_qs, out(u"old.pdf"_qs), u"--force"_qs});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(PdfText(out(u"old.pdf"_qs)).count(u"星河科技 工资条"_qs), 4);
-        QCOMPARE(FileMode(out(u"old.pdf"_qs)), 0600);
         QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"old.pdf"_qs});
         QVERIFY(report({u"--help"_qs}).out.contains(u"--force"_qs));
+        SKIP_WITHOUT_FILE_MODES();
+        QCOMPARE(FileMode(out(u"old.pdf"_qs)), 0600);
     }
 
     void outputsArePrivate_data() { formats(); }
@@ -231,6 +235,7 @@ private slots:
     void outputsArePrivate()
     {
         QFETCH(QStringList, arguments);
+        SKIP_WITHOUT_FILE_MODES();
         const QString path = out(u"out"_qs);
         const ToolRun run = report(arguments + QStringList{u"--output"_qs, path});
         QCOMPARE(run.exitCode, 0);
@@ -248,7 +253,7 @@ private slots:
         const ToolRun run = report(arguments + QStringList{u"--output"_qs, disk.filePath(u"out"_qs)});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out, QString());
-        QVERIFY2(run.err.contains(u"karvelin-report: 无法写入 %1："_qs.arg(disk.filePath(u"out"_qs))),
+        QVERIFY2(run.err.contains(u"karvelin-report: 无法写入 %1："_qs.arg(QDir::toNativeSeparators(disk.filePath(u"out"_qs)))),
                  qPrintable(run.err));
         QCOMPARE(disk.entries(), QStringList());
     }
@@ -304,7 +309,7 @@ private:
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_CONFIG_HOME"_qs, m_out->filePath(u"config"_qs));
+        environment.insert(QString::fromLatin1(UserConfigVariable), m_out->filePath(u"config"_qs));
         process.setProcessEnvironment(environment);
         process.start(ReportBinary, arguments + QStringList{u"--settings-dir"_qs, m_catalog->folder()});
         if (!process.waitForStarted())

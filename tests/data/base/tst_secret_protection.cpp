@@ -1,10 +1,10 @@
 #include "SecretProtection.h"
+#include "TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 class TestSecretProtection : public QObject {
     Q_OBJECT
@@ -32,7 +32,7 @@ void TestSecretProtection::init()
 {
     config = std::make_unique<QTemporaryDir>();
     QVERIFY(config->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config->path() + u"/config"_qs));
+    qputenv(UserConfigVariable, QFile::encodeName(config->path() + u"/config"_qs));
 }
 
 void TestSecretProtection::replaceKey(const QByteArray &bytes)
@@ -68,10 +68,9 @@ void TestSecretProtection::keyFileIsPrivate()
 {
     QVERIFY(!QFile::exists(keyPath()));
     QVERIFY(ProtectSecret(u"x"_qs));
-    struct stat info;
-    QCOMPARE(::stat(QFile::encodeName(keyPath()).constData(), &info), 0);
-    QCOMPARE(info.st_mode & 0777, mode_t(0600));
-    QCOMPARE(info.st_size, off_t(32));
+    QCOMPARE(QFileInfo(keyPath()).size(), 32);
+    SKIP_WITHOUT_FILE_MODES();
+    QCOMPARE(FileMode(keyPath()), 0600);
 }
 
 void TestSecretProtection::otherKeyCannotUnprotect()

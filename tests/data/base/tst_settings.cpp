@@ -1,16 +1,18 @@
+#include "ChineseCodePages.h"
+#include "PlatformFiles.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
 #include <QTest>
 
-#include <csignal>
 #include <optional>
+#ifndef Q_OS_WIN
+#include <csignal>
 #include <sys/resource.h>
-#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -20,12 +22,7 @@ template <std::size_t N> QByteArray Bytes(const char (&text)[N])
     return QByteArray(text, N - 1);
 }
 
-QByteArray Gb18030(const QString &text)
-{
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
-}
-
+#ifndef Q_OS_WIN
 // Holds the size of any file this process writes below a limit, as a full disk would.
 class FileSizeLimit {
 public:
@@ -47,6 +44,7 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+#endif
 
 // What the settings warning was told, in turn.
 QStringList warned;
@@ -85,7 +83,7 @@ private:
     QString path() const { return m_dir->filePath("UserDefault.ini"); }
     void writeFile(const QByteArray &bytes) const;
     QByteArray fileBytes() const;
-    ino_t fileInode() const;
+    quint64 fileIdentity() const;
 
     std::optional<SettingsFolder> m_dir;
 };
@@ -161,7 +159,7 @@ void tst_settings::readCutsValueTo78Bytes()
 {
     QFETCH(QString, stored);
     QFETCH(QString, read);
-    writeFile("[UserDefault]\r\nSqlPSW=" + Gb18030(stored) + "\r\n");
+    writeFile("[UserDefault]\r\nSqlPSW=" + ToGb18030(stored) + "\r\n");
 
     QCOMPARE(ReadIni("SqlPSW"), read);
     QCOMPARE(ReadIniWhole("SqlPSW"), stored.trimmed());
@@ -226,10 +224,10 @@ void tst_settings::readFindsKey()
     QCOMPARE(ReadIni(key), read);
 }
 
-ino_t tst_settings::fileInode() const
+quint64 tst_settings::fileIdentity() const
 {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path()).constData(), &st) == 0 ? st.st_ino : 0;
+    const std::optional<FileStamp> stamp = StampOf(path());
+    return stamp ? stamp->file : 0;
 }
 
 void tst_settings::writeChangesOneLine_data()
@@ -283,12 +281,12 @@ void tst_settings::writeOfTheStoredValueLeavesTheFile()
 {
     const QByteArray stored = Bytes("[UserDefault]\r\nUserName=admin\r\n");
     writeFile(stored);
-    const ino_t before = fileInode();
+    const quint64 before = fileIdentity();
     WriteIni("UserName", "admin");
-    QCOMPARE(fileInode(), before);
+    QCOMPARE(fileIdentity(), before);
     QCOMPARE(fileBytes(), stored);
     WriteIni("UserName", "王芳");
-    QVERIFY(fileInode() != before);
+    QVERIFY(fileIdentity() != before);
     QCOMPARE(ReadIni("UserName"), u"王芳"_qs);
 }
 
@@ -378,6 +376,9 @@ void tst_settings::writeToUnusableFolderIsSilent()
 
 void tst_settings::fullDiskLeavesOldFileWhole()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no limit on the size of a process's files to stand for a full disk");
+#else
     const QByteArray old = "; " + QByteArray(1000, 'x') + "\r\n[UserDefault]\r\nUserName=bob\r\n";
     writeFile(old);
     {
@@ -387,6 +388,7 @@ void tst_settings::fullDiskLeavesOldFileWhole()
     QCOMPARE(fileBytes(), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{"UserDefault.ini"});
+#endif
 }
 
 void tst_settings::oversizedFileIsNeitherReadNorReplaced()
@@ -411,14 +413,15 @@ void tst_settings::fileIsItsOwnersAloneWhateverTheUmask_data()
 // The file holds the server's password.
 void tst_settings::fileIsItsOwnersAloneWhateverTheUmask()
 {
+    SKIP_WITHOUT_FILE_MODES();
     QFETCH(int, before);
     if (before >= 0) {
         writeFile("[UserDefault]\r\nUserName=bob\r\n");
-        QVERIFY(::chmod(QFile::encodeName(path()).constData(), mode_t(before)) == 0);
+        QVERIFY(SetFileMode(path(), before));
     }
-    const mode_t umaskBefore = ::umask(022);
+    const int umaskBefore = SetUmask(022);
     WriteIni("SqlPSW", "secret");
-    ::umask(umaskBefore);
+    SetUmask(umaskBefore);
 
     QCOMPARE(ReadIni("SqlPSW"), "secret");
     QCOMPARE(QString::number(FileMode(path()), 8), u"600"_qs);
@@ -435,7 +438,7 @@ void tst_settings::unusableFileIsToldOnceThroughTheWarning()
     QCOMPARE(ReadIni("Server"), QString());
     QCOMPARE(ReadIni("Server"), QString());
     QCOMPARE(warned.size(), 1);
-    QVERIFY2(warned.first().startsWith("设置文件 " + path()) && warned.first().endsWith("设置无法保存。"),
+    QVERIFY2(warned.first().startsWith("设置文件 " + QDir::toNativeSeparators(path())) && warned.first().endsWith("设置无法保存。"),
              qPrintable(warned.first()));
 
     const SettingsFolder other;
@@ -443,7 +446,7 @@ void tst_settings::unusableFileIsToldOnceThroughTheWarning()
     QCOMPARE(ReadIni("Server"), QString());
     SetSettingsWarning(nullptr);
     QCOMPARE(warned.size(), 2);
-    QVERIFY(warned.last().startsWith("设置文件 " + other.filePath("UserDefault.ini")));
+    QVERIFY(warned.last().startsWith("设置文件 " + QDir::toNativeSeparators(other.filePath("UserDefault.ini"))));
 }
 
 #include "tst_settings.moc"

@@ -17,7 +17,6 @@
 #include <QtTest>
 #include <atomic>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -64,13 +63,6 @@ QStringList column(const QString &file, const QString &sql)
 QString integrity(const QString &file)
 {
     return column(file, u"PRAGMA integrity_check"_qs).join(u'\n');
-}
-
-// The permission bits of a file or folder, as ls shows them in octal.
-int modeOf(const QString &path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 const QString SoleUseRefusal = u"数据库正在被其他窗口或其他 Karvelin 使用，不能恢复。请关闭它们后再试。"_qs;
@@ -213,7 +205,7 @@ private slots:
         QTest::newRow("the settings")
             << u"UserDefault.ini"_qs << replace << u"不能写入 %1：它是程序的设置文件。"_qs;
         QTest::newRow("a folder") << u"folder"_qs << replace << notRegular;
-        QTest::newRow("a device") << u"full"_qs << replace << notRegular;
+        QTest::newRow("a device") << DeviceName << replace << notRegular;
         QTest::newRow("a file not chosen to be replaced")
             << u"other.sqlite"_qs << int(ExistingFile::Refuse) << u"%1 已经存在，没有替换它。"_qs;
     }
@@ -223,7 +215,7 @@ private slots:
         QFETCH(int, existing);
         QFETCH(QString, refusal);
         const QString path = m_catalog->folder() + target;
-        if (target == u"full" && !MakeFullDevice(path))
+        if (target == DeviceName && !MakeDevice(path))
             QSKIP("a device node needs root");
         QVERIFY(QDir().mkdir(m_catalog->folder() + u"folder"_qs));
         QFile other(m_catalog->folder() + u"other.sqlite"_qs);
@@ -239,7 +231,7 @@ private slots:
 
         const QString error = DbErrorText([&] { BackUpCatalog(m_params, path, ExistingFile(existing)); });
 
-        QCOMPARE(error, refusal.arg(path));
+        QCOMPARE(error, refusal.arg(QDir::toNativeSeparators(path)));
         QCOMPARE(entries(), before);
         QCOMPARE(QFileInfo(path).size(), was.size());
         QCOMPARE(count(m_params.databaseName, u"select count(*) from 部门表"_qs), 0);
@@ -583,16 +575,17 @@ private slots:
 
     void copiesAreForTheirOwnerOnly()
     {
-        const mode_t umaskBefore = ::umask(022);
-        const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+        SKIP_WITHOUT_FILE_MODES();
+        const int umaskBefore = SetUmask(022);
+        const auto restoreUmask = qScopeGuard([&] { SetUmask(umaskBefore); });
         const QString daily = TakeDailyBackup(m_params, QDate(2026, 12, 24));
         const QString own = m_catalog->folder() + u"own.sqlite"_qs;
         BackUpCatalog(m_params, own);
         m_catalog->db().close();
         const QString kept = RestoreCatalog(m_params, own);
-        const QStringList modes = {QString::number(modeOf(DailyBackupFolder(m_params)), 8),
-                                   QString::number(modeOf(daily), 8), QString::number(modeOf(own), 8),
-                                   QString::number(modeOf(kept), 8)};
+        const QStringList modes = {QString::number(FileMode(DailyBackupFolder(m_params)), 8),
+                                   QString::number(FileMode(daily), 8), QString::number(FileMode(own), 8),
+                                   QString::number(FileMode(kept), 8)};
         QCOMPARE(modes, (QStringList{u"700"_qs, u"600"_qs, u"600"_qs, u"600"_qs}));
     }
 

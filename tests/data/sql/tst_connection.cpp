@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "TestCatalog.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -246,9 +247,14 @@ private slots:
     {
         QTemporaryDir config;
         QStandardPaths::setTestModeEnabled(false);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-        const auto restore = qScopeGuard([] {
-            qunsetenv("XDG_CONFIG_HOME");
+        const bool configWasSet = qEnvironmentVariableIsSet(UserConfigVariable);
+        const QByteArray configBefore = qgetenv(UserConfigVariable);
+        qputenv(UserConfigVariable, QFile::encodeName(config.path()));
+        const auto restore = qScopeGuard([&] {
+            if (configWasSet)
+                qputenv(UserConfigVariable, configBefore);
+            else
+                qunsetenv(UserConfigVariable);
             QStandardPaths::setTestModeEnabled(true);
         });
         QVERIFY(QDir().mkpath(config.path() + u"/Karvelin"_qs));
@@ -265,7 +271,7 @@ private slots:
         QCOMPARE(ReadIniWhole(u"SqlPSW"_qs), QString());
         QCOMPARE(ReadIni(u"SqlServer"_qs), u"dbhost"_qs);
         QCOMPARE(m_dialogs.messages.size(), 1);
-        QVERIFY2(m_dialogs.messages[0].text.contains(SecretKeyPath()),
+        QVERIFY2(m_dialogs.messages[0].text.contains(QDir::toNativeSeparators(SecretKeyPath())),
                  qPrintable(m_dialogs.messages[0].text));
 
         BuildConnectString();

@@ -13,11 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 const QByteArray Catalog = "the catalog";
@@ -49,7 +44,7 @@ class TestSafeFile : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ::umask(022); }
+    void initTestCase() { SetUmask(022); }
     void init();
     void refusedTargets_data();
     void refusedTargets();
@@ -71,7 +66,17 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<SettingsFolder> m_settings;
+    bool m_symbolicLinks = false; // whether the system made the links
 };
+
+namespace {
+
+bool IsSymbolicLink(const QString &name)
+{
+    return name.startsWith(u"link-to"_qs) || name == u"dangling"_qs;
+}
+
+} // namespace
 
 // A settings folder whose settings name the embedded catalog beside them, with its log, and this
 // user's key; links of every kind next to them.
@@ -79,7 +84,7 @@ void TestSafeFile::init()
 {
     m_settings.reset();
     m_config = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    qputenv(UserConfigVariable, QFile::encodeName(m_config->path()));
     m_settings = std::make_unique<SettingsFolder>();
     WriteIni(u"SqlEngine"_qs, u"sqlite"_qs);
     WriteIni(u"SqlServer"_qs, u"db_rlgl.sqlite"_qs);
@@ -91,15 +96,14 @@ void TestSafeFile::init()
     put(at(u"other.pdf"_qs), "other");
     const QList<std::pair<QString, QString>> links = {{u"link-to-catalog"_qs, at(u"db_rlgl.sqlite"_qs)},
                                                       {u"link-to-folder"_qs, at(u"folder"_qs)},
-                                                      {u"link-to-device"_qs, u"/dev/full"_qs},
+                                                      {u"link-to-device"_qs, SystemDevice},
                                                       {u"link-to-key"_qs, keyPath()},
                                                       {u"dangling"_qs, at(u"none"_qs)},
                                                       {u"link-to-other.pdf"_qs, at(u"other.pdf"_qs)}};
+    m_symbolicLinks = true;
     for (const auto &[name, target] : links)
-        QVERIFY(QFile::link(target, at(name)));
-    QCOMPARE(::link(QFile::encodeName(at(u"db_rlgl.sqlite"_qs)).constData(),
-                    QFile::encodeName(at(u"hard-link"_qs)).constData()),
-             0);
+        m_symbolicLinks = MakeSymbolicLink(target, at(name)) && m_symbolicLinks;
+    QVERIFY(MakeHardLink(at(u"db_rlgl.sqlite"_qs), at(u"hard-link"_qs)));
 }
 
 void TestSafeFile::refusedTargets_data()
@@ -121,7 +125,7 @@ void TestSafeFile::refusedTargets_data()
     QTest::newRow("the key") << u"link-to-key"_qs << replace << u"它是保护数据库密码的密钥文件。"_qs;
     QTest::newRow("a folder") << u"folder"_qs << replace << notRegular;
     QTest::newRow("a link to a folder") << u"link-to-folder"_qs << replace << notRegular;
-    QTest::newRow("a device like /dev/full") << u"full"_qs << replace << notRegular;
+    QTest::newRow("a device like /dev/full") << DeviceName << replace << notRegular;
     QTest::newRow("a link to a device") << u"link-to-device"_qs << replace << notRegular;
     QTest::newRow("a link to nothing") << u"dangling"_qs << replace << notRegular;
     QTest::newRow("a file there, not to be replaced")
@@ -134,18 +138,20 @@ void TestSafeFile::refusedTargets()
     QFETCH(int, existing);
     QFETCH(QString, reason);
     const QString path = at(target);
-    if (target == u"full"_qs && !MakeFullDevice(path))
+    if (target == DeviceName && !MakeDevice(path))
         QSKIP("a device node needs root");
+    if (IsSymbolicLink(target) && !m_symbolicLinks)
+        QSKIP(NoSymbolicLinks);
     const QStringList before = folderEntries();
     SafeFile file(path, ExistingFile(existing));
     QString error;
     QVERIFY(!file.open(error));
-    QCOMPARE(error, (reason.startsWith(u"它") ? u"不能写入 %1："_qs : u"%1 "_qs).arg(path) + reason);
+    QCOMPARE(error, (reason.startsWith(u"它") ? u"不能写入 %1："_qs : u"%1 "_qs).arg(QDir::toNativeSeparators(path)) + reason);
     QCOMPARE(RefusedTarget(path, ExistingFile(existing)), error);
     QCOMPARE(folderEntries(), before);
     QCOMPARE(contents(at(u"db_rlgl.sqlite"_qs)), Catalog);
     QCOMPARE(contents(at(u"other.pdf"_qs)), QByteArray("other"));
-    QCOMPARE(QFileInfo(at(u"full"_qs)).isFile(), false);
+    QCOMPARE(QFileInfo(at(DeviceName)).isFile(), false);
 }
 
 void TestSafeFile::writes_data()
@@ -169,6 +175,8 @@ void TestSafeFile::writes()
     QFETCH(int, existing);
     QFETCH(bool, byName);
     QFETCH(QString, written);
+    if (IsSymbolicLink(target) && !m_symbolicLinks)
+        QSKIP(NoSymbolicLinks);
     SafeFile file(at(target), ExistingFile(existing));
     QString error;
     QVERIFY2(file.open(error), qPrintable(error));
@@ -181,9 +189,10 @@ void TestSafeFile::writes()
     }
     QVERIFY2(file.commit(error), qPrintable(error));
     QCOMPARE(contents(at(written)), QByteArray("written"));
-    QCOMPARE(FileMode(at(written)), 0600);
     QCOMPARE(QFileInfo(at(target)).isSymLink(), target.startsWith(u"link"));
     QVERIFY(!folderEntries().join(u' ').contains(u".part"_qs));
+    SKIP_WITHOUT_FILE_MODES();
+    QCOMPARE(FileMode(at(written)), 0600);
 }
 
 // Asked not to replace, the write leaves a file that another program put there meanwhile as it is.
@@ -195,7 +204,7 @@ void TestSafeFile::aFileThatAppearsMeanwhileIsKept()
     file.device().write("ours");
     put(at(u"late.pdf"_qs), "theirs");
     QVERIFY(!file.commit(error));
-    QCOMPARE(error, u"%1 已经存在，没有替换它。"_qs.arg(at(u"late.pdf"_qs)));
+    QCOMPARE(error, u"%1 已经存在，没有替换它。"_qs.arg(QDir::toNativeSeparators(at(u"late.pdf"_qs))));
     QCOMPARE(contents(at(u"late.pdf"_qs)), QByteArray("theirs"));
     QVERIFY(!folderEntries().join(u' ').contains(u".part"_qs));
 }
@@ -210,7 +219,7 @@ void TestSafeFile::aFullDiskLeavesNothing()
     QVERIFY2(file.open(error), qPrintable(error));
     file.device().write(QByteArray(100, 'x')); // unchecked, as a writer may leave it
     QVERIFY(!file.commit(error));
-    QVERIFY2(error.startsWith(u"无法写入 %1："_qs.arg(disk.filePath(u"out.csv"_qs))), qPrintable(error));
+    QVERIFY2(error.startsWith(u"无法写入 %1："_qs.arg(QDir::toNativeSeparators(disk.filePath(u"out.csv"_qs)))), qPrintable(error));
     QCOMPARE(disk.entries(), QStringList());
 }
 
@@ -226,13 +235,13 @@ void TestSafeFile::staleTemporaryFilesGo()
         put(path, "left");
     for (const QString &path : {stale, locked, others})
         age(path, 3600);
-    const int holder = ::open(QFile::encodeName(locked).constData(), O_RDONLY);
-    QVERIFY(holder >= 0 && ::flock(holder, LOCK_EX) == 0);
-
-    SafeFile file(at(u"next.pdf"_qs));
-    QString error;
-    QVERIFY(file.open(error));
-    ::close(holder);
+    {
+        const HeldAsWriter holder(locked);
+        QVERIFY(holder.held());
+        SafeFile file(at(u"next.pdf"_qs));
+        QString error;
+        QVERIFY(file.open(error));
+    }
     QCOMPARE(QFileInfo::exists(stale), false);
     for (const QString &path : {fresh, locked, others})
         QVERIFY2(QFileInfo::exists(path), qPrintable(path));
@@ -242,13 +251,15 @@ void TestSafeFile::privateFoldersAndFiles()
 {
     QString error;
     QVERIFY(MakePrivateFolder(at(u"a/b/c"_qs), error));
+    QVERIFY(QFileInfo(at(u"a/b/c"_qs)).isDir());
+    QVERIFY(MakePrivateFolder(at(u"folder"_qs), error));
+    QVERIFY(CreatePrivateFile(at(u"a/new.sqlite"_qs), error));
+    QVERIFY(!CreatePrivateFile(at(u"a/new.sqlite"_qs), error));
+    SKIP_WITHOUT_FILE_MODES();
     for (const QString &folder : {u"a"_qs, u"a/b"_qs, u"a/b/c"_qs})
         QCOMPARE(FileMode(at(folder)), 0700);
-    QVERIFY(MakePrivateFolder(at(u"folder"_qs), error));
     QCOMPARE(FileMode(at(u"folder"_qs)), 0755); // one there already is left as it is
-    QVERIFY(CreatePrivateFile(at(u"a/new.sqlite"_qs), error));
     QCOMPARE(FileMode(at(u"a/new.sqlite"_qs)), 0600);
-    QVERIFY(!CreatePrivateFile(at(u"a/new.sqlite"_qs), error));
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)
