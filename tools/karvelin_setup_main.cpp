@@ -361,10 +361,8 @@ int run(const QStringList &arguments)
 
     // Everything that can be refused is asked before the catalog is touched.
     const QString loginPassword = readLoginPassword(options.loginPasswordFile);
-    // A file is named as the system spells it, with backslashes on Windows.
-    const QString where = Dialect::of(options.engine).embedded()
-                              ? QDir::toNativeSeparators(sqliteCatalogPath(options, folder))
-                              : CatalogName + u" on "_qs + options.server;
+    const QString where = Dialect::of(options.engine).embedded() ? sqliteCatalogPath(options, folder)
+                                                                 : CatalogName + u" on "_qs + options.server;
     if (options.upgrade) {
         upgradeCatalog(options, loginPassword, where);
         return Success;
