@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "PermissionBits.h"
 #include "Program.h"
+#include "TestFiles.h"
 #include "TestWindows.h"
 #include "TypeText.h"
 #include "WindowSteps.h"
@@ -134,6 +135,8 @@ private slots:
         QFETCH(QStringList, atOpening);
         QFETCH(QList<QStringList>, reports);
         const QString folder = m_catalog->folder();
+        if (fault == Fault::Deleted)
+            SKIP_WHERE_OPEN_FILES_STAY();
         // A file opened for writing stays writable whatever its permissions become: a read-only
         // catalog is one the program finds so.
         std::optional<PermissionBitsBindRoot> bound;

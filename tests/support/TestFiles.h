@@ -9,13 +9,22 @@
 // folder (~/.config, %APPDATA%): a test points it at a folder of its own.
 // SKIP_WITHOUT_FILE_MODES() skips the rest of a test of permission bits (0600, 0755), which Windows
 // does not keep: a new file takes the rights of the folder it is made in.
+// SKIP_WHERE_OPEN_FILES_STAY() skips a test that removes a file a program holds open, as SQLite
+// holds its catalog: Windows removes no file held without its removal shared.
 #ifdef Q_OS_WIN
 inline constexpr char UserConfigVariable[] = "APPDATA";
 #define SKIP_WITHOUT_FILE_MODES()                                                                      \
     QSKIP("Windows keeps no permission bits (0600, 0700): a file takes the rights of its folder")
+#define SKIP_WHERE_OPEN_FILES_STAY()                                                                   \
+    QSKIP("Windows removes no file that a program holds open, as SQLite holds its catalog")
 #else
 inline constexpr char UserConfigVariable[] = "XDG_CONFIG_HOME";
-#define SKIP_WITHOUT_FILE_MODES()
+#define SKIP_WITHOUT_FILE_MODES() \
+    do {                          \
+    } while (false)
+#define SKIP_WHERE_OPEN_FILES_STAY() \
+    do {                             \
+    } while (false)
 #endif
 
 // The permission bits of a file or folder (0600, 0755), -1 when it is not there.

@@ -434,6 +434,7 @@ private slots:
     {
         if (TestEngine() != Engine::Sqlite)
             QSKIP("SQLite only");
+        SKIP_WHERE_OPEN_FILES_STAY();
         TestCatalog catalog;
         OpenConnection().reset(); // leaves one connection in the pool
         catalog.db().close();
