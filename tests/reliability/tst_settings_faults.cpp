@@ -184,7 +184,7 @@ private slots:
         if (unreadable) {
             QVERIFY(!messages.isEmpty());
             const QString told = messages.takeFirst();
-            QVERIFY2(told.startsWith(u"设置文件 "_qs + path) && told.endsWith(u"设置无法保存。"_qs),
+            QVERIFY2(told.startsWith(u"设置文件 "_qs + QDir::toNativeSeparators(path)) && told.endsWith(u"设置无法保存。"_qs),
                      qPrintable(told));
             QCOMPARE(m_dialogs->messages.first().icon, Dialogs::Icon::Exclamation);
         }
