@@ -1,6 +1,7 @@
 #include "SqlitePageCopy.h"
 
-#include <QLibrary>
+#include "SystemLibrary.h"
+
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -32,24 +33,17 @@ const LibSqlite &libSqlite()
 {
     static const LibSqlite lib = [] {
         LibSqlite found;
-#ifdef Q_OS_WIN
-        QLibrary library(u"sqlite3"_qs); // SQLite's own name for its DLL, which Qt's driver uses too
-#else
-        QLibrary library(u"sqlite3"_qs, 0);
-#endif
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        if (!library.load())
+        // On Windows SQLite's own name for its DLL, which Qt's driver uses too.
+        SystemLibrary library(u"sqlite3"_qs, 0, u"sqlite3"_qs);
+        if (!library.loaded())
             return found;
-        const auto resolve = [&](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
-        };
-        resolve(found.init, "sqlite3_backup_init");
-        resolve(found.step, "sqlite3_backup_step");
-        resolve(found.remaining, "sqlite3_backup_remaining");
-        resolve(found.pagecount, "sqlite3_backup_pagecount");
-        resolve(found.finish, "sqlite3_backup_finish");
-        resolve(found.errmsg, "sqlite3_errmsg");
-        resolve(found.errstr, "sqlite3_errstr");
+        library.resolve(found.init, "sqlite3_backup_init");
+        library.resolve(found.step, "sqlite3_backup_step");
+        library.resolve(found.remaining, "sqlite3_backup_remaining");
+        library.resolve(found.pagecount, "sqlite3_backup_pagecount");
+        library.resolve(found.finish, "sqlite3_backup_finish");
+        library.resolve(found.errmsg, "sqlite3_errmsg");
+        library.resolve(found.errstr, "sqlite3_errstr");
         return found.complete() ? found : LibSqlite();
     }();
     return lib;

@@ -1,6 +1,7 @@
 #include "RowCells.h"
 
-#include <QLibrary>
+#include "SystemLibrary.h"
+
 #include <QSqlResult>
 #include <libpq-fe.h>
 
@@ -67,24 +68,16 @@ const RowCells::LibPq &RowCells::libPq()
 {
     static const LibPq lib = [] {
         LibPq found;
-#ifdef Q_OS_WIN
-        QLibrary library(u"libpq"_qs); // the name PostgreSQL's own build gives the DLL
-#else
-        QLibrary library(u"pq"_qs, 5);
-#endif
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        if (!library.load())
+        SystemLibrary library(u"pq"_qs, 5, u"libpq"_qs);
+        if (!library.loaded())
             return found;
-        const auto resolve = [&](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
-        };
-        resolve(found.ntuples, "PQntuples");
-        resolve(found.nfields, "PQnfields");
-        resolve(found.fformat, "PQfformat");
-        resolve(found.ftype, "PQftype");
-        resolve(found.getisnull, "PQgetisnull");
-        resolve(found.getvalue, "PQgetvalue");
-        resolve(found.getlength, "PQgetlength");
+        library.resolve(found.ntuples, "PQntuples");
+        library.resolve(found.nfields, "PQnfields");
+        library.resolve(found.fformat, "PQfformat");
+        library.resolve(found.ftype, "PQftype");
+        library.resolve(found.getisnull, "PQgetisnull");
+        library.resolve(found.getvalue, "PQgetvalue");
+        library.resolve(found.getlength, "PQgetlength");
         return found.complete() ? found : LibPq();
     }();
     return lib;
